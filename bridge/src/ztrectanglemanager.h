@@ -3,6 +3,7 @@
 #include "abstractztnodemanager.h"
 
 class QObject;
+class QQuickItem;
 
 // Mirrors QML rectangles: the base node carries one colour layer (tag 0) that fills the item's box in
 // the item's colour at the item's effective opacity. Border, radius, gradient and the colour's own alpha
@@ -19,9 +20,9 @@ public:
     // The layer's opacity from the item's effective opacity; the node is hidden at 0.01 or less.
     void updateOpacityFromItem(QObject* item);
 
-public slots:
     // The layer takes the new size at once, not in the next frame's pass.
-    void itemSizeChanged() override;
-    void itemOpacityChanged();
-    void itemColorChanged();
+    void itemSizeChanged(QQuickItem* item) override;
+    void itemOpacityChanged(QQuickItem* item) override;
+    // The colour without its alpha.
+    void itemColorChanged(QQuickItem* item);
 };
