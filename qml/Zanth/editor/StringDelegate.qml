@@ -1,23 +1,32 @@
 import QtQuick 2.15
+import Zanth 1.0
 
-// A single line of text.
+// A single line of text in the engine's own text input, which the scene graph draws.
 ItemEditorBaseDelegate {
     id: delegate
 
+    function __show(value) {
+        input.text = value === null || value === undefined ? "" : String(value)
+    }
+
+    modelWrite: input.text
     labelText: labelName + ": " + input.text
 
-    Rectangle {
+    onInitialValueChanged: __show(initialValue)
+    onModelChanged: {
+        if (isDefined(model) && model !== null && String(model) !== input.text)
+            __show(model)
+    }
+
+    TextInputZanth {
+        id: input
+
+        objectName: "stringDelegateInput"
         width: delegate.width
         height: 19
-        color: "#2a2a30"
-        TextInput {
-            id: input
-            anchors.fill: parent
-            anchors.margins: 2
-            color: "white"
-            font.pixelSize: 11
-            text: delegate.initialValue !== undefined ? String(delegate.initialValue) : ""
-            onEditingFinished: delegate.write(text)
-        }
+        placeholderText: "< Click here and enter text >"
+        color: "white"
+        placeholderColor: "#a0a0a8"
+        font.pixelSize: 11
     }
 }
