@@ -5,10 +5,14 @@
 // Each run starts the program in a fresh folder with a fresh HOME (a first start). When the window shows
 // a picture without the handles, the look has changed: the run stops at once with a message and leaves
 // the picture in embervale-unexpected-frame.ppm beside this program, rather than waiting for them.
+// The program's buffer swaps are counted too (libembervale_swap_counter.so, preloaded), and its CPU time
+// up to the frame is read. With GALLIUM_NOOP=1 Mesa draws nothing and the window stays black: one run
+// with the rasteriser first finds which swap brings the handles, and the runs then time that swap.
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,6 +22,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -138,20 +144,74 @@ struct RunResult
 {
     // From fork to the first frame with the handles; negative when there was none.
     double seconds = -1;
+    // The program's CPU time (all threads) until then.
+    double cpuSeconds = 0;
+    // Buffer swaps up to and with that frame.
+    int swaps = 0;
     // Set when a picture without them was shown instead.
     bool lookChanged = false;
 };
 
-RunResult oneRun(const std::string& program, Display* display, const std::string& unexpectedFile)
+// User and system time of a running process, in seconds; 0 when it cannot be read.
+double cpuSecondsOf(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t end = text.rfind(')');
+    if (end == std::string::npos)
+        return 0;
+    std::istringstream fields(text.substr(end + 2));
+    std::string field;
+    unsigned long long user = 0, system = 0;
+    // After the name: state is field 3, utime 14 and stime 15.
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i == 14)
+            user = std::stoull(field);
+        else if (i == 15)
+            system = std::stoull(field);
+    }
+    return double(user + system) / double(sysconf(_SC_CLK_TCK));
+}
+
+// Swaps reported on the pipe since the last call.
+int readSwaps(int fd)
+{
+    int count = 0;
+    char bytes[256];
+    for (ssize_t got; (got = read(fd, bytes, sizeof(bytes))) > 0;)
+        count += int(got);
+    return count;
+}
+
+// Whether Mesa draws nothing in this process's children (GALLIUM_NOOP set to a true value).
+bool rasteriserOff()
+{
+    const char* value = std::getenv("GALLIUM_NOOP");
+    return value && *value && std::strcmp(value, "0") != 0 && std::strcmp(value, "false") != 0;
+}
+
+// With untilSwap > 0 the run ends at that swap (the window draws nothing); otherwise at the first frame
+// with the handles, and a child's GALLIUM_NOOP is cleared.
+RunResult oneRun(const std::string& program, const std::string& swapCounter, Display* display,
+                 const std::string& unexpectedFile, int untilSwap)
 {
     char folder[] = "/tmp/embervale-startup-XXXXXX";
     if (!mkdtemp(folder))
         return {};
+    int swapPipe[2];
+    if (pipe(swapPipe) != 0)
+        return {};
+    fcntl(swapPipe[0], F_SETFL, O_NONBLOCK);
+    fcntl(swapPipe[0], F_SETFD, FD_CLOEXEC);
     std::fflush(stdout);
     const auto start = Clock::now();
     const pid_t pid = fork();
     if (pid == 0) {
         setenv("HOME", folder, 1);
+        setenv("EMBERVALE_SWAP_FD", std::to_string(swapPipe[1]).c_str(), 1);
+        setenv("LD_PRELOAD", swapCounter.c_str(), 1);
+        if (untilSwap <= 0)
+            unsetenv("GALLIUM_NOOP");
         if (chdir(folder) != 0)
             _exit(126);
         freopen("/dev/null", "w", stdout);
@@ -159,16 +219,32 @@ RunResult oneRun(const std::string& program, Display* display, const std::string
         execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
+    close(swapPipe[1]);
     RunResult result;
     Clock::time_point otherSince{};
     bool otherSeen = false;
+    int swaps = 0;
     while (result.seconds < 0 && !result.lookChanged && Clock::now() - start < std::chrono::seconds(20)) {
+        swaps += readSwaps(swapPipe[0]);
+        if (untilSwap > 0) {
+            if (swaps >= untilSwap) {
+                result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+                result.cpuSeconds = cpuSecondsOf(pid);
+                result.swaps = swaps;
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            continue;
+        }
         std::vector<Window> windows;
         findWindows(display, DefaultRootWindow(display), "Embervale for Zanth", windows);
         for (Window window : windows) {
             const Look look = lookOf(display, window);
             if (look == Look::Expected) {
                 result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+                result.cpuSeconds = cpuSecondsOf(pid);
+                // Swaps reported before this look: the frame seen is the last of them (or, when its pixels
+                // came before its report, the first).
+                result.swaps = std::max(swaps, 1);
                 break;
             }
             if (look != Look::Other)
@@ -186,6 +262,7 @@ RunResult oneRun(const std::string& program, Display* display, const std::string
     }
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
+    close(swapPipe[0]);
     std::system((std::string("rm -rf ") + folder).c_str());
     return result;
 }
@@ -201,6 +278,7 @@ int main(int argc, char** argv)
     std::free(self);
     folder = folder.substr(0, folder.find_last_of('/') + 1);
     const std::string program = folder + "../embervale";
+    const std::string swapCounter = folder + "libembervale_swap_counter.so";
     Display* display = XOpenDisplay(nullptr);
     if (!display) {
         std::fprintf(stderr, "EmbervaleStartupBench: no X display\n");
@@ -208,31 +286,49 @@ int main(int argc, char** argv)
     }
     XSetErrorHandler(ignoreErrors);
     const std::string unexpectedFile = folder + "embervale-unexpected-frame.ppm";
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        const RunResult run = oneRun(program, display, unexpectedFile);
-        if (run.lookChanged) {
-            std::fprintf(
-                stderr,
-                "EmbervaleStartupBench: run %d: the window shows a picture without the orange pull-up "
-                "handles at its left and right edges: the main screen's look has changed and this "
-                "program must learn the new one (the picture: %s)\n",
-                i + 1, unexpectedFile.c_str());
+    const auto lookChanged = [&](const char* what) {
+        std::fprintf(stderr,
+                     "EmbervaleStartupBench: %s: the window shows a picture without the orange pull-up "
+                     "handles at its left and right edges: the main screen's look has changed and this "
+                     "program must learn the new one (the picture: %s)\n",
+                     what, unexpectedFile.c_str());
+        XCloseDisplay(display);
+        return 1;
+    };
+    int untilSwap = 0;
+    if (rasteriserOff()) {
+        const RunResult calibration = oneRun(program, swapCounter, display, unexpectedFile, 0);
+        if (calibration.lookChanged)
+            return lookChanged("the run with the rasteriser");
+        if (calibration.seconds < 0 || calibration.swaps <= 0) {
+            std::fprintf(stderr, "EmbervaleStartupBench: the run with the rasteriser showed no frame within "
+                                 "20 s, or its swaps were not counted\n");
             XCloseDisplay(display);
             return 1;
         }
+        untilSwap = calibration.swaps;
+        std::printf("GALLIUM_NOOP: timing swap %d, the first with the handles when drawn\n", untilSwap);
+    }
+    std::vector<double> times, cpuTimes;
+    for (int i = 0; i < runs; ++i) {
+        const RunResult run = oneRun(program, swapCounter, display, unexpectedFile, untilSwap);
+        if (run.lookChanged)
+            return lookChanged(("run " + std::to_string(i + 1)).c_str());
         if (run.seconds < 0) {
             std::fprintf(stderr, "EmbervaleStartupBench: run %d showed no frame within 20 s\n", i + 1);
             XCloseDisplay(display);
             return 1;
         }
-        const double t = run.seconds;
-        std::printf("run %d: %.3f s\n", i + 1, t);
-        times.push_back(t);
+        std::printf("run %d: %.3f s, %.3f s CPU, swap %d\n", i + 1, run.seconds, run.cpuSeconds, run.swaps);
+        times.push_back(run.seconds);
+        cpuTimes.push_back(run.cpuSeconds);
     }
     std::sort(times.begin(), times.end());
-    std::printf("start to first frame: median %.3f s, best %.3f s, worst %.3f s (%d runs)\n",
-                times[times.size() / 2], times.front(), times.back(), runs);
+    std::sort(cpuTimes.begin(), cpuTimes.end());
+    std::printf(
+        "start to first frame: median %.3f s, best %.3f s, worst %.3f s, median CPU %.3f s (%d runs%s)\n",
+        times[times.size() / 2], times.front(), times.back(), cpuTimes[cpuTimes.size() / 2], runs,
+        untilSwap > 0 ? ", GALLIUM_NOOP" : "");
     XCloseDisplay(display);
     return 0;
 }
