@@ -9,12 +9,15 @@
 #include "zanthtranslation.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJSValue>
 #include <QProcess>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtEndian>
 
@@ -47,8 +50,9 @@ QVariant call(QObject* object, const char* method, const QVariant& a = QVariant(
     return result;
 }
 
-// Runs this program again in a child mode, in a folder whose configuration names the data set.
-QString runChild(const char* mode, const QString& identifier)
+// Runs this program again in a child mode, with an argument, in a folder whose configuration names the
+// data set.
+QString runChild(const char* mode, const QString& identifier, const QString& argument = QString())
 {
     QTemporaryDir dir;
     writeTestFile(dir.filePath("qml/config.json"),
@@ -57,12 +61,12 @@ QString runChild(const char* mode, const QString& identifier)
     QProcess child;
     child.setWorkingDirectory(dir.path());
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(mode)});
+    child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(mode), argument});
     child.waitForFinished(60000);
     return QString::fromUtf8(child.readAllStandardOutput()).trimmed();
 }
 
-int childMain(const char* mode)
+int childMain(const char* mode, const char* argument)
 {
     int argc = 1;
     char name[] = "child";
@@ -94,6 +98,15 @@ int childMain(const char* mode)
             header = file.read(28);
         const quint32 commits = header.size() == 28 ? qFromBigEndian<quint32>(header.constData() + 24) : 0;
         std::printf("completed=%d commits=%u\n", settings->property("fullyCompleted").toBool(), commits);
+    } else if (std::strcmp(mode, "--game-writes-settings-at-start") == 0) {
+        // The game's root completes before the game window's own settings do.
+        auto window = create("GameWindow { Component.onCompleted: settings.username = \"" +
+                             QByteArray(argument) + "\" }\n");
+        auto reader = create("Storage { databaseName: \"settings\" }\n");
+        std::printf(
+            "user=%s stored=%s\n",
+            qPrintable(window->property("settings").value<QObject*>()->property("username").toString()),
+            qPrintable(call(reader.get(), "getValue", "username").toString()));
     } else if (std::strcmp(mode, "--ignored-settings") == 0) {
         auto settings = create(
             "Settings { ignoredPropertiesForStoring: [\"maximumHighscore\"]; maximumHighscore: 42 }\n");
@@ -326,6 +339,59 @@ TEST(StorageTest, keysNamedLikeInheritedMembersAreKeysLikeAnyOther)
     EXPECT_TRUE(writer->property("errors").value<QJSValue>().toVariant().toList().isEmpty());
 }
 
+// Every call reports its failure through storageError (reads 10, writes 11, clearValue 12, clearAll 13) and
+// returns undefined; none throws, and a database another connection holds locked fails at once rather
+// than after seconds.
+TEST(StorageTest, aDamagedOrLockedDatabaseFailsEveryCallWithItsErrorAndNoThrow)
+{
+    const QByteArray storage =
+        "Storage {\n  property var codes: []\n"
+        "  onStorageError: function(e) { codes = codes.concat([e.code]) }\n"
+        "  function attemptAll() {\n    var results = []\n"
+        "    var calls = [function() { return getValue('k') }, function() { return "
+        "setValue('k', 2) },\n"
+        "      function() { return clearValue('k') }, function() { return clearAll() },\n"
+        "      function() { return setValues({ a: 1 }) }, function() { return hasValue('k') }]\n"
+        "    for (var i = 0; i < calls.length; ++i) {\n"
+        "      try { results.push(String(calls[i]())) } catch (e) { results.push('threw ' + e) }\n"
+        "    }\n    return results.join(' ') }\n";
+    const auto attemptAll = [](QObject* item) {
+        QVariant results;
+        QMetaObject::invokeMethod(item, "attemptAll", Q_RETURN_ARG(QVariant, results));
+        return results.toString();
+    };
+    const QString damagedFile =
+        app->declarativeView()->engine()->offlineStorageDatabaseFilePath("com.example.storage-damaged") +
+        ".sqlite";
+    writeTestFile(damagedFile, QByteArray(4096, 'x'));
+    auto damaged = create(storage + "  databaseName: \"damaged\"\n}\n");
+    ASSERT_TRUE(damaged);
+    EXPECT_EQ(attemptAll(damaged.get()), "undefined undefined undefined undefined undefined false");
+    EXPECT_EQ(damaged->property("codes").value<QJSValue>().toVariant().toList(),
+              QVariantList({10, 11, 12, 13, 11}));
+
+    auto writer = create("Storage { databaseName: \"locked\" }\n");
+    call(writer.get(), "setValue", "k", 1);
+    QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other");
+    other.setDatabaseName(
+        app->declarativeView()->engine()->offlineStorageDatabaseFilePath("com.example.storage-locked") +
+        ".sqlite");
+    ASSERT_TRUE(other.open());
+    ASSERT_TRUE(QSqlQuery(other).exec("BEGIN EXCLUSIVE"));
+    auto locked = create(storage + "  databaseName: \"locked\"\n}\n");
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(attemptAll(locked.get()), "undefined undefined undefined undefined undefined false");
+    EXPECT_LT(clock.elapsed(), 2500) << "a lock stalls the calls";
+    EXPECT_EQ(locked->property("codes").value<QJSValue>().toVariant().toList(),
+              QVariantList({10, 11, 12, 13, 11}));
+    QSqlQuery(other).exec("ROLLBACK");
+    other = QSqlDatabase();
+    QSqlDatabase::removeDatabase("other");
+    EXPECT_EQ(call(locked.get(), "getValue", "k").toInt(), 1);
+    EXPECT_EQ(call(locked.get(), "setValue", "k", 3).toInt(), 1);
+}
+
 // The script's setMultiData is there for its callers and writes nothing.
 TEST(StorageTest, setMultiDataOfTheScriptWritesNothing)
 {
@@ -363,6 +429,12 @@ TEST(SettingsTest, firstStartCommitsTheDefaultsTogether)
     EXPECT_EQ(runChild("--first-start-settings-commits", "com.example.commits"), "completed=1 commits=1");
     EXPECT_EQ(runChild("--read-settings", "com.example.commits"),
               "completed=1 sound=1 music=1 user= level=0");
+}
+
+TEST(SettingsTest, aValueTheGameWritesWhenItsRootCompletesWinsAndIsStoredOnEveryStart)
+{
+    EXPECT_EQ(runChild("--game-writes-settings-at-start", "com.example.early", "ann"), "user=ann stored=ann");
+    EXPECT_EQ(runChild("--game-writes-settings-at-start", "com.example.early", "bo"), "user=bo stored=bo");
 }
 
 TEST(SettingsTest, ignoredPropertyIsNeitherLoadedNorStored)
@@ -423,7 +495,7 @@ TEST(SettingsTest, languageWithoutTranslationFileFallsBackToTheActiveLanguage)
 int main(int argc, char** argv)
 {
     if (argc > 1 && std::strncmp(argv[1], "--", 2) == 0 && std::strstr(argv[1], "settings"))
-        return childMain(argv[1]);
+        return childMain(argv[1], argc > 2 ? argv[2] : "");
     QTemporaryDir dir;
     writeTestFile(
         dir.filePath("qml/config.json"),

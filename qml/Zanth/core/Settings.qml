@@ -19,6 +19,8 @@ Storage {
     property bool fullyCompleted: false
 
     readonly property bool __hasTranslation: typeof translation !== "undefined" && translation !== null
+    // Set by the Binding below as the item's creation completes.
+    property bool __created: false
 
     function isIgnoredProperty(propertyName) {
         if (!ignoredPropertiesForStoring)
@@ -80,7 +82,10 @@ Storage {
         translation.storeActiveLanguage()
     }
 
-    Component.onCompleted: {
+    // The stored values are loaded as the creation completes, before any Component.onCompleted of the
+    // objects made with the item runs: what the item's declarations set are the defaults, and what a game
+    // writes in one of those handlers (its root's) is a change, stored and kept on every start.
+    on__CreatedChanged: {
         console.debug("Settings: onCompleted()")
         console.debug("Settings: soundEnabled locally (not read from the database):", soundEnabled)
         console.debug("Settings: musicEnabled locally (not read from the database):", musicEnabled)
@@ -95,5 +100,12 @@ Storage {
             translation.storeActiveLanguage()
         }
         fullyCompleted = true
+    }
+
+    // A Binding writes its value when it completes, which is before any Component.onCompleted handler.
+    Binding {
+        target: settings
+        property: "__created"
+        value: true
     }
 }
