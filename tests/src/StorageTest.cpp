@@ -99,14 +99,23 @@ int childMain(const char* mode, const char* argument)
         const quint32 commits = header.size() == 28 ? qFromBigEndian<quint32>(header.constData() + 24) : 0;
         std::printf("completed=%d commits=%u\n", settings->property("fullyCompleted").toBool(), commits);
     } else if (std::strcmp(mode, "--game-writes-settings-at-start") == 0) {
-        // The game's root completes before the game window's own settings do.
-        auto window = create("GameWindow { Component.onCompleted: settings.username = \"" +
-                             QByteArray(argument) + "\" }\n");
+        // The game's root, and a Loader's content made at start, complete before the game window's own
+        // settings do.
+        const QByteArray value = argument;
+        auto window = create("GameWindow { id: w\n  Component.onCompleted: { settings.username = \"" + value +
+                             "\"; settings.customData = { \"level\": " + value +
+                             " } }\n  Loader { sourceComponent: Component { Item {\n"
+                             "    Component.onCompleted: w.settings.maximumHighscore = " +
+                             value + " } } } }\n");
+        QObject* settings = window->property("settings").value<QObject*>();
         auto reader = create("Storage { databaseName: \"settings\" }\n");
-        std::printf(
-            "user=%s stored=%s\n",
-            qPrintable(window->property("settings").value<QObject*>()->property("username").toString()),
-            qPrintable(call(reader.get(), "getValue", "username").toString()));
+        std::printf("user=%s,%s level=%d,%d highscore=%d,%d\n",
+                    qPrintable(settings->property("username").toString()),
+                    qPrintable(call(reader.get(), "getValue", "username").toString()),
+                    settings->property("customData").toMap().value("level").toInt(),
+                    call(reader.get(), "getValue", "customData").toMap().value("level").toInt(),
+                    settings->property("maximumHighscore").toInt(),
+                    call(reader.get(), "getValue", "maximumHighscore").toInt());
     } else if (std::strcmp(mode, "--ignored-settings") == 0) {
         auto settings = create(
             "Settings { ignoredPropertiesForStoring: [\"maximumHighscore\"]; maximumHighscore: 42 }\n");
@@ -431,10 +440,14 @@ TEST(SettingsTest, firstStartCommitsTheDefaultsTogether)
               "completed=1 sound=1 music=1 user= level=0");
 }
 
-TEST(SettingsTest, aValueTheGameWritesWhenItsRootCompletesWinsAndIsStoredOnEveryStart)
+// Written before the settings completed, in the root's Component.onCompleted (username, customData) and in
+// the content a Loader makes at start (maximumHighscore): the property and the store hold the game's value.
+TEST(SettingsTest, aValueTheGameWritesBeforeTheSettingsCompleteWinsAndIsStoredOnEveryStart)
 {
-    EXPECT_EQ(runChild("--game-writes-settings-at-start", "com.example.early", "ann"), "user=ann stored=ann");
-    EXPECT_EQ(runChild("--game-writes-settings-at-start", "com.example.early", "bo"), "user=bo stored=bo");
+    EXPECT_EQ(runChild("--game-writes-settings-at-start", "com.example.early", "5"),
+              "user=5,5 level=5,5 highscore=5,5");
+    EXPECT_EQ(runChild("--game-writes-settings-at-start", "com.example.early", "7"),
+              "user=7,7 level=7,7 highscore=7,7");
 }
 
 TEST(SettingsTest, ignoredPropertyIsNeitherLoadedNorStored)
