@@ -348,8 +348,13 @@ TEST(EntityManager, aPropertiesObjectStaysTheCallersAndAnEntityIsRegisteredUnder
     EXPECT_EQ(entity(root, "old_"), car);
     EXPECT_EQ(entity(root, "new"), nullptr);
     EXPECT_NE(entity(root, "old"), car);
-    call(root, "removeEntityById", "old_");
-    EXPECT_EQ(entity(root, "old_"), nullptr);
+    // An emptied id is generated again.
+    car->setProperty("entityId", "");
+    const QString generated = car->property("entityId").toString();
+    EXPECT_TRUE(generated.startsWith("car_")) << generated.toStdString();
+    EXPECT_EQ(entity(root, generated), car);
+    call(root, "removeEntityById", generated);
+    EXPECT_EQ(entity(root, generated), nullptr);
     EXPECT_EQ(call(root, "storeEntitiesAsJson", "car").toMap().keys(), QStringList({"old"}));
 }
 
