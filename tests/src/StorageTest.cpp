@@ -364,36 +364,35 @@ TEST(StorageTest, aDamagedOrLockedDatabaseFailsEveryCallWithItsErrorAndNoThrow)
         "    for (var i = 0; i < calls.length; ++i) {\n"
         "      try { results.push(String(calls[i]())) } catch (e) { results.push('threw ' + e) }\n"
         "    }\n    return results.join(' ') }\n";
-    const auto attemptAll = [](QObject* item) {
-        QVariant results;
-        QMetaObject::invokeMethod(item, "attemptAll", Q_RETURN_ARG(QVariant, results));
-        return results.toString();
+    const auto fileOf = [](const QString& name) {
+        return app->declarativeView()->engine()->offlineStorageDatabaseFilePath("com.example.storage-" +
+                                                                                name) +
+               ".sqlite";
     };
-    const QString damagedFile =
-        app->declarativeView()->engine()->offlineStorageDatabaseFilePath("com.example.storage-damaged") +
-        ".sqlite";
-    writeTestFile(damagedFile, QByteArray(4096, 'x'));
-    auto damaged = create(storage + "  databaseName: \"damaged\"\n}\n");
-    ASSERT_TRUE(damaged);
-    EXPECT_EQ(attemptAll(damaged.get()), "undefined undefined undefined undefined undefined false");
-    EXPECT_EQ(damaged->property("codes").value<QJSValue>().toVariant().toList(),
-              QVariantList({10, 11, 12, 13, 11}));
+    const auto expectEveryCallToFail = [&](const QByteArray& name) {
+        auto item = create(storage + "  databaseName: \"" + name + "\"\n}\n");
+        QVariant results;
+        QMetaObject::invokeMethod(item.get(), "attemptAll", Q_RETURN_ARG(QVariant, results));
+        EXPECT_EQ(results.toString(), "undefined undefined undefined undefined undefined false")
+            << name.constData();
+        EXPECT_EQ(item->property("codes").value<QJSValue>().toVariant().toList(),
+                  QVariantList({10, 11, 12, 13, 11}))
+            << name.constData();
+        return item;
+    };
+    writeTestFile(fileOf("damaged"), QByteArray(4096, 'x'));
+    expectEveryCallToFail("damaged");
 
     auto writer = create("Storage { databaseName: \"locked\" }\n");
     call(writer.get(), "setValue", "k", 1);
     QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other");
-    other.setDatabaseName(
-        app->declarativeView()->engine()->offlineStorageDatabaseFilePath("com.example.storage-locked") +
-        ".sqlite");
+    other.setDatabaseName(fileOf("locked"));
     ASSERT_TRUE(other.open());
     ASSERT_TRUE(QSqlQuery(other).exec("BEGIN EXCLUSIVE"));
-    auto locked = create(storage + "  databaseName: \"locked\"\n}\n");
     QElapsedTimer clock;
     clock.start();
-    EXPECT_EQ(attemptAll(locked.get()), "undefined undefined undefined undefined undefined false");
+    auto locked = expectEveryCallToFail("locked");
     EXPECT_LT(clock.elapsed(), 2500) << "a lock stalls the calls";
-    EXPECT_EQ(locked->property("codes").value<QJSValue>().toVariant().toList(),
-              QVariantList({10, 11, 12, 13, 11}));
     QSqlQuery(other).exec("ROLLBACK");
     other = QSqlDatabase();
     QSqlDatabase::removeDatabase("other");
