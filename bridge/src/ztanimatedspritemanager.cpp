@@ -22,6 +22,10 @@
 #include <QQuickItem>
 #include <QtDebug>
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
 using namespace zanth2d;
 
 namespace {
@@ -149,8 +153,10 @@ void ZTAnimatedSpriteManager::connectSpriteSignals(QObject* child)
     relay(SIGNAL(runningChanged()), &ZTAnimatedSpriteManager::spriteRunningChanged);
     // frameWidth and frameHeight are aliases of the size, and Qt 6 does not signal an alias to
     // connections made from C++: the size's own signals stand in for them.
-    relay(SIGNAL(widthChanged()), &ZTAnimatedSpriteManager::frameWidthChanged);
-    relay(SIGNAL(heightChanged()), &ZTAnimatedSpriteManager::frameHeightChanged);
+    ItemSignalRelay::connectSignal(child, SIGNAL(widthChanged()), this,
+                                   [this, child] { frameSizeChanged(child, true); });
+    ItemSignalRelay::connectSignal(child, SIGNAL(heightChanged()), this,
+                                   [this, child] { frameSizeChanged(child, false); });
     relay(SIGNAL(frameXChanged()), &ZTAnimatedSpriteManager::frameXChanged);
     relay(SIGNAL(frameYChanged()), &ZTAnimatedSpriteManager::frameYChanged);
     relay(SIGNAL(frameNumberChanged()), &ZTAnimatedSpriteManager::frameNumberChanged);
@@ -238,7 +244,7 @@ ZTSprite* ZTAnimatedSpriteManager::createSprite(QObject* spriteItem, ZTNode* seq
     const QString texturePath =
         jsonMode ? resolvedPlatformPath(sequence, sequence->property("spriteSheetSourceForJsonFile").toUrl())
                  : resolvedPlatformPath(spriteItem, url);
-    if (texturePath.isEmpty())
+    if (texturePath.isEmpty() || (!jsonMode && !frameSizeAllowed(spriteItem)))
         return nullptr;
 
     int format = 0;
@@ -289,7 +295,7 @@ ZTSprite* ZTAnimatedSpriteManager::createSprite(QObject* spriteItem, ZTNode* seq
     } else {
         frames = new ZTAnimation::FrameArray();
         frames->autorelease();
-        frameCount = spriteItem->property("frameCount").toInt();
+        frameCount = framesOnSheet(spriteItem, batch->getTexture());
         const float x = spriteItem->property("frameX").toFloat();
         const float y = spriteItem->property("frameY").toFloat();
         const float width = spriteItem->property("frameWidth").toFloat();
@@ -405,11 +411,6 @@ void ZTAnimatedSpriteManager::insertSpriteToBatchNode(ZTSprite* sprite, ZTSprite
         }
     }
     batch->insertChild(sprite, index);
-    if (m_containerItem) {
-        QObject* sequence = sequenceOf(spriteItem);
-        if (!m_containerSequences.contains(m_containerItem, sequence))
-            m_containerSequences.insert(m_containerItem, sequence);
-    }
 }
 
 ZTSpriteFrame* ZTAnimatedSpriteManager::createSpriteFrameFromFrameName(const QString& name,
@@ -576,7 +577,9 @@ void ZTAnimatedSpriteManager::sceneGraphAnimationFinished(ZTNode*, void* spriteI
             << spriteItem;
         return;
     }
-    QMetaObject::invokeMethod(item, "animationFinishedFromSceneGraph");
+    // Told after the action step, when the action is off its node: a handler that plays the sprite
+    // again (a "to" naming its own animation) must find nothing running to resume.
+    QMetaObject::invokeMethod(item, "animationFinishedFromSceneGraph", Qt::QueuedConnection);
 }
 
 void ZTAnimatedSpriteManager::itemOpacityChanged(QQuickItem* item)
@@ -650,22 +653,56 @@ void ZTAnimatedSpriteManager::frameYChanged(QObject* spriteItem)
     sprite->setDisplayFrame(frames->getObjectAtIndex(0));
 }
 
-void ZTAnimatedSpriteManager::frameWidthChanged(QObject* spriteItem)
+bool ZTAnimatedSpriteManager::frameSizeAllowed(QObject* spriteItem)
 {
-    if (ZTSprite* sprite = animatedSprite(spriteItem)) {
-        ZTRect rect = sprite->getTextureRect();
-        rect.size.width = pixelsToPoints(spriteItem->property("frameWidth").toFloat());
-        sprite->setTextureRect(rect);
+    const qreal width = spriteItem->property("frameWidth").toReal();
+    const qreal height = spriteItem->property("frameHeight").toReal();
+    if (width >= 0 && height >= 0) {
+        m_refusedSizes.remove(spriteItem);
+        return true;
     }
+    m_refusedSizes.insert(spriteItem);
+    qWarning().noquote()
+        << "WARNING: ZTAnimatedSpriteManager: a Sprite's frameWidth and frameHeight can't be "
+           "negative, it keeps its frames until they are not:"
+        << width << "x" << height;
+    return false;
 }
 
-void ZTAnimatedSpriteManager::frameHeightChanged(QObject* spriteItem)
+int ZTAnimatedSpriteManager::framesOnSheet(QObject* spriteItem, ZTTexture2D* texture)
 {
-    if (ZTSprite* sprite = animatedSprite(spriteItem)) {
-        ZTRect rect = sprite->getTextureRect();
-        rect.size.height = pixelsToPoints(spriteItem->property("frameHeight").toFloat());
-        sprite->setTextureRect(rect);
+    const int requested = spriteItem->property("frameCount").toInt();
+    const double room = double(texture->getContentSize().width) - spriteItem->property("frameX").toDouble();
+    const double cell = std::max(spriteItem->property("frameWidth").toDouble(), 1.0);
+    const int held = int(std::clamp(std::floor(room / cell), 1.0, double(INT_MAX)));
+    if (requested <= held)
+        return requested;
+    qWarning().noquote() << "WARNING: ZTAnimatedSpriteManager: a Sprite's frameCount of" << requested
+                         << "is more than its sheet's row holds from frameX on; it plays the" << held
+                         << "there";
+    return held;
+}
+
+void ZTAnimatedSpriteManager::frameSizeChanged(QObject* spriteItem, bool width)
+{
+    ZTSprite* sprite = animatedSprite(spriteItem);
+    if (!sprite) {
+        if (m_refusedSizes.contains(spriteItem) && frameSizeAllowed(spriteItem))
+            createSpriteLater(spriteItem,
+                              "WARNING: ZTAnimatedSpriteManager: the sprite has no parent assigned "
+                              "when its frame size became valid",
+                              "WARNING: ZTAnimatedSpriteManager: the spriteImage could not be found in the "
+                              "nodesMap when its sprite's frame size became valid! programmer error!");
+        return;
     }
+    if (!frameSizeAllowed(spriteItem))
+        return;
+    ZTRect rect = sprite->getTextureRect();
+    if (width)
+        rect.size.width = pixelsToPoints(spriteItem->property("frameWidth").toFloat());
+    else
+        rect.size.height = pixelsToPoints(spriteItem->property("frameHeight").toFloat());
+    sprite->setTextureRect(rect);
 }
 
 void ZTAnimatedSpriteManager::frameNumberChanged(QObject* spriteItem)
@@ -837,34 +874,43 @@ void ZTAnimatedSpriteManager::removeUnusedSpriteBatchNodes()
     }
 }
 
+void ZTAnimatedSpriteManager::dropBatchNodesUnder(ZTNode* node)
+{
+    for (auto it = m_batchNodeList.begin(); it != m_batchNodeList.end();) {
+        ZTSpriteBatchNode* batch = *it;
+        if (batch->getParent() != node) {
+            ++it;
+            continue;
+        }
+        ZTArray* descendants = batch->getDescendants();
+        for (unsigned int i = 0; descendants && i < descendants->count(); ++i)
+            m_spritesWithoutBatchNode.insert(static_cast<ZTSprite*>(descendants->objectAtIndex(i)));
+        for (auto entry = m_batchNodes.begin(); entry != m_batchNodes.end();) {
+            if (entry.value() == batch)
+                entry = m_batchNodes.erase(entry);
+            else
+                ++entry;
+        }
+        batch->release();
+        it = m_batchNodeList.erase(it);
+    }
+}
+
 void ZTAnimatedSpriteManager::itemDestroyed(QObject* item)
 {
+    ZTNode* node = getNodeFromObject(item);
+    // A container's batch nodes go with its node. Their sprites are their sequences' own, which may lie
+    // anywhere: each draws by itself from now on, until its item goes.
+    if (node && node->getTag() != kAnimatedSpriteTag)
+        dropBatchNodesUnder(node);
     if (item == m_containerItem) {
-        // Its batch nodes go with its node, and their sprites draw nowhere until their items go too.
-        for (auto it = m_batchNodeList.begin(); it != m_batchNodeList.end();) {
-            if ((*it)->getParent() != m_containerNode) {
-                ++it;
-                continue;
-            }
-            ZTArray* descendants = (*it)->getDescendants();
-            for (unsigned int i = 0; descendants && i < descendants->count(); ++i)
-                m_spritesWithoutBatchNode.insert(static_cast<ZTSprite*>(descendants->objectAtIndex(i)));
-            (*it)->release();
-            it = m_batchNodeList.erase(it);
-        }
         m_containerItem = nullptr;
         m_containerNode = nullptr;
-        m_batchNodes.clear();
-        const QList<QObject*> sequences = m_containerSequences.values(item);
-        m_containerSequences.remove(item);
-        // The sequences go with their container.
-        for (QObject* sequence : sequences)
-            sequence->deleteLater();
     }
+    m_refusedSizes.remove(item);
     // The relays to its ancestors would outlive it.
     for (const QMetaObject::Connection& relay : m_ancestorRelays.take(item))
         disconnect(relay);
-    ZTNode* node = getNodeFromObject(item);
     if (node && node->getTag() == kAnimatedSpriteTag) {
         auto* sprite = static_cast<ZTSprite*>(node);
         if (ZTSpriteBatchNode* batch = sprite->getSpriteBatchNode())
@@ -875,8 +921,6 @@ void ZTAnimatedSpriteManager::itemDestroyed(QObject* item)
             sprite->stopAction(action);
             action->release();
         }
-        if (m_containerItem)
-            m_containerSequences.remove(m_containerItem, sequenceOf(item));
     }
     AbstractZTNodeManager::itemDestroyed(item);
 }

@@ -6,7 +6,6 @@
 
 #include <QHash>
 #include <QList>
-#include <QMultiHash>
 #include <QSet>
 #include <QUrl>
 #include <QVariantMap>
@@ -103,8 +102,15 @@ private:
     void modifiedSpriteSheetFilenameChanged(QObject* sequence);
     void frameXChanged(QObject* spriteItem);
     void frameYChanged(QObject* spriteItem);
-    void frameWidthChanged(QObject* spriteItem);
-    void frameHeightChanged(QObject* spriteItem);
+    // A negative cell can't be cut from the sheet: refused with one warning, and remembered, so that the
+    // sprite is made once the size is valid. Whether the Sprite item's frame size is usable.
+    bool frameSizeAllowed(QObject* spriteItem);
+    // The item's frameCount, cut with one warning to the cells its sheet's row holds from frameX on (a
+    // cell narrower than a point counts as one): more would be frames of nothing, as many as asked.
+    int framesOnSheet(QObject* spriteItem, zanth2d::ZTTexture2D* texture);
+    // frameWidth (width true) or frameHeight changed.
+    void frameSizeChanged(QObject* spriteItem, bool width);
+    void dropBatchNodesUnder(zanth2d::ZTNode* node);
     void frameNumberChanged(QObject* spriteItem);
     void frameNamesChanged(QObject* spriteItem);
     void mirrorChanged(QObject* spriteItem);
@@ -113,12 +119,13 @@ private:
     QHash<QObject*, zanth2d::ZTAction*> m_actions;
     zanth2d::ZTNode* m_containerNode = nullptr;
     QObject* m_containerItem = nullptr;
-    QMultiHash<QObject*, QObject*> m_containerSequences;
     // Each retained: at the end the scene goes before the items, whose sprites still leave their batch.
     QList<zanth2d::ZTSpriteBatchNode*> m_batchNodeList;
     QHash<QUrl, QVariantMap> m_jsonCache;
     // Sprites whose batch node went with a destroyed container.
     QSet<zanth2d::ZTSprite*> m_spritesWithoutBatchNode;
+    // Sprite items without a sprite because their frame size was refused.
+    QSet<QObject*> m_refusedSizes;
     // Per Sprite item, its connections to its ancestors' signals (relayAncestorChanges).
     QHash<QObject*, QList<QMetaObject::Connection>> m_ancestorRelays;
     // The target of the finish actions; outlives the manager while actions still hold it.

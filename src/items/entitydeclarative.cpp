@@ -3,6 +3,7 @@
 #include "qmltyperegistry.h"
 
 #include <QtQml>
+#include <private/qquickitem_p.h>
 
 namespace {
 const QmlTypeRegistrar entityDeclarativeRow(11, [] {
@@ -11,3 +12,8 @@ const QmlTypeRegistrar entityDeclarativeRow(11, [] {
 } // namespace
 
 EntityDeclarative::EntityDeclarative(QQuickItem* parent) : VisualItemPropertyObserver(parent) {}
+
+bool EntityDeclarative::isShownByItself() const
+{
+    return QQuickItemPrivate::get(this)->explicitVisible;
+}

@@ -12,4 +12,8 @@ class EntityDeclarative : public VisualItemPropertyObserver
 
 public:
     explicit EntityDeclarative(QQuickItem* parent = nullptr);
+
+    // The last value written to visible: whether the game shows the entity, which visible does not tell
+    // while an ancestor is hidden (a scene fading out). No Behavior on visible stands in its way.
+    Q_INVOKABLE bool isShownByItself() const;
 };

@@ -45,8 +45,10 @@ void MultiTouchArea::setAreaEnabled(bool enabled)
 void MultiTouchArea::itemChange(ItemChange change, const ItemChangeData& value)
 {
     // Taken out of the window (its parent set to null) it still reads visible, and Qt goes on
-    // delivering the touch to it: that ends its gesture too.
-    if ((change == ItemVisibleHasChanged && !value.boolValue) || (change == ItemSceneChange && !value.window))
+    // delivering the touch to it: that ends its gesture too, as does a hidden or disabled ancestor, after
+    // which Qt delivers it nothing more of this touch.
+    if (((change == ItemVisibleHasChanged || change == ItemEnabledHasChanged) && !value.boolValue) ||
+        (change == ItemSceneChange && !value.window))
         abandonGesture();
     QQuickItem::itemChange(change, value);
 }
@@ -277,7 +279,8 @@ void MultiTouchArea::finishGesture()
             emitWith(&MultiTouchArea::pinchFinished, e);
         } else {
             emitWith(&MultiTouchArea::released, e);
-            if (!inPinch)
+            // Not when the handler hid or switched off the area, which ended the gesture.
+            if (!inPinch && m_pinchActivated)
                 emitWith(&MultiTouchArea::clicked, e);
         }
     }

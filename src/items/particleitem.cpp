@@ -32,9 +32,14 @@ namespace {
 
 const QmlTypeRegistrar particleRow(17, [] { qmlRegisterType<ParticleItem>("Zanth", 1, 0, "Particle"); });
 
+qreal clampedAlpha(qreal alpha)
+{
+    return std::isnan(alpha) ? 0.0 : std::clamp(alpha, 0.0, 1.0);
+}
+
 QColor withAlpha(QColor color, qreal alpha)
 {
-    color.setAlphaF(std::isnan(alpha) ? 0.0f : float(std::clamp(alpha, 0.0, 1.0)));
+    color.setAlphaF(float(clampedAlpha(alpha)));
     return color;
 }
 
@@ -158,6 +163,7 @@ void ParticleItem::removeEmitter()
 #define ZT_PARTICLE_ITEM_SETTER_Color(name, Setter)                                                          \
     void ParticleItem::set##Setter##Alpha(qreal alpha)                                                       \
     {                                                                                                        \
+        recordAlpha(ZTParticleProperty::name, alpha);                                                        \
         set##Setter(withAlpha(m_##name, alpha));                                                             \
         emit name##AlphaChanged();                                                                           \
     }
@@ -179,6 +185,20 @@ void ParticleItem::assign(ZTParticleProperty::Id id, T& field, const T& value,
     // An endless effect never ends by itself.
     if (id == ZTParticleProperty::duration && m_duration == 0)
         m_oneShotTimer.stop();
+}
+
+void ParticleItem::assign(ZTParticleProperty::Id id, QColor& field, const QColor& value,
+                          void (ParticleItem::*changed)())
+{
+    const auto alpha = m_assignedAlphas.constFind(id);
+    assign<QColor>(id, field, alpha == m_assignedAlphas.cend() ? value : withAlpha(value, *alpha), changed);
+}
+
+void ParticleItem::recordAlpha(ZTParticleProperty::Id colour, qreal alpha)
+{
+    if (m_loading && m_setAllowed.contains(QLatin1String(ZTParticleProperty::property(colour).name)))
+        return;
+    m_assignedAlphas.insert(colour, clampedAlpha(alpha));
 }
 
 // The derived rate is not an assignment: it records nothing in the gate, so a file loaded later still

@@ -5,6 +5,7 @@
 #include "ztparticleproperty.h"
 
 #include <QColor>
+#include <QHash>
 #include <QMap>
 #include <QPointF>
 #include <QTimer>
@@ -218,6 +219,12 @@ private:
     // The setter steps for one property: the gate, store, push to a live emitter, signal.
     template <typename T>
     void assign(ZTParticleProperty::Id id, T& field, const T& value, void (ParticleItem::*changed)());
+    // A colour takes the alpha last assigned to its alpha property, so that the colour and its alpha give
+    // the same colour in whichever order they are declared or set; without one it keeps its own.
+    void assign(ZTParticleProperty::Id id, QColor& field, const QColor& value,
+                void (ParticleItem::*changed)());
+    // Records the alpha assigned to the colour's alpha property, unless a file load may not set the colour.
+    void recordAlpha(ZTParticleProperty::Id colour, qreal alpha);
     // Sends one property's value to the live emitter.
     void pushToEmitter(const ZTParticleProperty& property);
     // The value of a property as the emitter takes it.
@@ -237,6 +244,8 @@ private:
     bool m_loading = false;
     bool m_setupDone = false;
     QMap<QString, bool> m_setAllowed;
+    // Colour id -> the alpha last assigned to its alpha property.
+    QHash<int, qreal> m_assignedAlphas;
     bool m_particlesEnabled = false;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Deadline.h"
 #include "TestFiles.h"
 #include "VisibleWindowLock.h"
 
@@ -20,6 +21,7 @@
 #include <QQuickItem>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -122,6 +124,20 @@ public:
             stepFrames(1);
         }
         return condition();
+    }
+
+    // Runs frames until the condition holds, for at most the seconds given (times the deadline scale):
+    // for what waits on the game's clock, which a count of fast frames may not reach.
+    bool stepFramesWithin(double seconds, const std::function<bool()>& condition)
+    {
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds * deadlineScale());
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            stepFrames(1);
+        }
+        return true;
     }
 
     // The window as last shown, origin top left.

@@ -9,12 +9,15 @@
 #include "zanthtranslation.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJSValue>
 #include <QProcess>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtEndian>
 
@@ -47,8 +50,9 @@ QVariant call(QObject* object, const char* method, const QVariant& a = QVariant(
     return result;
 }
 
-// Runs this program again in a child mode, in a folder whose configuration names the data set.
-QString runChild(const char* mode, const QString& identifier)
+// Runs this program again in a child mode, with an argument, in a folder whose configuration names the
+// data set.
+QString runChild(const char* mode, const QString& identifier, const QString& argument = QString())
 {
     QTemporaryDir dir;
     writeTestFile(dir.filePath("qml/config.json"),
@@ -57,12 +61,12 @@ QString runChild(const char* mode, const QString& identifier)
     QProcess child;
     child.setWorkingDirectory(dir.path());
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(mode)});
+    child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(mode), argument});
     child.waitForFinished(60000);
     return QString::fromUtf8(child.readAllStandardOutput()).trimmed();
 }
 
-int childMain(const char* mode)
+int childMain(const char* mode, const char* argument)
 {
     int argc = 1;
     char name[] = "child";
@@ -94,6 +98,24 @@ int childMain(const char* mode)
             header = file.read(28);
         const quint32 commits = header.size() == 28 ? qFromBigEndian<quint32>(header.constData() + 24) : 0;
         std::printf("completed=%d commits=%u\n", settings->property("fullyCompleted").toBool(), commits);
+    } else if (std::strcmp(mode, "--game-writes-settings-at-start") == 0) {
+        // The game's root, and a Loader's content made at start, complete before the game window's own
+        // settings do.
+        const QByteArray value = argument;
+        auto window = create("GameWindow { id: w\n  Component.onCompleted: { settings.username = \"" + value +
+                             "\"; settings.customData = { \"level\": " + value +
+                             " } }\n  Loader { sourceComponent: Component { Item {\n"
+                             "    Component.onCompleted: w.settings.maximumHighscore = " +
+                             value + " } } } }\n");
+        QObject* settings = window->property("settings").value<QObject*>();
+        auto reader = create("Storage { databaseName: \"settings\" }\n");
+        std::printf("user=%s,%s level=%d,%d highscore=%d,%d\n",
+                    qPrintable(settings->property("username").toString()),
+                    qPrintable(call(reader.get(), "getValue", "username").toString()),
+                    settings->property("customData").toMap().value("level").toInt(),
+                    call(reader.get(), "getValue", "customData").toMap().value("level").toInt(),
+                    settings->property("maximumHighscore").toInt(),
+                    call(reader.get(), "getValue", "maximumHighscore").toInt());
     } else if (std::strcmp(mode, "--ignored-settings") == 0) {
         auto settings = create(
             "Settings { ignoredPropertiesForStoring: [\"maximumHighscore\"]; maximumHighscore: 42 }\n");
@@ -326,6 +348,58 @@ TEST(StorageTest, keysNamedLikeInheritedMembersAreKeysLikeAnyOther)
     EXPECT_TRUE(writer->property("errors").value<QJSValue>().toVariant().toList().isEmpty());
 }
 
+// Every call reports its failure through storageError (reads 10, writes 11, clearValue 12, clearAll 13) and
+// returns undefined; none throws, and a database another connection holds locked fails at once rather
+// than after seconds.
+TEST(StorageTest, aDamagedOrLockedDatabaseFailsEveryCallWithItsErrorAndNoThrow)
+{
+    const QByteArray storage =
+        "Storage {\n  property var codes: []\n"
+        "  onStorageError: function(e) { codes = codes.concat([e.code]) }\n"
+        "  function attemptAll() {\n    var results = []\n"
+        "    var calls = [function() { return getValue('k') }, function() { return "
+        "setValue('k', 2) },\n"
+        "      function() { return clearValue('k') }, function() { return clearAll() },\n"
+        "      function() { return setValues({ a: 1 }) }, function() { return hasValue('k') }]\n"
+        "    for (var i = 0; i < calls.length; ++i) {\n"
+        "      try { results.push(String(calls[i]())) } catch (e) { results.push('threw ' + e) }\n"
+        "    }\n    return results.join(' ') }\n";
+    const auto fileOf = [](const QString& name) {
+        return app->declarativeView()->engine()->offlineStorageDatabaseFilePath("com.example.storage-" +
+                                                                                name) +
+               ".sqlite";
+    };
+    const auto expectEveryCallToFail = [&](const QByteArray& name) {
+        auto item = create(storage + "  databaseName: \"" + name + "\"\n}\n");
+        QVariant results;
+        QMetaObject::invokeMethod(item.get(), "attemptAll", Q_RETURN_ARG(QVariant, results));
+        EXPECT_EQ(results.toString(), "undefined undefined undefined undefined undefined false")
+            << name.constData();
+        EXPECT_EQ(item->property("codes").value<QJSValue>().toVariant().toList(),
+                  QVariantList({10, 11, 12, 13, 11}))
+            << name.constData();
+        return item;
+    };
+    writeTestFile(fileOf("damaged"), QByteArray(4096, 'x'));
+    expectEveryCallToFail("damaged");
+
+    auto writer = create("Storage { databaseName: \"locked\" }\n");
+    call(writer.get(), "setValue", "k", 1);
+    QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other");
+    other.setDatabaseName(fileOf("locked"));
+    ASSERT_TRUE(other.open());
+    ASSERT_TRUE(QSqlQuery(other).exec("BEGIN EXCLUSIVE"));
+    QElapsedTimer clock;
+    clock.start();
+    auto locked = expectEveryCallToFail("locked");
+    EXPECT_LT(clock.elapsed(), 2500) << "a lock stalls the calls";
+    QSqlQuery(other).exec("ROLLBACK");
+    other = QSqlDatabase();
+    QSqlDatabase::removeDatabase("other");
+    EXPECT_EQ(call(locked.get(), "getValue", "k").toInt(), 1);
+    EXPECT_EQ(call(locked.get(), "setValue", "k", 3).toInt(), 1);
+}
+
 // The script's setMultiData is there for its callers and writes nothing.
 TEST(StorageTest, setMultiDataOfTheScriptWritesNothing)
 {
@@ -363,6 +437,16 @@ TEST(SettingsTest, firstStartCommitsTheDefaultsTogether)
     EXPECT_EQ(runChild("--first-start-settings-commits", "com.example.commits"), "completed=1 commits=1");
     EXPECT_EQ(runChild("--read-settings", "com.example.commits"),
               "completed=1 sound=1 music=1 user= level=0");
+}
+
+// Written before the settings completed, in the root's Component.onCompleted (username, customData) and in
+// the content a Loader makes at start (maximumHighscore): the property and the store hold the game's value.
+TEST(SettingsTest, aValueTheGameWritesBeforeTheSettingsCompleteWinsAndIsStoredOnEveryStart)
+{
+    EXPECT_EQ(runChild("--game-writes-settings-at-start", "com.example.early", "5"),
+              "user=5,5 level=5,5 highscore=5,5");
+    EXPECT_EQ(runChild("--game-writes-settings-at-start", "com.example.early", "7"),
+              "user=7,7 level=7,7 highscore=7,7");
 }
 
 TEST(SettingsTest, ignoredPropertyIsNeitherLoadedNorStored)
@@ -423,7 +507,7 @@ TEST(SettingsTest, languageWithoutTranslationFileFallsBackToTheActiveLanguage)
 int main(int argc, char** argv)
 {
     if (argc > 1 && std::strncmp(argv[1], "--", 2) == 0 && std::strstr(argv[1], "settings"))
-        return childMain(argv[1]);
+        return childMain(argv[1], argc > 2 ? argv[2] : "");
     QTemporaryDir dir;
     writeTestFile(
         dir.filePath("qml/config.json"),

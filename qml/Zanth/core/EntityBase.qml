@@ -21,10 +21,6 @@ EntityDeclarative {
     // Property snapshots made by saveProperties.
     property var __defaultProperties
     property bool __entityManagerGone: false
-    // The entity's own visibility. Its visible reads false as well while an ancestor is hidden (a scene
-    // fading out), which is not the game hiding the entity: it is the last value written to visible,
-    // and, for one declared in a file, visible as read while the parent shows.
-    property bool __shownByItself: true
 
     signal entityCreated
     signal entityDestroyed
@@ -102,31 +98,18 @@ EntityDeclarative {
             entity.visible = records[0].storedProperties.visible
     }
 
-    function __takeOwnVisibility() {
-        if (!parent || parent.visible)
-            __shownByItself = visible
-    }
-
     objectName: entityId
     transformOrigin: Item.TopLeft
 
-    // Sees every write to visible, also one that changes nothing Qt shows because an ancestor is
-    // hidden; it animates nothing.
-    Behavior on visible {
-        id: ownVisibility
-
-        enabled: false
-        onTargetValueChanged: entity.__shownByItself = ownVisibility.targetValue
+    onEntityIdChanged: {
+        if (!__entityManagerGone && typeof entityManager !== "undefined" && entityManager)
+            entityManager.updateEntityId(entity)
     }
-
-    onVisibleChanged: __takeOwnVisibility()
-    onParentChanged: __takeOwnVisibility()
 
     Component.onCompleted: {
         if (entityType === "UNDEFINED_ENTITY_TYPE")
             console.log("WARNING: EntityBase: you did not set an entityType for the entity", entity, "with id",
                         entityId, "- set the entityType property of the entity!")
-        __takeOwnVisibility()
         entityManager.addEntityIfNotRegistered(entity)
         entityCreated()
     }
@@ -139,10 +122,5 @@ EntityDeclarative {
     Connections {
         target: typeof entityManager !== "undefined" ? entityManager : null
         function onEntityManagerDestroyed() { entity.__entityManagerGone = true }
-    }
-
-    Connections {
-        target: entity.parent
-        function onVisibleChanged() { entity.__takeOwnVisibility() }
     }
 }

@@ -36,6 +36,8 @@ QtObject {
         Logic.createPooledEntitiesFromComponent(component, amount)
     }
     function addEntityIfNotRegistered(entity) { Logic.addEntityIfNotRegistered(entity) }
+    // Called by an entity whose entityId changed.
+    function updateEntityId(entity) { Logic.updateEntityId(entity) }
     function removeEntityIfDefinedInQmlFiles(entityId, entity) {
         Logic.removeEntityIfDefinedInQmlFiles(entityId, entity)
     }

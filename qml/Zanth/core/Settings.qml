@@ -19,6 +19,12 @@ Storage {
     property bool fullyCompleted: false
 
     readonly property bool __hasTranslation: typeof translation !== "undefined" && translation !== null
+    // Set by the Binding below as the creation completes.
+    property bool __created: false
+    // The stored properties the game wrote before the stored values were loaded, as the content a Loader
+    // makes at start may: those values win and are stored.
+    property var __writtenBeforeLoading
+    property bool __loading: false
 
     function isIgnoredProperty(propertyName) {
         if (!ignoredPropertiesForStoring)
@@ -32,10 +38,17 @@ Storage {
         return false
     }
 
-    // With defaults (a map), a value not stored yet joins it instead of being stored at once.
+    // With defaults (a map), a value to store joins it instead of being stored at once.
     function loadUserSettingOrStoreIfNotExisting(propertyName, defaults) {
         if (isIgnoredProperty(propertyName))
             return
+        if (__writtenBeforeLoading && __writtenBeforeLoading[propertyName]) {
+            if (defaults)
+                defaults[propertyName] = settings[propertyName]
+            else
+                setValue(propertyName, settings[propertyName])
+            return
+        }
         var stored = getValue(propertyName)
         console.debug("Settings: loadUserSetting for propertyname", propertyName, "returned", stored)
         if (stored !== undefined) {
@@ -56,6 +69,17 @@ Storage {
         }
     }
 
+    // A write before the loading, seen by the Behavior on the property: declared values pass no Behavior,
+    // so they stay the defaults that a stored value replaces.
+    function __noteWrite(propertyName) {
+        if (fullyCompleted || __loading)
+            return
+        // A new object each time: such a write may come before this item's own initial values are set.
+        var written = __writtenBeforeLoading || {}
+        written[propertyName] = true
+        __writtenBeforeLoading = written
+    }
+
     // Values assigned while the item is created are the game's defaults: they must not overwrite
     // stored values before these have been loaded.
     function storePropertyToDatabase(propertyName) {
@@ -63,6 +87,13 @@ Storage {
             return
         setValue(propertyName, settings[propertyName])
     }
+
+    // Disabled, they animate nothing; they only see the writes. (A var property's writes pass none.)
+    Behavior on soundEnabled { enabled: false; onTargetValueChanged: settings.__noteWrite("soundEnabled") }
+    Behavior on musicEnabled { enabled: false; onTargetValueChanged: settings.__noteWrite("musicEnabled") }
+    Behavior on particlesEnabled { enabled: false; onTargetValueChanged: settings.__noteWrite("particlesEnabled") }
+    Behavior on maximumHighscore { enabled: false; onTargetValueChanged: settings.__noteWrite("maximumHighscore") }
+    Behavior on username { enabled: false; onTargetValueChanged: settings.__noteWrite("username") }
 
     onCustomDataChanged: storePropertyToDatabase("customData")
     onSoundEnabledChanged: storePropertyToDatabase("soundEnabled")
@@ -80,20 +111,30 @@ Storage {
         translation.storeActiveLanguage()
     }
 
-    Component.onCompleted: {
+    // The stored values are loaded as the creation completes, before any Component.onCompleted of the
+    // objects made with the item runs: what the item's declarations set are the defaults, and what a game
+    // writes in one of those handlers (its root's) is a change, stored and kept on every start.
+    on__CreatedChanged: {
         console.debug("Settings: onCompleted()")
         console.debug("Settings: soundEnabled locally (not read from the database):", soundEnabled)
         console.debug("Settings: musicEnabled locally (not read from the database):", musicEnabled)
         var names = ["soundEnabled", "musicEnabled", "particlesEnabled", "customData", "maximumHighscore", "username"]
-        // The defaults a first start stores go in together: one write to the database rather than one each.
+        // The values to store go in together: one write to the database rather than one each.
         var defaults = {}
+        __loading = true
         for (var i = 0; i < names.length; ++i)
             loadUserSettingOrStoreIfNotExisting(names[i], defaults)
+        __loading = false
         setValues(defaults)
         if (__hasTranslation) {
             language = translation.activeLanguage
             translation.storeActiveLanguage()
         }
         fullyCompleted = true
+    }
+
+    // A Binding writes its value when it completes, which is before any Component.onCompleted handler.
+    Binding on __created {
+        value: true
     }
 }

@@ -53,13 +53,22 @@ Item {
         return StorageScript.getData(key) !== undefined
     }
 
+    // 1 once the key is gone, or undefined with storageError code 12.
     function clearValue(key) {
-        StorageScript.clearData(key)
+        var result = StorageScript.clearData(key)
+        var errorData
+        if (result === undefined)
+            errorData = { code: 12, message: "clearValue for key '" + key + "' failed", requestType: "clearValue" }
+        return __handleResult(result, errorData)
     }
 
+    // 1 once every key is gone, or undefined with storageError code 13 (every value then stays).
     function clearAll() {
-        StorageScript.removeStorage()
-        StorageScript.initialize()
+        var result = StorageScript.removeStorage()
+        var errorData
+        if (result === undefined)
+            errorData = { code: 13, message: "clearAll failed", requestType: "clearAll" }
+        return __handleResult(result, errorData)
     }
 
     function __handleResult(result, errorData, callback) {

@@ -133,6 +133,14 @@ function reuseFromPool(entity, properties) {
     return entity.entityId
 }
 
+// The caller's object is never written to: one object may serve as the template of many creations.
+function ownCopy(properties) {
+    var copy = {}
+    for (var name in properties)
+        copy[name] = properties[name]
+    return copy
+}
+
 function takeUniqueId(properties) {
     if (properties.entityId === undefined || properties.entityId === undefinedEntityIdString)
         return
@@ -150,8 +158,7 @@ function createEntity(source, properties) {
         console.log("ERROR: EntityManager: no valid entityContainer, cannot create an entity")
         return undefined
     }
-    if (!properties)
-        properties = {}
+    properties = ownCopy(properties)
     takeUniqueId(properties)
     var isComponent = typeof source.createObject === "function"
     var entityType = properties.entityType
@@ -243,8 +250,7 @@ function createEntityFromComponentWithProperties(component, properties) {
 }
 
 function createEntityFromUrlWithProperties(url, properties) {
-    if (!properties)
-        properties = {}
+    properties = ownCopy(properties)
     // A relative URL names a file beside the game's QML, not beside this script.
     url = Qt.resolvedUrl(url, manager)
     var key = String(url)
@@ -346,6 +352,34 @@ function addEntityIfNotRegistered(entity) {
     register(entity)
 }
 
+// An entity whose id changed is found by its new id only. A new id that is taken gets "_" appended, and
+// an empty one a generated id, as at creation (the entity's id is written again). An entity not
+// registered (pooled, or not yet complete) is left alone.
+function updateEntityId(entity) {
+    var oldId
+    for (var id in entitiesMap) {
+        if (entitiesMap[id] === entity) {
+            oldId = id
+            break
+        }
+    }
+    if (oldId === undefined || oldId === entity.entityId)
+        return
+    delete entitiesMap[oldId]
+    var newId = entity.entityId
+    if (newId === undefinedEntityIdString) {
+        newId = generateEntityId(entity.entityType, entity.variationType)
+    } else {
+        while (entitiesMap[newId] !== undefined) {
+            console.log("WARNING: EntityManager: an entity with id", newId, "exists already, appending '_'")
+            newId += "_"
+        }
+    }
+    entitiesMap[newId] = entity
+    if (newId !== entity.entityId)
+        entity.entityId = newId
+}
+
 function unregister(entity) {
     var index = entities.indexOf(entity)
     if (index >= 0)
@@ -440,7 +474,7 @@ function removeAllPooledEntities() {
 
 // An entity the game hid, not one whose scene is hidden or fading out.
 function shownByItself(entity) {
-    return entity.__shownByItself === undefined ? entity.visible : entity.__shownByItself
+    return typeof entity.isShownByItself === "function" ? entity.isShownByItself() : entity.visible
 }
 
 // A single type or property name stands for a list of one, as in removeEntitiesByFilter.

@@ -6,6 +6,9 @@
 var isInitialized = false
 var databaseID
 var database
+// Every call runs on the frame: a database another process holds locked fails a statement after this
+// long, where SQLite would wait five seconds.
+var lockWaitMilliseconds = 20
 // Tables keyed by storage keys inherit nothing, so that "__proto__" or "constructor" is a key like any
 // other.
 var dataCache = Object.create(null)
@@ -26,19 +29,17 @@ function getDatabaseId() {
     return databaseID
 }
 
+// Throws when the database can't be opened.
 function getDatabase(dbID) {
-    if (!database)
-        database = Sql.LocalStorage.openDatabaseSync(dbID === undefined ? getDatabaseId() : dbID,
-                                                     "1.0", "StorageDatabase", 100000)
+    if (!database) {
+        var opened = Sql.LocalStorage.openDatabaseSync(dbID === undefined ? getDatabaseId() : dbID,
+                                                       "1.0", "StorageDatabase", 100000)
+        opened.transaction(function(tx) {
+            tx.executeSql("PRAGMA busy_timeout = " + lockWaitMilliseconds)
+        })
+        database = opened
+    }
     return database
-}
-
-function initialize(dbID) {
-    if (isInitialized)
-        return
-    getDatabase(dbID).transaction(createTable)
-    isInitialized = true
-    log("Storage: initialized database", getDatabaseId())
 }
 
 function createTable(tx) {
@@ -195,25 +196,37 @@ function getData(key) {
 function setMultiData(keyValueMap) {
 }
 
+// 1, or undefined when the database can't be written; the cache then keeps what the database keeps.
 function clearData(key) {
-    initialize()
+    try {
+        writeTransaction(function(tx) {
+            tx.executeSql("DELETE FROM settings WHERE setting=?;", [key])
+        })
+    } catch (error) {
+        log("Storage: clearing failed for key", key, error)
+        return undefined
+    }
     if (storage.cacheEnabled)
         delete dataCache[key]
-    getDatabase().transaction(function(tx) {
-        tx.executeSql("DELETE FROM settings WHERE setting=?;", [key])
-    })
     return 1
 }
 
+// Empties the table: dropped and made again in one transaction, so that it is never missing. 1, or
+// undefined when the database can't be written, which then keeps every value.
 function removeStorage() {
-    initialize()
+    try {
+        getDatabase().transaction(function(tx) {
+            tx.executeSql("DROP TABLE IF EXISTS settings")
+            createTable(tx)
+        })
+    } catch (error) {
+        log("Storage: clearing all failed:", error)
+        return undefined
+    }
+    isInitialized = true
     if (storage.cacheEnabled)
         dataCache = Object.create(null)
-    getDatabase().transaction(function(tx) {
-        tx.executeSql("DROP TABLE settings")
-    })
-    isInitialized = false
-    initialize()
+    return 1
 }
 
 function toggleChacheEnabled() {

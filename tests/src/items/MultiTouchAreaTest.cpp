@@ -193,14 +193,15 @@ TEST(MultiTouchAreaGestures, mouseEventsStandForOneTouchOnlyUntilTheFirstRealTou
     EXPECT_EQ(logOf(root), afterTouch);
 }
 
-// The area of kArea switched off by its own pressed handler, in one of the two ways, while the root's
-// switchOff holds.
-QByteArray areaSwitchingItselfOff(const char* how)
+// The area of kArea switched off by its own handler of the signal ("pressed", "released"), in one of the
+// ways, while the root's switchOff holds.
+QByteArray areaSwitchingItselfOff(const char* how, const QByteArray& signal)
 {
+    const QByteArray handler = "on" + signal.left(1).toUpper() + signal.mid(1);
     return QByteArray(kArea)
         .replace("property var log: []", "property var log: []\n    property bool switchOff: true")
-        .replace("onPressed: note(\"pressed\")",
-                 QByteArray("onPressed: { note(\"pressed\"); if (root.switchOff) ") + how + " }");
+        .replace(handler + ": note(\"" + signal + "\")",
+                 handler + ": { note(\"" + signal + "\"); if (root.switchOff) " + how + " }");
 }
 
 void sendMouse(QEvent::Type type, QPointF at)
@@ -210,36 +211,43 @@ void sendMouse(QEvent::Type type, QPointF at)
     QCoreApplication::sendEvent(&engine->view(), &event);
 }
 
-TEST(MultiTouchAreaGestures, anAreaThatHidesOrSwitchesItselfOffWhenPressedGivesThatTouchNoReleaseOrClick)
+// Switched off when pressed, the touch gives no release or click; when released, no click.
+TEST(MultiTouchAreaGestures, anAreaThatHidesOrSwitchesItselfOffInItsHandlerGivesThatTouchNothingMore)
 {
-    for (const char* how : {"visible = false", "enabled = false", "parent = null"}) {
+    for (const char* how : {"visible = false", "enabled = false", "parent = null", "parent.visible = false",
+                            "parent.enabled = false"}) {
         for (const bool realTouch : {false, true}) {
-            QQuickItem* root = engine->load(areaSwitchingItselfOff(how));
-            QQuickItem* area = findItem(root, "area");
-            const auto tap = [&] {
-                if (realTouch) {
-                    QTest::touchEvent(&engine->view(), touchDevice()).press(0, QPoint(50, 50));
-                    QTest::touchEvent(&engine->view(), touchDevice()).move(0, QPoint(52, 50));
-                    QTest::touchEvent(&engine->view(), touchDevice()).release(0, QPoint(52, 50));
-                } else {
-                    sendMouse(QEvent::MouseButtonPress, {50, 50});
-                    sendMouse(QEvent::MouseMove, {52, 50});
-                    sendMouse(QEvent::MouseButtonRelease, {52, 50});
-                }
-            };
-            tap();
-            EXPECT_EQ(logOf(root), QStringList({"pressed"}))
-                << how << (realTouch ? " by touch" : " by mouse");
+            for (const QByteArray signal : {"pressed", "released"}) {
+                QQuickItem* root = engine->load(areaSwitchingItselfOff(how, signal));
+                QQuickItem* area = findItem(root, "area");
+                const auto tap = [&] {
+                    if (realTouch) {
+                        QTest::touchEvent(&engine->view(), touchDevice()).press(0, QPoint(50, 50));
+                        QTest::touchEvent(&engine->view(), touchDevice()).move(0, QPoint(52, 50));
+                        QTest::touchEvent(&engine->view(), touchDevice()).release(0, QPoint(52, 50));
+                    } else {
+                        sendMouse(QEvent::MouseButtonPress, {50, 50});
+                        sendMouse(QEvent::MouseMove, {52, 50});
+                        sendMouse(QEvent::MouseButtonRelease, {52, 50});
+                    }
+                };
+                tap();
+                EXPECT_EQ(logOf(root), signal == "pressed" ? QStringList({"pressed"})
+                                                           : QStringList({"pressed", "released"}))
+                    << how << " when " << signal.constData() << (realTouch ? " by touch" : " by mouse");
 
-            // Switched on again, the next touch is a whole one.
-            root->setProperty("log", QStringList());
-            area->setProperty("visible", true);
-            area->setProperty("enabled", true);
-            area->setParentItem(root);
-            root->setProperty("switchOff", false);
-            tap();
-            EXPECT_EQ(logOf(root), QStringList({"pressed", "released", "clicked"}))
-                << how << (realTouch ? " by touch" : " by mouse");
+                // Switched on again, the next touch is a whole one.
+                root->setProperty("log", QStringList());
+                area->setProperty("visible", true);
+                area->setProperty("enabled", true);
+                area->setParentItem(root);
+                root->setVisible(true);
+                root->setEnabled(true);
+                root->setProperty("switchOff", false);
+                tap();
+                EXPECT_EQ(logOf(root), QStringList({"pressed", "released", "clicked"}))
+                    << how << " when " << signal.constData() << (realTouch ? " by touch" : " by mouse");
+            }
         }
     }
 }

@@ -220,22 +220,37 @@ TEST(ParticleItemEmitter, switchingTheModeOfALiveEmitterLeavesTheOtherModesValue
     EXPECT_EQ(emitterOf(item)->getEndRadius(), 50.0f);
 }
 
-TEST(ParticleItemEmitter, assigningAColourAgainResetsTheOpacityItsAlphaGaveIt)
+// A colour's alpha property is its alpha whether it comes before or after the colour, declared or set.
+TEST(ParticleItemEmitter, aColoursAlphaIsTheSameWhicheverOfTheColourAndItsAlphaComesFirst)
 {
-    ParticleItem* item = loadParticle(litParticle());
-    item->setProperty("startColor", QColor("#ff0000"));
-    item->setProperty("startColorAlpha", 0.5);
-    EXPECT_NEAR(item->startColorAlpha(), 0.5, 1e-3);
-    ASSERT_NE(emitterOf(item), nullptr);
-    EXPECT_NEAR(emitterOf(item)->getStartColor().a, 0.5f, 1e-3);
+    QByteArray lit;
+    for (const QByteArray& line : litParticle().split('\n')) {
+        if (!line.startsWith("startColor:") && !line.startsWith("finishColor:"))
+            lit += line + '\n';
+    }
+    for (const QByteArray& colours : {QByteArray("startColor: \"#ff0000\"; startColorAlpha: 0.5; "
+                                                 "finishColor: \"#00ff00\"; finishColorAlpha: 0.25"),
+                                      QByteArray("startColorAlpha: 0.5; startColor: \"#ff0000\"; "
+                                                 "finishColorAlpha: 0.25; finishColor: \"#00ff00\"")}) {
+        SCOPED_TRACE(colours.constData());
+        ParticleItem* item = loadParticle(lit + colours);
+        ASSERT_NE(emitterOf(item), nullptr);
+        EXPECT_EQ(item->startColor().rgb(), QColor(Qt::red).rgb());
+        EXPECT_NEAR(item->startColorAlpha(), 0.5, 1e-3);
+        EXPECT_NEAR(item->finishColorAlpha(), 0.25, 1e-3);
+        EXPECT_NEAR(emitterOf(item)->getStartColor().a, 0.5f, 1e-3);
+        EXPECT_NEAR(emitterOf(item)->getEndColor().a, 0.25f, 1e-3);
 
-    // Six hex digits are an opaque colour, whatever alpha the colour had before.
-    QSignalSpy alpha(item, &ParticleItem::startColorAlphaChanged);
-    item->setProperty("startColor", QVariant(QStringLiteral("#00ff00")));
-    EXPECT_EQ(item->startColor(), QColor(0, 255, 0));
-    EXPECT_EQ(item->startColorAlpha(), 1.0);
-    EXPECT_EQ(emitterOf(item)->getStartColor().a, 1.0f);
-    EXPECT_EQ(emitterOf(item)->getStartColor().g, 1.0f);
+        item->setProperty("startColorAlpha", 0.3);
+        item->setProperty("startColor", QVariant(QStringLiteral("#0000ff")));
+        EXPECT_EQ(item->startColor().rgb(), QColor(Qt::blue).rgb());
+        EXPECT_NEAR(item->startColorAlpha(), 0.3, 1e-3);
+        item->setProperty("startColor", QVariant(QStringLiteral("#00ff00")));
+        item->setProperty("startColorAlpha", 0.7);
+        EXPECT_NEAR(item->startColorAlpha(), 0.7, 1e-3);
+        EXPECT_NEAR(emitterOf(item)->getStartColor().a, 0.7f, 1e-3);
+        EXPECT_EQ(emitterOf(item)->getStartColor().g, 1.0f);
+    }
 }
 
 TEST(ParticleItemEmitter, unknownPositionAndEmitterTypesFromQmlOrAFileKeepTheEffectRunning)

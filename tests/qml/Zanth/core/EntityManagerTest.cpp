@@ -320,12 +320,57 @@ TEST(EntityManager, removingWithoutTypesRemovesEveryEntityThatMayBeRemovedAndASt
     EXPECT_NE(entity(root, "keep"), nullptr) << "one that may not be removed stays";
 }
 
+// One properties object serves many creations, pooled or new, and stays as the caller made it; an entity
+// is found by the id it has now, and a new id that is taken gets "_" appended as at creation.
+TEST(EntityManager, aPropertiesObjectStaysTheCallersAndAnEntityIsRegisteredUnderItsCurrentId)
+{
+    QQuickItem* root =
+        engine->load(game("Item { objectName: \"driver\"\n"
+                          "  function makeFromOneTemplate(count) { var template = { x: 5 }; var ids = []\n"
+                          "    for (var i = 0; i < count; ++i) ids.push(window.makeBox(template))\n"
+                          "    return ids.concat([JSON.stringify(template)]) } }\n"));
+    const MessageLog log;
+    QVariant made;
+    QMetaObject::invokeMethod(findItem(root, "driver"), "makeFromOneTemplate", Q_RETURN_ARG(QVariant, made),
+                              Q_ARG(QVariant, 3));
+    EXPECT_EQ(made.toStringList(), QStringList({"box_0", "box_1", "box_2", "{\"x\":5}"}));
+    EXPECT_TRUE(log.lines().filter("exists already").isEmpty()) << log.lines().join('\n').toStdString();
+
+    make(root, "makeCar", {{"entityId", "old"}});
+    QObject* car = entity(root, "old");
+    ASSERT_NE(car, nullptr);
+    car->setProperty("entityId", "new");
+    EXPECT_EQ(entity(root, "old"), nullptr);
+    EXPECT_EQ(entity(root, "new"), car);
+    EXPECT_EQ(make(root, "makeCar", {{"entityId", "old"}}).toString(), "old");
+    car->setProperty("entityId", "old");
+    EXPECT_EQ(car->property("entityId").toString(), "old_");
+    EXPECT_EQ(entity(root, "old_"), car);
+    EXPECT_EQ(entity(root, "new"), nullptr);
+    EXPECT_NE(entity(root, "old"), car);
+    // An emptied id is generated again.
+    car->setProperty("entityId", "");
+    const QString generated = car->property("entityId").toString();
+    EXPECT_TRUE(generated.startsWith("car_")) << generated.toStdString();
+    EXPECT_EQ(entity(root, generated), car);
+    call(root, "removeEntityById", generated);
+    EXPECT_EQ(entity(root, generated), nullptr);
+    EXPECT_EQ(call(root, "storeEntitiesAsJson", "car").toMap().keys(), QStringList({"old"}));
+}
+
 TEST(EntityManager, storingJudgesAnEntityByItsOwnVisibilityNotItsScenes)
 {
-    QQuickItem* root = engine->load(game());
+    // A game's own Behavior on visible stands in the engine's place.
+    QQuickItem* root = engine->load(game(
+        "Component { id: shy; EntityBase { entityType: \"car\"; Behavior on visible { PropertyAction {} } } "
+        "}\n"
+        "Item { objectName: \"driver\"; function makeShy(properties) { return window.make(shy, properties) } "
+        "}\n"));
     make(root, "makeCar", {{"entityId", "shown"}});
     make(root, "makeCar", {{"entityId", "hiddenByTheGame"}});
     make(root, "makeCar", {{"entityId", "madeHidden"}, {"visible", false}});
+    const QVariantMap shy{{"entityId", "shy"}, {"visible", false}};
+    QMetaObject::invokeMethod(findItem(root, "driver"), "makeShy", Q_ARG(QVariant, shy));
     entity(root, "hiddenByTheGame")->setProperty("visible", false);
     QQuickItem* scene = findItem(root, "scene");
     const QStringList stored = {"shown"};
@@ -339,12 +384,15 @@ TEST(EntityManager, storingJudgesAnEntityByItsOwnVisibilityNotItsScenes)
     EXPECT_EQ(call(root, "storeEntitiesAsJson").toMap().keys(), stored);
     scene->setVisible(true);
     entity(root, "hiddenByTheGame")->setProperty("visible", true);
-    EXPECT_EQ(call(root, "storeEntitiesAsJson").toMap().keys(), QStringList({"hiddenByTheGame", "shown"}));
+    entity(root, "shy")->setProperty("visible", true);
+    EXPECT_EQ(call(root, "storeEntitiesAsJson").toMap().keys(),
+              QStringList({"hiddenByTheGame", "shown", "shy"}));
 
     // What the game writes while the scene is hidden counts too, though visible reads false all along.
     scene->setVisible(false);
     entity(root, "hiddenByTheGame")->setProperty("visible", false);
     entity(root, "madeHidden")->setProperty("visible", true);
+    entity(root, "shy")->setProperty("visible", false);
     make(root, "makeCar", {{"entityId", "madeHiddenInAHiddenScene"}, {"visible", false}});
     make(root, "makeCar", {{"entityId", "madeInAHiddenScene"}});
     const QStringList whileHidden = {"madeHidden", "madeInAHiddenScene", "shown"};

@@ -15,6 +15,7 @@
 #include "textures/ZTTexture2D.h"
 
 #include <QPainter>
+#include <QPointer>
 #include <QQuickItem>
 
 #include <thread>
@@ -69,14 +70,22 @@ void runFor(int milliseconds)
     }
 }
 
-// A sequence at (x, y) of the four frames, top-left anchored.
+// A sequence at (x, y) of the four frames, top-left anchored; cells of 16 x 16 unless the sprite's
+// properties give a frameWidth.
 QByteArray sequence(const char* name, int x, int y, const QByteArray& spriteProperties,
                     const QByteArray& sequenceProperties = "")
 {
+    const QByteArray cell =
+        spriteProperties.contains("frameWidth") ? "" : "frameWidth: 16; frameHeight: 16; ";
     return QByteArray("SpriteSequence { objectName: \"") + name +
            "\"; translateToCenterAnchor: false; x: " + QByteArray::number(x) +
            "; y: " + QByteArray::number(y) + "; " + sequenceProperties + "\n  Sprite { name: \"" + name +
-           "\"; source: \"sheet.png\"; frameWidth: 16; frameHeight: 16; " + spriteProperties + " } }\n";
+           "\"; source: \"sheet.png\"; " + cell + spriteProperties + " } }\n";
+}
+
+QObject* currentAnimation(QQuickItem* sequence)
+{
+    return sequence->property("currentAnimation").value<QObject*>();
 }
 
 // The animated sprite (tag 20) of the sequence's current animation.
@@ -277,6 +286,65 @@ TEST(SpriteSequence, aFiniteAnimationFinishesOnceThenShowsItsFirstFrameOrJumpsTo
     EXPECT_EQ(current->property("name").toString(), "idle");
     // Frames of the idle animation are the blue and yellow cells.
     EXPECT_GE(frameShownAt(image, 68, 28), 2);
+}
+
+TEST(SpriteSequence, anAnimationThatFollowsItselfPlaysAgainAndAgain)
+{
+    QQuickItem* root = load("property int finished: 0\n" +
+                            sequence("spin", 20, 20, "frameCount: 2; frameDuration: 20; to: \"spin\"",
+                                     "onAnimationFinished: root.finished++"));
+    EXPECT_TRUE(engine->stepFramesWithin(10, [root] { return root->property("finished").toInt() >= 3; }))
+        << root->property("finished").toInt();
+}
+
+// Cells of a negative size, and more cells than the sheet's row holds from frameX on (there: 3).
+TEST(SpriteSequence, frameValuesTheSheetCannotHoldAreRefusedWithOneWarningAndTheNextValidOneIsTaken)
+{
+    const MessageLog log;
+    QQuickItem* root = load(
+        sequence("wide", 20, 20, "frameWidth: -32; frameHeight: 16") +
+        sequence("flat", 60, 20, "frameWidth: 16; frameHeight: -1") +
+        sequence("many", 100, 20, "frameX: 16; frameCount: 2147483647; frameDuration: 20; running: true"));
+    EXPECT_EQ(spriteOf(findItem(root, "wide")), nullptr);
+    EXPECT_EQ(spriteOf(findItem(root, "flat")), nullptr);
+    ZTSprite* many = spriteOf(findItem(root, "many"));
+    ASSERT_NE(many, nullptr);
+    EXPECT_EQ(static_cast<ZTAnimate*>(many->getUserData())->getAnimation()->getFrames()->count(), 3u);
+    EXPECT_EQ(log.lines().filter("ZTAnimatedSpriteManager").size(), 3)
+        << log.lines().join('\n').toStdString();
+
+    currentAnimation(findItem(root, "wide"))->setProperty("frameWidth", 16);
+    currentAnimation(findItem(root, "flat"))->setProperty("frameHeight", 16);
+    engine->stepFrames(1);
+    EXPECT_EQ(frameShownAt(engine->grabWindow(), 28, 28), 0);
+    EXPECT_EQ(frameShownAt(engine->grabWindow(), 68, 28), 0);
+    const MessageLog later;
+    currentAnimation(findItem(root, "wide"))->setProperty("frameHeight", -16);
+    engine->stepFrames(1);
+    EXPECT_EQ(spriteOf(findItem(root, "wide"))->getTextureRect().size.height, 16.0f);
+    EXPECT_EQ(frameShownAt(engine->grabWindow(), 28, 28), 0);
+    EXPECT_EQ(later.lines().filter("ZTAnimatedSpriteManager").size(), 1);
+}
+
+TEST(SpriteBatchContainer, itsDestructionLeavesTheSequencesOutsideItDrawnAndTheSceneBatchNodesShared)
+{
+    QQuickItem* root = load(
+        sequence("before", 20, 20, "frameCount: 1") + "SpriteBatchContainer { objectName: \"container\" }\n" +
+        sequence("outside", 60, 20, "frameCount: 1; frameX: 16") +
+        "function makeLater() { return Qt.createQmlObject('import Zanth 1.0; SpriteSequence { "
+        "translateToCenterAnchor: false; x: 100; y: 20; Sprite { source: \"sheet.png\"; frameWidth: 16; "
+        "frameHeight: 16 } }', root, Qt.resolvedUrl(\"later.qml\")) }\n");
+    const QPointer<QQuickItem> outside = findItem(root, "outside");
+    delete findItem(root, "container");
+    engine->stepFrames(2);
+    ASSERT_FALSE(outside.isNull());
+    EXPECT_EQ(frameShownAt(engine->grabWindow(), 68, 28), 1);
+    QVariant later;
+    QMetaObject::invokeMethod(root, "makeLater", Q_RETURN_ARG(QVariant, later));
+    engine->wrapper().createSceneGraphTreeFromQmlTree(later.value<QObject*>());
+    EXPECT_TRUE(engine->stepFramesUntil([] { return frameShownAt(engine->grabWindow(), 108, 28) == 0; }));
+    EXPECT_EQ(spriteOf(qobject_cast<QQuickItem*>(later.value<QObject*>()))->getSpriteBatchNode(),
+              spriteOf(findItem(root, "before"))->getSpriteBatchNode());
 }
 
 TEST(SpriteSequence, sequencesOnOneTextureShareABatchNodeAndDrawInZOrder)
