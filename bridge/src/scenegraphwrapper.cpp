@@ -322,3 +322,11 @@ void SceneGraphWrapper::keyMenuClicked()
 }
 
 void SceneGraphWrapper::scrollWheel(int, int, int, bool) {}
+
+void SceneGraphWrapper::filesDropped(int x, int y, const std::vector<std::string>& paths)
+{
+    QList<QUrl> urls;
+    for (const std::string& path : paths)
+        urls << QUrl::fromLocalFile(QString::fromStdString(path));
+    emit filesDropped(x, y, urls);
+}
