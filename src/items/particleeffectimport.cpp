@@ -2,6 +2,7 @@
 
 #include "particleeffectfile.h"
 #include "qmltyperegistry.h"
+#include "system.h"
 #include "zanthjson.h"
 #include "ztparticleproperty.h"
 
@@ -166,7 +167,10 @@ bool readJsonEffect(const QByteArray& content, const QUrl& file, const QUrl& tex
             *problem = QStringLiteral("It is damaged: ") + wrong + QLatin1Char('.');
             return false;
         }
-        effect->values.insert(it.key(), it.value());
+        const ZTParticleProperty* property = ZTParticleProperty::find(it.key());
+        effect->values.insert(it.key(), property && property->kind == ZTParticleProperty::Point
+                                            ? QVariant(System::pointFFromString(it.value().toString()))
+                                            : it.value());
     }
     // Beside the file first, then among the images the editor comes with, as a Particle finds it.
     const QString name = values.value(QStringLiteral("textureFileName")).toString();
@@ -252,7 +256,11 @@ bool readPropertyListEffect(const QByteArray& content, const QUrl& file, Particl
         if (!setting || property.id == ZTParticleProperty::emissionRate)
             continue;
         const ZTParticleValue& value = settings[setting->id];
-        if (setting->type == ZTParticleSetting::kReal && !std::isfinite(value.real)) {
+        const bool finite = std::isfinite(value.real) && std::isfinite(value.point.x) &&
+                            std::isfinite(value.point.y) && std::isfinite(value.color.r) &&
+                            std::isfinite(value.color.g) && std::isfinite(value.color.b) &&
+                            std::isfinite(value.color.a);
+        if (!finite) {
             *problem = QStringLiteral("It is damaged: \"%1\" is out of range.")
                            .arg(QLatin1String(setting->plistKey));
             return false;
