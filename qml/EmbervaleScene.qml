@@ -18,7 +18,7 @@ Scene {
     // The stage's background, kept in the settings: a colour, and an image over it while shown.
     property color backgroundColor: __setting("backgroundColor", "#000000")
     property url backgroundImage: __setting("backgroundImage", "")
-    property bool backgroundImageShown: __setting("backgroundImageShown", false)
+    property bool backgroundImageShown: __setting("backgroundImageShown", true)
     property bool entityBaseVisible: false
     property var selectedEntity: null
     property real usageAreaWidth: gameWindowAnchorItem.x + gameWindowAnchorItem.width

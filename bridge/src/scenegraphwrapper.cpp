@@ -328,5 +328,7 @@ void SceneGraphWrapper::filesDropped(int x, int y, const std::vector<std::string
     QList<QUrl> urls;
     for (const std::string& path : paths)
         urls << QUrl::fromLocalFile(QString::fromStdString(path));
-    emit filesDropped(x, y, urls);
+    // Handed over with Qt's next events: the desktop's drag ends first, before QML may open a dialog.
+    QMetaObject::invokeMethod(
+        this, [this, x, y, urls] { emit filesDropped(x, y, urls); }, Qt::QueuedConnection);
 }

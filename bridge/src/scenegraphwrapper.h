@@ -131,7 +131,7 @@ public:
     // Wheel input is dropped.
     void scrollWheel(int x, int y, int delta, bool horizontal) override;
     void reshape(float width, float height) override;
-    // Hands dropped files to QML as filesDropped, their paths made file URLs.
+    // Hands dropped files to QML as filesDropped, their paths made file URLs, with Qt's next events.
     void filesDropped(int x, int y, const std::vector<std::string>& paths) override;
 
     // QML animations advance by the frame's dt (seconds); called by the frame pump before Qt's events.

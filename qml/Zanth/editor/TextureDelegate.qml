@@ -76,6 +76,17 @@ ItemEditorBaseDelegate {
         }
     }
 
+    Button {
+        objectName: "importImage"
+        width: delegate.width
+        height: 26
+        text: "Import image..."
+        onClicked: {
+            delegate.__importing = true
+            nativeUtils.displayFileDialog("Import image", "Images (*.png *.jpg *.jpeg)")
+        }
+    }
+
     ImageViewer {
         id: viewer
 
@@ -88,17 +99,6 @@ ItemEditorBaseDelegate {
             spacing: 4
             leftMargin: 0
             rightMargin: 0
-        }
-    }
-
-    Button {
-        objectName: "importImage"
-        width: delegate.width
-        height: 26
-        text: "Import image..."
-        onClicked: {
-            delegate.__importing = true
-            nativeUtils.displayFileDialog("Import image", "Images (*.png *.jpg *.jpeg)")
         }
     }
 }
