@@ -25,6 +25,7 @@ Scene {
     property real usageAreaHeight: gameWindowAnchorItem.y + gameWindowAnchorItem.height
     property int pickableAreaSize: 50
     property var particleList: null
+    property bool __settingsRead: false
     property string storageLocation: window.getInternalStorageLocation()
 
     // Every effect on the stage, in creation order.
@@ -70,8 +71,9 @@ Scene {
         return window.settings.hasValue(key) ? window.settings.getValue(key) : fallback
     }
 
+    // Written when the user changes it; the values read as the scene is made are not written back.
     function __storeSetting(key, value) {
-        if (!window.settings.hasValue(key) || window.settings.getValue(key) !== value)
+        if (__settingsRead && (!window.settings.hasValue(key) || window.settings.getValue(key) !== value))
             window.settings.setValue(key, value)
     }
 
@@ -84,7 +86,10 @@ Scene {
     height: 320
     focus: true
 
-    Component.onCompleted: forceActiveFocus()
+    Component.onCompleted: {
+        __settingsRead = true
+        forceActiveFocus()
+    }
     onEntityBaseVisibleChanged: {
         var list = effectEntities()
         for (var i = 0; i < list.length; ++i)
