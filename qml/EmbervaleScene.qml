@@ -13,14 +13,19 @@ Scene {
     property alias itemEditor: entityMenu.editor
     property alias loadMessage: loadMessage
     property alias aboutPanel: aboutPanel
+    property alias opener: opener
     property real innerSpace: mainMenu.editor.width - 20
-    property color backgroundColor: Qt.rgba(0, 0, 0, 1.0)
+    // The stage's background, kept in the settings: a colour, and an image over it while shown.
+    property color backgroundColor: __setting("backgroundColor", "#000000")
+    property url backgroundImage: __setting("backgroundImage", "")
+    property bool backgroundImageShown: __setting("backgroundImageShown", true)
     property bool entityBaseVisible: false
     property var selectedEntity: null
     property real usageAreaWidth: gameWindowAnchorItem.x + gameWindowAnchorItem.width
     property real usageAreaHeight: gameWindowAnchorItem.y + gameWindowAnchorItem.height
     property int pickableAreaSize: 50
     property var particleList: null
+    property bool __settingsRead: false
     property string storageLocation: window.getInternalStorageLocation()
 
     // Every effect on the stage, in creation order.
@@ -60,6 +65,18 @@ Scene {
         return null
     }
 
+    // A stored setting, read once as the scene is made (before the menus' editor copies the values), or
+    // the fallback.
+    function __setting(key, fallback) {
+        return window.settings.hasValue(key) ? window.settings.getValue(key) : fallback
+    }
+
+    // Written when the user changes it; the values read as the scene is made are not written back.
+    function __storeSetting(key, value) {
+        if (__settingsRead && (!window.settings.hasValue(key) || window.settings.getValue(key) !== value))
+            window.settings.setValue(key, value)
+    }
+
     function askToQuit() {
         quitRequest.pending = true
         nativeUtils.displayMessageBox(qsTr("Really quit the application?"), "", 2)
@@ -69,12 +86,18 @@ Scene {
     height: 320
     focus: true
 
-    Component.onCompleted: forceActiveFocus()
+    Component.onCompleted: {
+        __settingsRead = true
+        forceActiveFocus()
+    }
     onEntityBaseVisibleChanged: {
         var list = effectEntities()
         for (var i = 0; i < list.length; ++i)
             list[i].entityBaseVisible = entityBaseVisible
     }
+    onBackgroundColorChanged: __storeSetting("backgroundColor", String(backgroundColor))
+    onBackgroundImageChanged: __storeSetting("backgroundImage", String(backgroundImage))
+    onBackgroundImageShownChanged: __storeSetting("backgroundImageShown", backgroundImageShown)
     onWidthChanged: { mainMenu.slideOut(); entityMenu.slideOut() }
     onHeightChanged: { mainMenu.slideOut(); entityMenu.slideOut() }
 
@@ -122,6 +145,40 @@ Scene {
         width: scene.gameWindowAnchorItem.width
         height: scene.gameWindowAnchorItem.height
         color: scene.backgroundColor
+    }
+
+    Image {
+        x: scene.gameWindowAnchorItem.x
+        y: scene.gameWindowAnchorItem.y
+        width: scene.gameWindowAnchorItem.width
+        height: scene.gameWindowAnchorItem.height
+        visible: scene.backgroundImageShown && String(scene.backgroundImage) !== ""
+        source: visible ? scene.backgroundImage : ""
+    }
+
+    EffectOpener {
+        id: opener
+    }
+
+    // Files dropped on the window open where they were dropped.
+    Connections {
+        target: typeof sceneGraphWrapper !== "undefined" ? sceneGraphWrapper : null
+        function onFilesDropped(x, y, urls) {
+            var place = scene.mapFromItem(null, x, y)
+            for (var i = 0; i < urls.length; ++i)
+                opener.open(urls[i], place)
+        }
+    }
+
+    // And those the program was started with, once its first frame is on the screen.
+    Connections {
+        target: typeof ZanthApplication !== "undefined" ? ZanthApplication : null
+        function onFirstFrameShownChanged() {
+            if (ZanthApplication.firstFrameShown && !opener.startFilesOpened) {
+                opener.startFilesOpened = true
+                opener.openFiles(ZanthApplication.fileArguments)
+            }
+        }
     }
 
     MouseArea {
@@ -207,7 +264,9 @@ Scene {
         properties: {
             "Background": {
                 "entityBaseVisible": { "label": "Entity Base Visible" },
-                "backgroundColor": { "min": 0, "max": 255, "stepsize": 1, "label": "Background Color" }
+                "backgroundColor": { "min": 0, "max": 255, "stepsize": 1, "label": "Background Color" },
+                "backgroundImage": { "label": "Background Image" },
+                "backgroundImageShown": { "label": "Show Background Image" }
             }
         }
     }

@@ -205,4 +205,8 @@ Column {
         text: "Send Particle .plist"
         onClicked: content.ask("sendPList", "Send to", "Enter Email", "someone@example.com")
     }
+    MenuButton {
+        text: "Open..."
+        onClicked: scene.opener.chooseFile()
+    }
 }

@@ -9,7 +9,7 @@ ZANTH_PACKAGES=(
   libgl1-mesa-dri mesa-utils xvfb xauth xdotool x11-utils x11-xserver-utils x11-apps imagemagick
   libopenal-dev libsndfile1-dev libbox2d-dev libminizip-dev uthash-dev libxml2-dev zlib1g-dev libssl-dev
   fonts-paratype fonts-liberation ninja-build ccache cmake g++ libgtest-dev libgmock-dev
-  libbenchmark-dev python3 clang libclang-rt-14-dev
+  libbenchmark-dev python3 clang libclang-rt-14-dev desktop-file-utils shared-mime-info
 )
 if [ "${1:-}" = bench ]; then
   ZANTH_PACKAGES+=(linux-perf)

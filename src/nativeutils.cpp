@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QFileDialog>
 #include <QFocusEvent>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -31,7 +32,8 @@ void NativeUtils::setDisplaySleepEnabled(bool enabled)
 void NativeUtils::setTextFieldDelegate(QObject* delegate)
 {
     delegate->setParent(this);
-    connect(delegate, SIGNAL(textInputFinished(bool, QString)), this, SIGNAL(textInputFinished(bool, QString)));
+    connect(delegate, SIGNAL(textInputFinished(bool, QString)), this,
+            SIGNAL(textInputFinished(bool, QString)));
 }
 
 void NativeUtils::setSceneGraphCacheClearer(std::function<void()> clearer)
@@ -39,15 +41,29 @@ void NativeUtils::setSceneGraphCacheClearer(std::function<void()> clearer)
     m_sceneGraphCacheClearer = std::move(clearer);
 }
 
-void NativeUtils::displayTextInput(const QString& title, const QString& description, const QString& placeholder,
-                                   const QString& text)
+void NativeUtils::displayTextInput(const QString& title, const QString& description,
+                                   const QString& placeholder, const QString& text)
 {
     const QString initialText = text.isEmpty() ? placeholder : text;
     bool accepted = false;
     setViewInputEnabled(false);
-    const QString entered = QInputDialog::getText(nullptr, title, description, QLineEdit::Normal, initialText, &accepted);
+    const QString entered =
+        QInputDialog::getText(nullptr, title, description, QLineEdit::Normal, initialText, &accepted);
     setViewInputEnabled(true);
     emit textInputFinished(accepted, entered);
+}
+
+void NativeUtils::displayFileDialog(const QString& title, const QString& nameFilter)
+{
+    QFileDialog dialog(nullptr, title, QString(), nameFilter);
+    // Qt's own dialog: the same on every desktop, and one the program's tests can drive.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    setViewInputEnabled(false);
+    const bool accepted = dialog.exec() == QDialog::Accepted && !dialog.selectedUrls().isEmpty();
+    setViewInputEnabled(true);
+    emit fileDialogFinished(accepted, accepted ? dialog.selectedUrls().first() : QUrl());
 }
 
 void NativeUtils::displayMessageBox(const QString& title, const QString& description, int buttons)

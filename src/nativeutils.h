@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QUrl>
 
 #include <functional>
 
@@ -13,7 +14,8 @@ class QQuickView;
 class NativeUtils : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(bool displaySleepEnabled READ displaySleepEnabled WRITE setDisplaySleepEnabled NOTIFY displaySleepEnabledChanged)
+    Q_PROPERTY(bool displaySleepEnabled READ displaySleepEnabled WRITE setDisplaySleepEnabled NOTIFY
+                   displaySleepEnabledChanged)
 
 public:
     // view hosts the QML scene; its items take no input while a dialog is open. It may be null.
@@ -32,8 +34,11 @@ public:
 
 public slots:
     // Modal; the initial text is text, or placeholder when text is empty.
-    void displayTextInput(const QString& title, const QString& description, const QString& placeholder = QString(),
-                          const QString& text = QString());
+    void displayTextInput(const QString& title, const QString& description,
+                          const QString& placeholder = QString(), const QString& text = QString());
+    // Modal: Qt's own dialog for choosing one existing file; nameFilter as QFileDialog takes it
+    // ("Images (*.png *.jpg)"), empty for any file. Answers with fileDialogFinished.
+    void displayFileDialog(const QString& title, const QString& nameFilter = QString());
     // Modal; Ok and Cancel when bit value 2 is set in buttons, else Ok alone.
     void displayMessageBox(const QString& title, const QString& description = QString(), int buttons = 1);
     void openUrl(const QString& urlString);
@@ -50,6 +55,8 @@ signals:
     void displaySleepEnabledChanged(bool enabled);
     void textInputFinished(bool accepted, const QString& enteredText);
     void messageBoxFinished(bool accepted);
+    // file: the chosen file's URL; empty when the dialog was cancelled.
+    void fileDialogFinished(bool accepted, const QUrl& file);
 
 private:
     void setViewInputEnabled(bool enabled);

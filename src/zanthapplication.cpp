@@ -426,6 +426,17 @@ void ZanthApplication::setFirstFrameShown(bool shown)
     emit firstFrameShownChanged();
 }
 
+QList<QUrl> ZanthApplication::fileArguments() const
+{
+    QList<QUrl> files;
+    const QStringList arguments = QCoreApplication::arguments();
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        if (!arguments[i].startsWith(QLatin1Char('-')))
+            files << QUrl::fromLocalFile(QFileInfo(arguments[i]).absoluteFilePath());
+    }
+    return files;
+}
+
 void ZanthApplication::updateWindowSize(QSize size)
 {
     if (m_sceneGraphRendererEnabled && m_sceneGraph && m_sceneGraph->size() != size) {

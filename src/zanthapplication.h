@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QSize>
 #include <QString>
 #include <QTimer>
+#include <QUrl>
 
 #include <memory>
 
@@ -11,7 +13,6 @@ class FpsQMLViewer;
 class NativeUtils;
 class QApplication;
 class QQmlComponent;
-class QUrl;
 class QmlApplicationViewer;
 class SceneGraphBridge;
 class System;
@@ -28,6 +29,9 @@ class ZanthApplication : public QObject
     // Whether the first frame of the main QML file is on the screen; QML makes what that frame does not
     // show once this turns true. False again while a new main file loads.
     Q_PROPERTY(bool firstFrameShown READ firstFrameShown NOTIFY firstFrameShownChanged)
+    // The command line's arguments after the program's name that are no options (none starts with "-"),
+    // as file URLs, relative ones taken from the working folder.
+    Q_PROPERTY(QList<QUrl> fileArguments READ fileArguments CONSTANT)
 public:
     // Creates the Qt application, then System (the first configuration read), then the view.
     ZanthApplication(int& argc, char** argv, QObject* parent = nullptr);
@@ -49,6 +53,7 @@ public:
     System* system() const { return m_system; }
     bool loaded() const { return m_loaded; }
     bool firstFrameShown() const { return m_firstFrameShown; }
+    QList<QUrl> fileArguments() const;
     // The scene-graph side that startApplication runs with the scene-graph renderer (the application
     // delegate's unless one is set); owned from here on.
     void setSceneGraphBridge(std::unique_ptr<SceneGraphBridge> bridge);

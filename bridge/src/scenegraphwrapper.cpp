@@ -322,3 +322,13 @@ void SceneGraphWrapper::keyMenuClicked()
 }
 
 void SceneGraphWrapper::scrollWheel(int, int, int, bool) {}
+
+void SceneGraphWrapper::filesDropped(int x, int y, const std::vector<std::string>& paths)
+{
+    QList<QUrl> urls;
+    for (const std::string& path : paths)
+        urls << QUrl::fromLocalFile(QString::fromStdString(path));
+    // Handed over with Qt's next events: the desktop's drag ends first, before QML may open a dialog.
+    QMetaObject::invokeMethod(
+        this, [this, x, y, urls] { emit filesDropped(x, y, urls); }, Qt::QueuedConnection);
+}

@@ -10,9 +10,11 @@
 #include "platform/linux/ZTGLViewEventSink.h"
 
 #include <QByteArrayList>
+#include <QList>
 #include <QObject>
 #include <QRectF>
 #include <QString>
+#include <QUrl>
 
 #include <memory>
 
@@ -21,7 +23,6 @@ class EngineScene;
 class GameTimeAnimationDriver;
 class QQuickItem;
 class QQuickView;
-class QUrl;
 class ZanthScheduler;
 
 namespace zanth2d {
@@ -130,6 +131,8 @@ public:
     // Wheel input is dropped.
     void scrollWheel(int x, int y, int delta, bool horizontal) override;
     void reshape(float width, float height) override;
+    // Hands dropped files to QML as filesDropped, their paths made file URLs, with Qt's next events.
+    void filesDropped(int x, int y, const std::vector<std::string>& paths) override;
 
     // QML animations advance by the frame's dt (seconds); called by the frame pump before Qt's events.
     void advanceAnimations(float dt);
@@ -168,6 +171,8 @@ signals:
     void applicationDidFinishLaunchingSignal();
     void applicationPaused();
     void applicationResumed();
+    // Files dropped on the window at (x, y), window points from the top left; urls: file URLs.
+    void filesDropped(int x, int y, const QList<QUrl>& urls);
 
 private:
     // The parts, in the order they are made: the managers first, which the mirror asks, then the

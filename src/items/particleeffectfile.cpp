@@ -65,19 +65,10 @@ QByteArray fileBytes(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// The texture's name in folder: the texture is copied there, unless the same image already lies there;
-// another image of that name moves the copy to name-2, name-3 and so on.
-QString placeTexture(const QUrl& url, const QString& folder, const QObject* item)
+// The image's name in folder: written there as name, unless the same image already lies there; another
+// image of that name moves it to name-2, name-3 and so on.
+QString placeImage(const QString& name, const QByteArray& image, const QString& folder)
 {
-    const QString path = SceneGraphWrapper::getPlatformUrlString(ZTParticleProperty::resolvedUrl(item, url));
-    const QString name = QFileInfo(path).fileName();
-    const QString source = ZanthFileUtils::findFileOrDirectoryIncludingResources(path);
-    const QByteArray image = source.isEmpty() ? QByteArray() : fileBytes(source);
-    if (image.isEmpty()) {
-        qWarning().noquote() << "ParticleEffectFile: WARNING: the texture" << url.toString()
-                             << "can't be read; the effect names it" << name << "without it beside";
-        return name;
-    }
     const QFileInfo info(name);
     const QString suffix = info.suffix().isEmpty() ? QString() : "." + info.suffix();
     for (int copy = 1;; ++copy) {
@@ -93,6 +84,21 @@ QString placeTexture(const QUrl& url, const QString& folder, const QObject* item
         if (fileBytes(target) == image)
             return candidate;
     }
+}
+
+// The texture's name in folder: the texture is copied there (placeImage).
+QString placeTexture(const QUrl& url, const QString& folder, const QObject* item)
+{
+    const QString path = SceneGraphWrapper::getPlatformUrlString(ZTParticleProperty::resolvedUrl(item, url));
+    const QString name = QFileInfo(path).fileName();
+    const QString source = ZanthFileUtils::findFileOrDirectoryIncludingResources(path);
+    const QByteArray image = source.isEmpty() ? QByteArray() : fileBytes(source);
+    if (image.isEmpty()) {
+        qWarning().noquote() << "ParticleEffectFile: WARNING: the texture" << url.toString()
+                             << "can't be read; the effect names it" << name << "without it beside";
+        return name;
+    }
+    return placeImage(name, image, folder);
 }
 
 } // namespace
@@ -198,10 +204,27 @@ QByteArray ParticleEffectFile::text(const QString& group, const QVariantMap& val
 bool ParticleEffectFile::write(const QString& file, const QString& group, const QVariantMap& values,
                                const QObject* item)
 {
+    return writeWithTexture(file, group, values, [item](const QVariant& value, const QString& folder) {
+        return placeTexture(textureUrl(value), folder, item);
+    });
+}
+
+bool ParticleEffectFile::write(const QString& file, const QString& group, const QVariantMap& values,
+                               const QString& textureName, const QByteArray& textureImage)
+{
+    return writeWithTexture(file, group, values, [&](const QVariant&, const QString& folder) {
+        return placeImage(QFileInfo(textureName).fileName(), textureImage, folder);
+    });
+}
+
+bool ParticleEffectFile::writeWithTexture(
+    const QString& file, const QString& group, const QVariantMap& values,
+    const std::function<QString(const QVariant& texture, const QString& folder)>& placeTexture)
+{
     const QString path = ZanthFileUtils::prependDefaultWritablePathIfFileIsRelative(file);
     const QString folder = QFileInfo(path).absolutePath();
-    const QByteArray text = effectText(group, values, [&folder, item](const QVariant& value) {
-        return placeTexture(textureUrl(value), folder, item);
+    const QByteArray text = effectText(group, values, [&folder, &placeTexture](const QVariant& value) {
+        return placeTexture(value, folder);
     });
     if (text.isNull()) {
         qWarning().noquote() << "ParticleEffectFile: WARNING: nothing was written to" << path;

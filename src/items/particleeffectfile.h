@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
 #include <QVariant>
+
+#include <functional>
 
 class QObject;
 
@@ -35,6 +38,10 @@ public:
     // one log line, when nothing could be written; an earlier file then stays as it was.
     static bool write(const QString& file, const QString& group, const QVariantMap& values,
                       const QObject* item);
+    // The same with the texture given as the content of an image file named textureName (its file name is
+    // taken), written beside the file as write copies one.
+    static bool write(const QString& file, const QString& group, const QVariantMap& values,
+                      const QString& textureName, const QByteArray& textureImage);
     // The text write writes, with the texture named by its file name alone; null (with one log line) when a
     // value can't be written.
     static QByteArray text(const QString& group, const QVariantMap& values, const QObject* item);
@@ -42,4 +49,10 @@ public:
     // The keys an item writes of itself: the table's properties (the emission rate follows from the others),
     // the colours' alphas, and the item's place, turn and visibility.
     static QStringList keys();
+
+private:
+    // placeTexture puts the texture value's image into the folder and returns the name to write.
+    static bool writeWithTexture(
+        const QString& file, const QString& group, const QVariantMap& values,
+        const std::function<QString(const QVariant& texture, const QString& folder)>& placeTexture);
 };

@@ -67,11 +67,12 @@ class EngineProcess : private GameFolder, public ProgramRun
 public:
     // An empty mainQml leaves the program with its compiled-in main file; an empty title gives the window
     // the engine's default title.
+    // arguments: more command-line arguments for the program.
     EngineProcess(const std::string& title, const std::string& mainQml,
                   const std::map<std::string, QByteArray>& files = {},
-                  const std::string& programName = "StartupProgram")
+                  const std::string& programName = "StartupProgram", std::vector<std::string> arguments = {})
         : GameFolder(title, mainQml, files),
-          ProgramRun(programName, title.empty() ? "Zanth" : title, {}, nullptr, folder())
+          ProgramRun(programName, title.empty() ? "Zanth" : title, std::move(arguments), nullptr, folder())
     {
     }
 

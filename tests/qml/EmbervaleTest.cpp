@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "EngineProcess.h"
+#include "EmbervaleWindow.h"
 #include "VisibleWindowLock.h"
 
 #include <QDir>
@@ -34,90 +34,6 @@ inline void PrintTo(const QJsonValue& value, std::ostream* os)
 namespace {
 
 const VisibleWindowLock g_windowLock;
-const char* const kTitle = "Embervale for Zanth";
-// Where the menus' pull-ups (39 wide on the window) start when the menus are hidden and shown.
-constexpr int kMainHidden = 0, kMainShown = 384, kPropertiesShown = 536, kPropertiesHidden = 920;
-
-QString storageFolder()
-{
-    return QDir::homePath() + "/Documents/Embervale for Zanth/particles/";
-}
-
-// Its dialogs are Qt widgets: they need the X server too.
-const char* platform()
-{
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    return "../embervale";
-}
-
-class Embervale : public EngineProcess
-{
-public:
-    Embervale() : EngineProcess(kTitle, "", {}, platform()) {}
-
-    // Waits for the first drawn frame: the main menu's pull-up at rest at the left edge.
-    // Generous: a loaded machine runs the sanitised program many times slower.
-    bool ready() { return waitForLine("Embervale: started", 60.0) && waitForPullUp(kMainHidden, 60.0); }
-
-    bool hasParticles() { return ready() && countInOutput("Particle type is not available") == 0; }
-
-    static bool orange(const QColor& c) { return c.red() > 150 && c.blue() < 100; }
-
-    // A pull-up whose box starts at x = left on the window's middle row: orange rims at both ends, its dark
-    // inside between them. A menu on its way shows other orange lines there (its buttons' rims) but not this.
-    static bool pullUpAt(const QImage& image, int left)
-    {
-        const auto at = [&](int x) { return image.valid(x, 320) ? image.pixelColor(x, 320) : QColor(); };
-        return orange(at(left + 1)) && orange(at(left + 38)) && !orange(at(left + 20)) &&
-               !orange(at(left + 28));
-    }
-    bool waitForPullUp(int left, double seconds)
-    {
-        return waitFor([&] { return pullUpAt(screenshot(), left); }, seconds);
-    }
-
-    // Slides a menu in or out by a tap on its pull-up and waits until the pull-up has come to rest at the
-    // other end (tapped again when the menu never set off: a tap lost on a busy machine).
-    bool slideMenu(int fromX, int toX)
-    {
-        const int tapX = fromX + 20;
-        click(tapX, 320);
-        if (waitForPullUp(toX, 5.0))
-            return true;
-        if (pullUpAt(screenshot(), fromX))
-            click(tapX, 320);
-        return waitForPullUp(toX, 10.0);
-    }
-    bool openMainMenu() { return slideMenu(kMainHidden, kMainShown); }
-    bool closeMainMenu() { return slideMenu(kMainShown, kMainHidden); }
-    bool openPropertiesMenu() { return slideMenu(kPropertiesHidden, kPropertiesShown); }
-    bool closePropertiesMenu() { return slideMenu(kPropertiesShown, kPropertiesHidden); }
-
-    // Answers the next dialog of the program titled `title` (any other window of the program when title is
-    // empty): replaces its text when typeText, then presses Return.
-    bool answer(const std::string& title, const std::string& text = {}, bool typeText = true)
-    {
-        const std::string main = windowId();
-        const std::string search =
-            title.empty() ? "--pid " + std::to_string(pid()) : "--name '^" + title + "$'";
-        const std::string keys =
-            typeText ? "xdotool key --clearmodifiers ctrl+a && xdotool type --delay 20 '" + text + "' && "
-                     : "";
-        const std::string out = commandOutput(
-            "for i in $(seq 300); do id=$(xdotool search --onlyvisible " + search +
-            " 2>/dev/null | grep -v '^" + main +
-            "$' | head -n 1); [ -n \"$id\" ] && break; sleep 0.1; done; [ -n \"$id\" ] && sleep 0.3 && "
-            "xdotool windowfocus --sync \"$id\" && sleep 0.2 && " +
-            keys + "xdotool key --clearmodifiers Return && echo answered 2>&1");
-        if (out.find("answered") == std::string::npos)
-            std::fprintf(
-                stderr, "answering \"%s\" failed: %s %s\n", title.c_str(), out.c_str(),
-                commandOutput(
-                    "for w in $(xdotool search --name '.*'); do echo $w $(xdotool getwindowname $w); done")
-                    .c_str());
-        return out.find("answered") != std::string::npos;
-    }
-};
 
 // A recording xdg-open first on PATH while it lives: the program started meanwhile hands its URLs to it.
 class RecordingOpener
@@ -305,8 +221,8 @@ QPoint effectInView(Embervale& run);
     std::string tries;
     for (int attempt = 0; attempt < 3; ++attempt) {
         QPoint emitter = attempt == 0 ? effectInView(run) : QPoint(-1, -1);
-        if (emitter.x() < 0 &&
-            !EngineProcess::waitFor([&] { return (emitter = flameEmitter(run.screenshot())).x() >= 0; }, 30.0))
+        if (emitter.x() < 0 && !EngineProcess::waitFor(
+                                   [&] { return (emitter = flameEmitter(run.screenshot())).x() >= 0; }, 30.0))
             return ::testing::AssertionFailure() << "no flame on the stage" << tries;
         const QPoint from = pressPointFor(emitter);
         run.drag(from.x(), from.y(), to.x(), to.y(), 12);
@@ -356,8 +272,8 @@ QJsonObject effectJson(Embervale& run, const QPoint& at, int clicks = 3)
         return {};
     const size_t brace = line.find('{');
     QJsonParseError error;
-    const QJsonDocument document =
-        QJsonDocument::fromJson(QByteArray::fromStdString(line.substr(brace == std::string::npos ? 0 : brace)), &error);
+    const QJsonDocument document = QJsonDocument::fromJson(
+        QByteArray::fromStdString(line.substr(brace == std::string::npos ? 0 : brace)), &error);
     EXPECT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString() << " in: " << line;
     return document.object();
 }
@@ -371,8 +287,8 @@ QJsonObject flameEffectJson(Embervale& run, std::string& where)
         if (emitter.x() < 0)
             break;
         const QPoint at = pressPointFor(emitter, 30 + 40 * attempt);
-        where += " flame at " + std::to_string(emitter.x()) + ", " + std::to_string(emitter.y()) + " clicked at " +
-                 std::to_string(at.x()) + ", " + std::to_string(at.y()) + ";";
+        where += " flame at " + std::to_string(emitter.x()) + ", " + std::to_string(emitter.y()) +
+                 " clicked at " + std::to_string(at.x()) + ", " + std::to_string(at.y()) + ";";
         const QJsonObject values = effectJson(run, at, 1);
         if (!values.isEmpty())
             return values;
@@ -416,7 +332,8 @@ QImage quickRow(Embervale& run, int y)
 int mainMenuOffset(const QImage& row)
 {
     const auto rim = [](const QColor& c) {
-        return Embervale::orange(c) || (c.red() > 70 && c.red() < 140 && c.blue() < 50 && c.green() < c.red());
+        return Embervale::orange(c) ||
+               (c.red() > 70 && c.red() < 140 && c.blue() < 50 && c.green() < c.red());
     };
     for (int x = std::min(429, row.width() - 1); x >= 0; --x)
         if (rim(row.pixelColor(x, 0)))
@@ -453,8 +370,8 @@ int mainMenuOffset(const QImage& row)
             10.0);
         seen += "slide " + std::to_string(attempt + 1) + ":\n";
         for (const Sample& s : samples)
-            seen += std::to_string(s.offset) + " at " + std::to_string(s.from) + ".." +
-                    std::to_string(s.to) + " s\n";
+            seen += std::to_string(s.offset) + " at " + std::to_string(s.from) + ".." + std::to_string(s.to) +
+                    " s\n";
         const auto shown =
             std::find_if(samples.begin(), samples.end(), [](const Sample& s) { return s.offset >= 365; });
         if (shown == samples.end())
@@ -583,16 +500,18 @@ const int kAdd = 227;
 const int kSaveAs = 299;
 const int kRemoveAll = 443;
 const int kRemoveFirst = 515;
-const int kSendJson = 530;
-const int kSendPList = 597;
+const int kSendJson = 453;
+const int kSendPList = 525;
 
-// "Add" on the open main menu's main page, pressed again when no effect came (a press lost on a busy machine).
+// "Add" on the open main menu's main page, pressed again when no effect came (a press lost on a busy
+// machine).
 bool addEffect(Embervale& run)
 {
     const int effects = run.countInOutput("ParticleEntity_QMLTYPE");
     for (int attempt = 0; attempt < 2; ++attempt) {
         run.click(190, kAdd);
-        if (EngineProcess::waitFor([&] { return run.countInOutput("ParticleEntity_QMLTYPE") > effects; }, 10.0))
+        if (EngineProcess::waitFor([&] { return run.countInOutput("ParticleEntity_QMLTYPE") > effects; },
+                                   10.0))
             return true;
     }
     return false;

@@ -4,10 +4,11 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QProcess>
+#include <QPushButton>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -72,7 +73,8 @@ struct Results
         QObject::connect(&utils, &NativeUtils::textInputFinished, [this](bool accepted, const QString& text) {
             texts << (accepted ? QStringLiteral("accepted:") : QStringLiteral("rejected:")) + text;
         });
-        QObject::connect(&utils, &NativeUtils::messageBoxFinished, [this](bool accepted) { boxes << accepted; });
+        QObject::connect(&utils, &NativeUtils::messageBoxFinished,
+                         [this](bool accepted) { boxes << accepted; });
     }
     QStringList texts;
     QList<bool> boxes;
@@ -98,18 +100,56 @@ protected:
 TEST_F(NativeUtilsTest, textInputAnsweredOnTheDisplayWithXdotool)
 {
     QProcess xdotool;
-    xdotool.start(QStringLiteral("sh"),
-                  {QStringLiteral("-c"),
-                   QStringLiteral("for i in $(seq 100); do id=$(xdotool search --name '^Save as$' 2>/dev/null | head -n 1); "
-                                  "[ -n \"$id\" ] && break; sleep 0.1; done; [ -n \"$id\" ] && sleep 0.3 && "
-                                  "xdotool windowfocus --sync \"$id\" && sleep 0.3 && "
-                                  "xdotool key --clearmodifiers End && xdotool type --delay 30 ' 2' && "
-                                  "xdotool key --clearmodifiers Return")});
-    utils.displayTextInput(QStringLiteral("Save as"), QStringLiteral("Enter Particle Name"), QStringLiteral("Fire"));
+    xdotool.start(
+        QStringLiteral("sh"),
+        {QStringLiteral("-c"),
+         QStringLiteral(
+             "for i in $(seq 100); do id=$(xdotool search --name '^Save as$' 2>/dev/null | head -n 1); "
+             "[ -n \"$id\" ] && break; sleep 0.1; done; [ -n \"$id\" ] && sleep 0.3 && "
+             "xdotool windowfocus --sync \"$id\" && sleep 0.3 && "
+             "xdotool key --clearmodifiers End && xdotool type --delay 30 ' 2' && "
+             "xdotool key --clearmodifiers Return")});
+    utils.displayTextInput(QStringLiteral("Save as"), QStringLiteral("Enter Particle Name"),
+                           QStringLiteral("Fire"));
     // The dialog's own event loop may already have seen the script end.
     EXPECT_TRUE(xdotool.state() == QProcess::NotRunning || xdotool.waitForFinished(10000));
     EXPECT_EQ(xdotool.exitCode(), 0) << xdotool.readAllStandardError().toStdString();
     EXPECT_EQ(results.texts, QStringList{QStringLiteral("accepted:Fire 2")});
+}
+
+TEST_F(NativeUtilsTest, theFileDialogIsQtsOwnAndAnswersWithTheChosenFileOrNothing)
+{
+    QTemporaryDir folder;
+    QFile chosen(folder.filePath(QStringLiteral("fire.plist")));
+    ASSERT_TRUE(chosen.open(QIODevice::WriteOnly));
+    chosen.close();
+    QList<QPair<bool, QUrl>> answers;
+    QObject::connect(&utils, &NativeUtils::fileDialogFinished, [&](bool accepted, const QUrl& file) {
+        answers.append({accepted, file});
+    });
+    bool viewEnabledDuringDialog = true;
+    for (const bool accept : {true, false}) {
+        answerNextDialog([&, accept](QWidget* dialog) {
+            auto* files = qobject_cast<QFileDialog*>(dialog);
+            ASSERT_TRUE(files);
+            EXPECT_TRUE(files->testOption(QFileDialog::DontUseNativeDialog));
+            EXPECT_EQ(files->windowTitle(), QStringLiteral("Open"));
+            EXPECT_EQ(files->nameFilters(), QStringList{QStringLiteral("Effects (*.plist)")});
+            viewEnabledDuringDialog = view.contentItem()->isEnabled();
+            if (!accept) {
+                files->reject();
+                return;
+            }
+            files->selectFile(chosen.fileName());
+            QMetaObject::invokeMethod(files, "accept");
+        });
+        utils.displayFileDialog(QStringLiteral("Open"), QStringLiteral("Effects (*.plist)"));
+        EXPECT_FALSE(viewEnabledDuringDialog);
+        EXPECT_TRUE(view.contentItem()->isEnabled());
+    }
+    ASSERT_EQ(answers.size(), 2);
+    EXPECT_EQ(answers[0], qMakePair(true, QUrl::fromLocalFile(chosen.fileName())));
+    EXPECT_EQ(answers[1], qMakePair(false, QUrl()));
 }
 
 TEST_F(NativeUtilsTest, textInputStartsWithTextElsePlaceholderAndBlocksTheView)
@@ -124,7 +164,8 @@ TEST_F(NativeUtilsTest, textInputStartsWithTextElsePlaceholderAndBlocksTheView)
         viewEnabledDuringDialog = view.contentItem()->isEnabled();
         input->accept();
     });
-    utils.displayTextInput(QStringLiteral("Save as"), QStringLiteral("Enter Particle Name"), QStringLiteral("Fire"));
+    utils.displayTextInput(QStringLiteral("Save as"), QStringLiteral("Enter Particle Name"),
+                           QStringLiteral("Fire"));
     EXPECT_FALSE(viewEnabledDuringDialog);
     EXPECT_TRUE(view.contentItem()->isEnabled());
 
@@ -135,7 +176,8 @@ TEST_F(NativeUtilsTest, textInputStartsWithTextElsePlaceholderAndBlocksTheView)
         input->setTextValue(QStringLiteral("typed"));
         input->reject();
     });
-    utils.displayTextInput(QStringLiteral("t"), QStringLiteral("d"), QStringLiteral("placeholder"), QStringLiteral("given"));
+    utils.displayTextInput(QStringLiteral("t"), QStringLiteral("d"), QStringLiteral("placeholder"),
+                           QStringLiteral("given"));
     EXPECT_EQ(results.texts, (QStringList{QStringLiteral("accepted:Fire"), QStringLiteral("rejected:")}));
 }
 
@@ -177,12 +219,14 @@ TEST_F(NativeUtilsTest, sendEmailHandsAnEncodedMailtoUrlToTheDesktop)
     utils.sendEmail(QStringLiteral("someone@example.com"));
     utils.sendEmail(QStringLiteral("someone@example.com"), QString(), QStringLiteral("body only"));
     utils.openUrl(QStringLiteral("http://example.com/a b"));
-    EXPECT_EQ(openedUrls(4),
-              (QStringList{QStringLiteral("mailto:someone@example.com?subject=Fire%20%26%20Ice%3D1&body=%7B%20%22a%22%20%3A%20"
-                                          "0.5%20%7D%0Aline%202%20%C3%BC%2B%23%25%3F"),
-                           QStringLiteral("mailto:someone@example.com"),
-                           QStringLiteral("mailto:someone@example.com?body=body%20only"),
-                           QStringLiteral("http://example.com/a%20b")}));
+    EXPECT_EQ(
+        openedUrls(4),
+        (QStringList{QStringLiteral(
+                         "mailto:someone@example.com?subject=Fire%20%26%20Ice%3D1&body=%7B%20%22a%22%20%3A%20"
+                         "0.5%20%7D%0Aline%202%20%C3%BC%2B%23%25%3F"),
+                     QStringLiteral("mailto:someone@example.com"),
+                     QStringLiteral("mailto:someone@example.com?body=body%20only"),
+                     QStringLiteral("http://example.com/a%20b")}));
 }
 
 TEST_F(NativeUtilsTest, textFieldDelegateReportsThroughTheSameSignal)
@@ -197,7 +241,8 @@ TEST_F(NativeUtilsTest, textFieldDelegateReportsThroughTheSameSignal)
 TEST_F(NativeUtilsTest, displaySleepSwitchAndCacheClearing)
 {
     QList<bool> changes;
-    QObject::connect(&utils, &NativeUtils::displaySleepEnabledChanged, [&](bool enabled) { changes << enabled; });
+    QObject::connect(&utils, &NativeUtils::displaySleepEnabledChanged,
+                     [&](bool enabled) { changes << enabled; });
     utils.setDisplaySleepEnabled(true);
     utils.setDisplaySleepEnabled(true);
     utils.setProperty("displaySleepEnabled", false);
@@ -217,7 +262,8 @@ TEST_F(NativeUtilsTest, clearComponentCacheReadsChangedQmlAgain)
     auto writeQml = [&](int value) {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(QStringLiteral("import QtQml 2.15\nQtObject { property int value: %1 }\n").arg(value).toUtf8());
+        file.write(
+            QStringLiteral("import QtQml 2.15\nQtObject { property int value: %1 }\n").arg(value).toUtf8());
     };
     auto valueOfNewObject = [&] {
         QQmlComponent component(view.engine(), QUrl::fromLocalFile(path));

@@ -1,6 +1,7 @@
 #include "Asset.h"
 
 #include "AboutScreen.h"
+#include "AppIcon.h"
 #include "GameNetworkIcons.h"
 #include "GuiSkin.h"
 #include "Logos.h"
@@ -12,7 +13,7 @@ AssetList allAssets()
 {
     AssetList assets;
     for (AssetList (*family)() : {particleTextureAssets, aboutScreenAssets, logoAssets, guiSkinAssets,
-                                  gameNetworkIconAssets}) {
+                                  gameNetworkIconAssets, appIconAssets}) {
         AssetList part = family();
         assets.insert(assets.end(), part.begin(), part.end());
     }

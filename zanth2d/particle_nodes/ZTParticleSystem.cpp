@@ -1,4 +1,5 @@
 #include "particle_nodes/ZTParticleSystem.h"
+#include "particle_nodes/ZTParticlePListValues.h"
 #include "particle_nodes/ZTParticleSetting.h"
 
 #include <algorithm>
@@ -89,121 +90,6 @@ float atLeastZero(float value)
 {
     return value > 0.0f ? value : 0.0f;
 }
-
-// The settings of one property list as numbers and text. Values arrive as text whatever their element
-// was; a missing key or empty text reads as 0. The first value that is no number (or a container where
-// a value belongs) is remembered, so the load can fail with one line naming it.
-class PListValues
-{
-public:
-    explicit PListValues(Dictionary* dictionary) : m_pDictionary(dictionary) {}
-
-    // Beyond the float range: infinite.
-    float real(const char* key)
-    {
-        double value = 0.0;
-        number(key, &value);
-        if (std::fabs(value) > static_cast<double>(FLT_MAX)) {
-            return value > 0.0 ? HUGE_VALF : -HUGE_VALF;
-        }
-        return static_cast<float>(value);
-    }
-
-    // The number truncated toward zero; a number outside the int range is an unusable value.
-    int integer(const char* key)
-    {
-        double value = 0.0;
-        if (!number(key, &value)) {
-            return 0;
-        }
-        if (!(value > static_cast<double>(INT_MIN) - 1.0 && value < static_cast<double>(INT_MAX) + 1.0)) {
-            fail(key, "is not a whole number in range");
-            return 0;
-        }
-        return static_cast<int>(value);
-    }
-
-    // Empty when missing.
-    std::string text(const char* key) { return scalar(key, "is not a text"); }
-
-    // The value of a setting under its key (and the suffixes of its type).
-    ZTParticleValue setting(const ZTParticleSetting& setting)
-    {
-        const std::string key = setting.plistKey;
-        ZTParticleValue value;
-        switch (setting.type) {
-        case ZTParticleSetting::kReal:
-            value.real = real(key.c_str());
-            break;
-        case ZTParticleSetting::kPoint: {
-            const auto& suffix = ZTParticleSetting::kPointSuffixes;
-            value.point = ZTPoint(real((key + suffix[0]).c_str()), real((key + suffix[1]).c_str()));
-            break;
-        }
-        case ZTParticleSetting::kColor: {
-            const auto& suffix = ZTParticleSetting::kColorSuffixes;
-            value.color = {real((key + suffix[0]).c_str()), real((key + suffix[1]).c_str()),
-                           real((key + suffix[2]).c_str()), real((key + suffix[3]).c_str())};
-            break;
-        }
-        case ZTParticleSetting::kInteger:
-            value.integer = integer(key.c_str());
-            break;
-        }
-        return value;
-    }
-
-    bool ok() const { return m_sProblem.empty(); }
-    const std::string& problem() const { return m_sProblem; }
-
-private:
-    std::string scalar(const char* key, const char* wrongType)
-    {
-        ZTObject* object = m_pDictionary->objectForKey(key);
-        if (!object) {
-            return std::string();
-        }
-        auto* value = dynamic_cast<ZTString*>(object);
-        if (!value) {
-            fail(key, wrongType);
-            return std::string();
-        }
-        return value->getString();
-    }
-
-    bool number(const char* key, double* value)
-    {
-        const std::string source = scalar(key, "is not a number");
-        const char* begin = source.c_str();
-        while (*begin == ' ' || *begin == '\t' || *begin == '\n' || *begin == '\r') {
-            ++begin;
-        }
-        if (*begin == '\0') {
-            return true;
-        }
-        char* end = nullptr;
-        const double parsed = std::strtod(begin, &end);
-        while (end != begin && (*end == ' ' || *end == '\t' || *end == '\n' || *end == '\r')) {
-            ++end;
-        }
-        if (end == begin || *end != '\0') {
-            fail(key, "is not a number");
-            return false;
-        }
-        *value = parsed;
-        return true;
-    }
-
-    void fail(const char* key, const char* what)
-    {
-        if (m_sProblem.empty()) {
-            m_sProblem = std::string("\"") + key + "\" " + what;
-        }
-    }
-
-    Dictionary* m_pDictionary;
-    std::string m_sProblem;
-};
 
 // The root dictionary of a property-list file (the caller releases it), or null after one log line.
 Dictionary* readPropertyList(const std::string& path)
@@ -659,7 +545,7 @@ bool ZTParticleSystem::initWithDictionary(Dictionary* dictionary)
         ZTLog("ZTParticleSystem: ERROR: %s: no dictionary to read\n", file);
         return false;
     }
-    PListValues values(dictionary);
+    ZTParticlePListValues values(dictionary);
     const int maxParticles = values.integer("maxParticles");
     if (!values.ok()) {
         ZTLog("ZTParticleSystem: ERROR: %s: %s\n", file, values.problem().c_str());
@@ -703,7 +589,7 @@ bool ZTParticleSystem::initWithDictionary(Dictionary* dictionary)
 bool ZTParticleSystem::loadTexture(Dictionary* dictionary)
 {
     const char* file = m_sPlistFile.empty() ? "(dictionary)" : m_sPlistFile.c_str();
-    PListValues values(dictionary);
+    ZTParticlePListValues values(dictionary);
     const std::string name = values.text("textureFileName");
     const std::string path = ZTFileUtils::fullPathFromRelativeFile(name.c_str(), m_sPlistFile.c_str());
     ZTTextureCache* cache = ZTTextureCache::sharedTextureCache();

@@ -52,6 +52,11 @@ Item {
         return system.parse(toJSON())
     }
 
+    // A URL with a scheme, or an absolute path, is relative to no base.
+    function __absoluteUrl(text) {
+        return /^[A-Za-z][A-Za-z0-9+.-]*:/.test(text) || text.charAt(0) === "/"
+    }
+
     function loadFromJSONMap(map) {
         if (!map || !target)
             return
@@ -60,7 +65,8 @@ Item {
                 continue
             var type = system.typeOf(target[key])
             if (type === "url")
-                target[key] = fileUtils.getPathUrl(String(map[key]), basePath !== "" ? basePath : target)
+                target[key] = __absoluteUrl(String(map[key])) ? String(map[key])
+                                                             : fileUtils.getPathUrl(String(map[key]), basePath !== "" ? basePath : target)
             else if (type === "point")
                 target[key] = system.pointFFromString(String(map[key]))
             else

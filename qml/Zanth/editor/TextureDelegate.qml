@@ -7,24 +7,46 @@ ItemEditorBaseDelegate {
     id: delegate
 
     property string __listedFolder: ""
+    property var __folderSources: []
+    // Images the user imported, shown after those of the folder.
+    property var __imported: []
+    property bool __importing: false
     property Utils __utils: Utils {}
 
     function __folderOf(url) {
         return String(url).replace(/[^\/]*$/, "")
     }
 
-    // The thumbnails are the PNG files of the shown texture's folder, in name order.
+    // The thumbnails are the images of the shown texture's folder, in name order; an imported image's
+    // folder is not listed.
     function __listFolder(url) {
         var folder = __folderOf(url)
-        if (folder === "" || folder === __listedFolder)
+        if (folder === "" || folder === __listedFolder || __imported.indexOf(String(url)) >= 0)
             return
         __listedFolder = folder
-        var names = fileUtils.listFiles(url, ["*.png"])
+        var names = fileUtils.listFiles(url, ["*.png", "*.jpg", "*.jpeg"])
         names.sort()
         var sources = []
         for (var i = 0; i < names.length; ++i)
             sources.push(fileUtils.getPathUrl(names[i], url))
-        viewer.imageSources = sources
+        __folderSources = sources
+        viewer.imageSources = sources.concat(__imported)
+    }
+
+    // A PNG or JPEG file the GL can draw becomes the texture of every bound target and a thumbnail; any
+    // other file is refused with one message, and nothing changes.
+    function __import(url) {
+        var problem = ParticleEffectImport.textureProblem(url)
+        if (problem !== "") {
+            console.log("[TextureDelegate] ERROR: " + url + " was not imported: " + problem)
+            nativeUtils.displayMessageBox("The image was not imported", problem)
+            return
+        }
+        if (__imported.indexOf(String(url)) < 0) {
+            __imported = __imported.concat([String(url)])
+            viewer.imageSources = __folderSources.concat(__imported)
+        }
+        viewer.fileUrl = url
     }
 
     function __show(value) {
@@ -41,6 +63,28 @@ ItemEditorBaseDelegate {
     onModelChanged: {
         if (isDefined(model) && model !== null && String(model) !== String(viewer.fileUrl))
             __show(model)
+    }
+
+    Connections {
+        target: nativeUtils
+        function onFileDialogFinished(accepted, file) {
+            if (!delegate.__importing)
+                return
+            delegate.__importing = false
+            if (accepted)
+                delegate.__import(file)
+        }
+    }
+
+    Button {
+        objectName: "importImage"
+        width: delegate.width
+        height: 26
+        text: "Import image..."
+        onClicked: {
+            delegate.__importing = true
+            nativeUtils.displayFileDialog("Import image", "Images (*.png *.jpg *.jpeg)")
+        }
     }
 
     ImageViewer {

@@ -70,6 +70,7 @@ DesktopGLView::DesktopGLView(DesktopWindow* window)
     glfwSetCharCallback(handle, onChar);
     glfwSetWindowSizeCallback(handle, onWindowSize);
     glfwSetWindowIconifyCallback(handle, onIconify);
+    glfwSetDropCallback(handle, onDrop);
     glfwGetCursorPos(handle, &m_cursorX, &m_cursorY);
     view = this;
 }
@@ -246,6 +247,13 @@ void DesktopGLView::iconifyChanged(bool iconified)
     }
 }
 
+void DesktopGLView::filesDropped(const std::vector<std::string>& paths)
+{
+    if (m_sceneGraphWrapper && !paths.empty()) {
+        m_sceneGraphWrapper->filesDropped(static_cast<int>(m_cursorX), static_cast<int>(m_cursorY), paths);
+    }
+}
+
 void DesktopGLView::onMouseButton(GLFWwindow* window, int button, int action, int)
 {
     DesktopGLView* self = viewOf(window);
@@ -331,7 +339,8 @@ void DesktopGLView::onChar(GLFWwindow* window, unsigned int codepoint)
     } else {
         characters.push_back(static_cast<char16_t>(codepoint));
     }
-    const int modifiers = DesktopKeys::qtModifiers(self->m_lastMods, DesktopKeys::isKeypadKey(self->m_lastKey));
+    const int modifiers =
+        DesktopKeys::qtModifiers(self->m_lastMods, DesktopKeys::isKeypadKey(self->m_lastKey));
     self->m_heldKeys[self->m_lastKey] = characters;
     self->keyDown(characters, characters, modifiers);
 }
@@ -347,6 +356,13 @@ void DesktopGLView::onIconify(GLFWwindow* window, int iconified)
 {
     if (DesktopGLView* self = viewOf(window)) {
         self->iconifyChanged(iconified == GLFW_TRUE);
+    }
+}
+
+void DesktopGLView::onDrop(GLFWwindow* window, int count, const char** paths)
+{
+    if (DesktopGLView* self = viewOf(window)) {
+        self->filesDropped(std::vector<std::string>(paths, paths + count));
     }
 }
 

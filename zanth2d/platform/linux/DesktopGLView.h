@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 struct GLFWwindow;
 
@@ -54,6 +55,8 @@ public:
     // Iconifying sends the application to the background and restoring brings it back; a restore without
     // an iconify before it (the first show) is no foreground event.
     void iconifyChanged(bool iconified);
+    // Files dropped on the view: handed to the sink with the pointer's place, which the drop moved there.
+    void filesDropped(const std::vector<std::string>& paths);
 
 private:
     static void onMouseButton(GLFWwindow* window, int button, int action, int mods);
@@ -63,6 +66,7 @@ private:
     static void onChar(GLFWwindow* window, unsigned int codepoint);
     static void onWindowSize(GLFWwindow* window, int width, int height);
     static void onIconify(GLFWwindow* window, int iconified);
+    static void onDrop(GLFWwindow* window, int count, const char** paths);
 
     void handleKeyEvent(const std::u16string& ignoringModifiers, bool up, int modifiers);
     void setTouchLocation(double x, double y);

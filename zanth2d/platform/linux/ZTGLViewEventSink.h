@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 namespace zanth2d {
 
 // What the GL view hands upwards to the QML bridge. The platform layer sits below the bridge, so the
@@ -20,6 +23,8 @@ public:
     virtual void reshape(float width, float height) = 0;
     // Applies the item changes made since the last frame to their nodes; no game time passes.
     virtual void applyItemChanges() = 0;
+    // Files dropped on the view at (x, y): their paths, UTF-8, as the desktop gave them.
+    virtual void filesDropped(int x, int y, const std::vector<std::string>& paths) = 0;
 };
 
 } // namespace zanth2d

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -59,15 +60,18 @@ private:
 class RecordingSink : public ZTGLViewEventSink
 {
 public:
-    void keyPressed(int key, int modifiers) override { events.push_back("press " + hex(key) + " " + hex(modifiers)); }
+    void keyPressed(int key, int modifiers) override
+    {
+        events.push_back("press " + hex(key) + " " + hex(modifiers));
+    }
     void keyReleased(int key, int modifiers) override
     {
         events.push_back("release " + hex(key) + " " + hex(modifiers));
     }
     void scrollWheel(int x, int y, int delta, bool horizontal) override
     {
-        events.push_back("scroll " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(delta) +
-                         (horizontal ? " h" : " v"));
+        events.push_back("scroll " + std::to_string(x) + " " + std::to_string(y) + " " +
+                         std::to_string(delta) + (horizontal ? " h" : " v"));
     }
     bool getAppStarted() const override { return started; }
     void reshape(float width, float height) override
@@ -76,6 +80,11 @@ public:
                          std::to_string(static_cast<int>(height)));
     }
     void applyItemChanges() override { events.push_back("apply"); }
+    void filesDropped(int x, int y, const std::vector<std::string>& paths) override
+    {
+        for (const std::string& path : paths)
+            events.push_back("drop " + std::to_string(x) + " " + std::to_string(y) + " " + path);
+    }
 
     static std::string hex(int value)
     {
@@ -235,12 +244,23 @@ TEST_F(DesktopGLViewTest, scrollTruncatesTheDeltaAndFlagsMostlyHorizontalMoves)
     m_glView->scrollWheel(10.7, 20.2, 0.0, 1.0);
     m_glView->scrollWheel(5, 6, 2.0, -1.0);
     m_glView->scrollWheel(5, 6, 0.5, 0.9);
-    EXPECT_EQ((std::vector<std::string>{"scroll 10 20 1 v", "scroll 5 6 -1 h", "scroll 5 6 0 v"}), m_sink.events);
+    EXPECT_EQ((std::vector<std::string>{"scroll 10 20 1 v", "scroll 5 6 -1 h", "scroll 5 6 0 v"}),
+              m_sink.events);
+}
+
+TEST_F(DesktopGLViewTest, droppedFilesReachTheSinkAtThePointersPlace)
+{
+    m_glView->filesDropped({"/a b/effect.plist", "/c/\xc3\xa9.json"});
+    m_glView->filesDropped({});
+    ASSERT_EQ(m_sink.events.size(), 2u);
+    EXPECT_THAT(m_sink.events[0], ::testing::MatchesRegex("drop [0-9]+ [0-9]+ /a b/effect\\.plist"));
+    EXPECT_THAT(m_sink.events[1], ::testing::EndsWith(" /c/\xc3\xa9.json"));
 }
 
 TEST_F(DesktopGLViewTest, withoutASinkKeysAndScrollAreDropped)
 {
     m_glView->setSceneGraphWrapper(nullptr);
+    m_glView->filesDropped({"/x.json"});
     m_glView->scrollWheel(1, 1, 0, 1);
     m_glView->keyDown(chars(u'x'), chars(u'x'), 0);
     EXPECT_TRUE(m_sink.events.empty());

@@ -90,6 +90,11 @@ public:
     bool getAppStarted() const override { return true; }
     void reshape(float width, float height) override { std::printf("reshape %.0f %.0f\n", width, height); }
     void applyItemChanges() override { std::printf("apply-items\n"); }
+    void filesDropped(int x, int y, const std::vector<std::string>& paths) override
+    {
+        for (const std::string& path : paths)
+            std::printf("drop %d %d %s\n", x, y, path.c_str());
+    }
 };
 
 class PrintingTextField : public ZTIMEDelegate

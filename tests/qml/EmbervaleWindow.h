@@ -1,0 +1,102 @@
+#pragma once
+
+// Embervale run as its own program, as the user starts it, with real clicks and keys (xdotool) and
+// screenshots; for the end-to-end tests of tests/qml/. Tests that use it hold a VisibleWindowLock.
+
+#include "EngineProcess.h"
+
+#include <QDir>
+#include <QString>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+inline const char* const kTitle = "Embervale for Zanth";
+// Where the menus' pull-ups (39 wide on the window) start when the menus are hidden and shown.
+inline constexpr int kMainHidden = 0, kMainShown = 384, kPropertiesShown = 536, kPropertiesHidden = 920;
+
+inline QString storageFolder()
+{
+    return QDir::homePath() + "/Documents/Embervale for Zanth/particles/";
+}
+
+// Its dialogs are Qt widgets: they need the X server too.
+inline const char* platform()
+{
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    return "../embervale";
+}
+
+class Embervale : public EngineProcess
+{
+public:
+    // arguments: files to open, as on the command line.
+    explicit Embervale(std::vector<std::string> arguments = {})
+        : EngineProcess(kTitle, "", {}, platform(), std::move(arguments))
+    {
+    }
+
+    // Waits for the first drawn frame: the main menu's pull-up at rest at the left edge.
+    // Generous: a loaded machine runs the sanitised program many times slower.
+    bool ready() { return waitForLine("Embervale: started", 60.0) && waitForPullUp(kMainHidden, 60.0); }
+
+    bool hasParticles() { return ready() && countInOutput("Particle type is not available") == 0; }
+
+    static bool orange(const QColor& c) { return c.red() > 150 && c.blue() < 100; }
+
+    // A pull-up whose box starts at x = left on the window's middle row: orange rims at both ends, its dark
+    // inside between them. A menu on its way shows other orange lines there (its buttons' rims) but not this.
+    static bool pullUpAt(const QImage& image, int left)
+    {
+        const auto at = [&](int x) { return image.valid(x, 320) ? image.pixelColor(x, 320) : QColor(); };
+        return orange(at(left + 1)) && orange(at(left + 38)) && !orange(at(left + 20)) &&
+               !orange(at(left + 28));
+    }
+    bool waitForPullUp(int left, double seconds)
+    {
+        return waitFor([&] { return pullUpAt(screenshot(), left); }, seconds);
+    }
+
+    // Slides a menu in or out by a tap on its pull-up and waits until the pull-up has come to rest at the
+    // other end (tapped again when the menu never set off: a tap lost on a busy machine).
+    bool slideMenu(int fromX, int toX)
+    {
+        const int tapX = fromX + 20;
+        click(tapX, 320);
+        if (waitForPullUp(toX, 5.0))
+            return true;
+        if (pullUpAt(screenshot(), fromX))
+            click(tapX, 320);
+        return waitForPullUp(toX, 10.0);
+    }
+    bool openMainMenu() { return slideMenu(kMainHidden, kMainShown); }
+    bool closeMainMenu() { return slideMenu(kMainShown, kMainHidden); }
+    bool openPropertiesMenu() { return slideMenu(kPropertiesHidden, kPropertiesShown); }
+    bool closePropertiesMenu() { return slideMenu(kPropertiesShown, kPropertiesHidden); }
+
+    // Answers the next dialog of the program titled `title` (any other window of the program when title is
+    // empty): replaces its text when typeText, then presses Return.
+    bool answer(const std::string& title, const std::string& text = {}, bool typeText = true)
+    {
+        const std::string main = windowId();
+        const std::string search =
+            title.empty() ? "--pid " + std::to_string(pid()) : "--name '^" + title + "$'";
+        const std::string keys =
+            typeText ? "xdotool key --clearmodifiers ctrl+a && xdotool type --delay 20 '" + text + "' && "
+                     : "";
+        const std::string out = commandOutput(
+            "for i in $(seq 300); do id=$(xdotool search --onlyvisible " + search +
+            " 2>/dev/null | grep -v '^" + main +
+            "$' | head -n 1); [ -n \"$id\" ] && break; sleep 0.1; done; [ -n \"$id\" ] && sleep 0.3 && "
+            "xdotool windowfocus --sync \"$id\" && sleep 0.2 && " +
+            keys + "xdotool key --clearmodifiers Return && echo answered 2>&1");
+        if (out.find("answered") == std::string::npos)
+            std::fprintf(
+                stderr, "answering \"%s\" failed: %s %s\n", title.c_str(), out.c_str(),
+                commandOutput(
+                    "for w in $(xdotool search --name '.*'); do echo $w $(xdotool getwindowname $w); done")
+                    .c_str());
+        return out.find("answered") != std::string::npos;
+    }
+};
