@@ -313,7 +313,8 @@ TEST_F(EmbervaleFiles, aPropertyListWithItsTextureEmbeddedOpensWhereItIsDroppedO
     ASSERT_TRUE(drop("Broken.plist", {700, 300}));
     EXPECT_TRUE(toldOnce(run, "Broken.plist was not opened: It is damaged")) << run.output();
     EXPECT_FALSE(QFile::exists(storageFolder() + "Broken.json"));
-    EXPECT_EQ(stagePixels(run.screenshot(), bluish), 0);
+    // (The closed message box's pixels stay on the window until the next frame draws over them.)
+    EXPECT_TRUE(EngineProcess::waitFor([&] { return stagePixels(run.screenshot(), bluish) == 0; }, 10.0));
 
     // The jet rises where it was dropped (left half of the window), is saved under its file's name with
     // its texture beside it, and is the type the properties menu edits.
@@ -384,16 +385,28 @@ TEST_F(EmbervaleFiles, aLightBackgroundIsKeptAcrossARestartAndAnAdditiveEffectOn
         for (int groove : kColourGrooves)
             run.click(295, groove);
         ASSERT_TRUE(run.closeMainMenu());
-        ASSERT_TRUE(
-            EngineProcess::waitFor([&] { return background(run.screenshot()).lightness() > 150; }, 10.0));
-        const QImage shot = run.screenshot();
-        light = background(shot);
+        // The same light colour on two screenshots in a row: the sliders' changes have all arrived.
+        ASSERT_TRUE(EngineProcess::waitFor(
+            [&] {
+                const QColor now = background(run.screenshot());
+                const bool settled = now == light && now.lightness() > 150;
+                light = now;
+                return settled;
+            },
+            10.0));
         // Additive blending never darkens the background, and the fire brightens its red.
         const auto darker = [&](const QColor& c) {
             return c.red() < light.red() - 2 || c.green() < light.green() - 2 || c.blue() < light.blue() - 2;
         };
+        const auto redder = [&](const QColor& c) { return c.red() > light.red() + 2; };
+        QImage shot;
+        EXPECT_TRUE(EngineProcess::waitFor(
+            [&] {
+                shot = run.screenshot();
+                return stagePixels(shot, redder) > 20;
+            },
+            10.0));
         EXPECT_EQ(stagePixels(shot, darker), 0);
-        EXPECT_GT(stagePixels(shot, [&](const QColor& c) { return c.red() > light.red() + 2; }), 20);
     }
     Embervale again;
     ASSERT_TRUE(again.ready()) << again.output();

@@ -85,12 +85,20 @@ public:
         const std::string keys =
             typeText ? "xdotool key --clearmodifiers ctrl+a && xdotool type --delay 20 '" + text + "' && "
                      : "";
+        const std::string find = "xdotool search --onlyvisible " + search + " 2>/dev/null";
+        // The first titled window (a file dialog's completer popup has no title) that takes the focus: one
+        // that went as it was found, the last dialog closing, is looked for again. It is answered once it
+        // has gone, so that a dialog still closing is not taken for the next one; Return is pressed again
+        // when a busy machine lost it.
+        const std::string focus = "timeout 5 xdotool windowfocus --sync \"$id\" 2>/dev/null";
         const std::string out = commandOutput(
-            "for i in $(seq 300); do id=$(xdotool search --onlyvisible " + search +
-            " 2>/dev/null | grep -v '^" + main +
-            "$' | head -n 1); [ -n \"$id\" ] && break; sleep 0.1; done; [ -n \"$id\" ] && sleep 0.3 && "
-            "xdotool windowfocus --sync \"$id\" && sleep 0.2 && " +
-            keys + "xdotool key --clearmodifiers Return && echo answered 2>&1");
+            "for i in $(seq 300); do id=$(for w in $(" + find + " | grep -v '^" + main + "$'); do "
+            "[ -n \"$(xdotool getwindowname $w 2>/dev/null)\" ] && echo $w; done | head -n 1); "
+            "[ -n \"$id\" ] && sleep 0.3 && " + focus + " && break; id=; sleep 0.1; done; "
+            "[ -n \"$id\" ] && sleep 0.2 && " + keys +
+            "for try in 1 2 3; do xdotool key --clearmodifiers Return; "
+            "for i in $(seq 50); do " + find + " | grep -qx \"$id\" || break; sleep 0.1; done; " +
+            find + " | grep -qx \"$id\" || { echo answered; break; }; " + focus + "; done 2>&1");
         if (out.find("answered") == std::string::npos)
             std::fprintf(
                 stderr, "answering \"%s\" failed: %s %s\n", title.c_str(), out.c_str(),

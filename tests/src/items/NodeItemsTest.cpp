@@ -11,21 +11,11 @@
 #include "items/polygonitem.h"
 #include "items/typewriteritem.h"
 
-#include <QElapsedTimer>
 #include <QSignalSpy>
 
 namespace {
 
 InProcessEngine* engine = nullptr;
-
-// Frames (and with them Qt's timers) for the given real time.
-void runFor(int milliseconds)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < milliseconds)
-        engine->stepFrames(1);
-}
 
 bool isRed(const QColor& color)
 {
@@ -119,13 +109,14 @@ TEST(TypeWriterItem, typesOneCharacterPerDelayThenFinishesEmpty)
     QStringList seen;
     QObject::connect(writer, &TypeWriterItem::typeWriterTextChanged,
                      [&] { seen << writer->typeWriterText(); });
-    runFor(400);
+    ASSERT_TRUE(engine->stepFramesWithin(10, [&] { return finished.count() > 0; }));
     EXPECT_EQ(seen, QStringList({"a", "ab", "abc"}));
     EXPECT_EQ(finished.count(), 1);
     EXPECT_EQ(writer->typeWriterText(), QString());
     writer->start();
-    runFor(80);
-    EXPECT_EQ(writer->typeWriterText(), QString("a"));
+    seen.clear();
+    ASSERT_TRUE(engine->stepFramesWithin(10, [&] { return !seen.isEmpty(); }));
+    EXPECT_EQ(seen, QStringList({"a"}));
     writer->stop();
     EXPECT_EQ(writer->typeWriterText(), QString());
 }

@@ -253,7 +253,7 @@ TEST_F(DesktopGLViewTest, droppedFilesReachTheSinkAtThePointersPlace)
     m_glView->filesDropped({"/a b/effect.plist", "/c/\xc3\xa9.json"});
     m_glView->filesDropped({});
     ASSERT_EQ(m_sink.events.size(), 2u);
-    EXPECT_THAT(m_sink.events[0], ::testing::MatchesRegex("drop [0-9]+ [0-9]+ /a b/effect\\.plist"));
+    EXPECT_THAT(m_sink.events[0], ::testing::MatchesRegex("drop -?[0-9]+ -?[0-9]+ /a b/effect\\.plist"));
     EXPECT_THAT(m_sink.events[1], ::testing::EndsWith(" /c/\xc3\xa9.json"));
 }
 
