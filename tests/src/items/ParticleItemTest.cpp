@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QQmlContext>
 #include <QSignalSpy>
 #include <QThread>
 #include <climits>
@@ -140,6 +141,27 @@ TEST(ParticleItemEmitter, buildsAfterSetupAndEveryChangeReachesTheRunningEmitter
     ASSERT_NE(emitterOf(item), nullptr);
     EXPECT_EQ(emitterOf(item)->getTotalParticles(), 10u);
     EXPECT_EQ(item->emissionRate(), 5.0);
+}
+
+TEST(ParticleItemEmitter, aParticleInAGameWindowFindsItBeforeItIsPublishedAndOnlyOneWithoutItSaysSo)
+{
+    const QString missing = "[ZTNodeItem] WARNING: GameWindowItem Context Property was not found";
+    {
+        MessageLog log;
+        ParticleItem* item = loadParticle(litParticle());
+        ASSERT_NE(item, nullptr);
+        EXPECT_NE(emitterOf(item), nullptr);
+        EXPECT_FALSE(log.contains(missing)) << log.lines().join("\n").toStdString();
+    }
+    engine->view().rootContext()->setContextProperty("rootGameWindow",
+                                                     QVariant::fromValue<QObject*>(nullptr));
+    MessageLog log;
+    QQuickItem* root = engine->load("import QtQuick 2.15\nimport Zanth 1.0\nItem { width: 320; height: 240\n"
+                                    "  Particle { objectName: \"p\"\n" +
+                                    litParticle() + "  }\n}\n");
+    ASSERT_NE(root, nullptr);
+    engine->stepFrames(2);
+    EXPECT_EQ(log.lines().filter(missing).size(), 1) << log.lines().join("\n").toStdString();
 }
 
 TEST(ParticleItemEmitter, durationZeroIsEndlessAndAFiniteEffectClearsRunningOnce)
