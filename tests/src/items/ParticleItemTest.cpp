@@ -194,11 +194,26 @@ TEST(ParticleItemEmitter, theItemsRotationTurnsTheEmissionDirection)
     EXPECT_NEAR(particle.dir.x, 0.0f, 1.0f);
 }
 
-TEST(ParticleItemEmitter, zeroBlendFactorsAreTheEmittersAndBadPoolsLeaveNoEmitter)
+TEST(ParticleItemEmitter, zeroBlendFactorsAreGLZeroForTheLiveAndEveryRebuiltEmitterAndBadPoolsLeaveNoEmitter)
 {
     ParticleItem* item = loadParticle(litParticle("blendFuncSource: 0; blendFuncDestination: 0"));
-    EXPECT_EQ(item->blendFuncSource(), 1);
-    EXPECT_EQ(item->blendFuncDestination(), 771);
+    EXPECT_EQ(item->blendFuncSource(), 0);
+    EXPECT_EQ(item->blendFuncDestination(), 0);
+    ASSERT_NE(emitterOf(item), nullptr);
+    EXPECT_EQ(emitterOf(item)->getBlendFunc().src, 0u);
+    EXPECT_EQ(emitterOf(item)->getBlendFunc().dst, 0u);
+
+    // Chosen on the live emitter, as the editor does, it stays when the emitter is built again ("Respawn").
+    item = loadParticle(litParticle());
+    item->setProperty("blendFuncDestination", 0);
+    ASSERT_NE(emitterOf(item), nullptr);
+    EXPECT_EQ(emitterOf(item)->getBlendFunc().dst, 0u);
+    item->stopLivingParticles();
+    item->start();
+    ASSERT_NE(emitterOf(item), nullptr);
+    EXPECT_EQ(emitterOf(item)->getBlendFunc().dst, 0u);
+    EXPECT_EQ(emitterOf(item)->getBlendFunc().src, 1u);
+    EXPECT_EQ(item->blendFuncDestination(), 0);
 
     // Numbers beyond int's range (or not numbers at all) saturate instead of overflowing.
     const QString file = writeEffect(
