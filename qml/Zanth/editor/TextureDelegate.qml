@@ -60,8 +60,9 @@ ItemEditorBaseDelegate {
     labelText: labelName + ": " + (String(viewer.fileUrl) === "" ? "" : __utils.cropPath(viewer.fileUrl, false))
 
     onInitialValueChanged: __show(initialValue)
+    // While the bindings are off the widget keeps its value, which it writes back when it shows again.
     onModelChanged: {
-        if (isDefined(model) && model !== null && String(model) !== String(viewer.fileUrl))
+        if (bindingActive && isDefined(model) && model !== null && String(model) !== String(viewer.fileUrl))
             __show(model)
     }
 
