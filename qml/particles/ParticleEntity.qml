@@ -100,7 +100,7 @@ EntityBase {
         editableComponent = editableFactory.createObject(entity, {
             "target": particle, "editableType": typeName, "defaultGroup": typeName,
             "editableComponentMetaData": { "displayname": typeName },
-            "targetEditor": targetEditor, "properties": EffectProperties.metaData()
+            "targetEditor": targetEditor, "properties": EffectProperties.metaData(Qt.resolvedUrl("./"))
         })
     }
 
