@@ -89,9 +89,10 @@ Item {
         var list = __entitiesOfType(name)
         for (var i = 0; i < list.length; ++i)
             list[i].setEffectFile(name + ".json", true)
+        scene.history.update({ "type": name }, { "inStorage": true })
         scene.entityMenu.dataStorageLocation = true
         editor.currentEditableType = name
-        scene.createEffect(name + ".json", true, place.x, place.y)
+        scene.recordAdded([scene.createEffect(name + ".json", true, place.x, place.y)])
         if (scene.particleList)
             scene.particleList.fillListWithFiles()
         console.log("[EffectOpener] opened " + decodeURIComponent(String(file)) + " as " + name)

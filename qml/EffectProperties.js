@@ -15,7 +15,9 @@ function range(min, max, step, label, extra) {
     return m
 }
 
-function metaData() {
+// texturesFolder: the URL of the built-in textures' folder, offered beside the images of the texture's
+// own folder.
+function metaData(texturesFolder) {
     var red = { "color": "red" }
     return {
         "Emitter Location": {
@@ -75,7 +77,7 @@ function metaData() {
         "Appearance": {
             "blendFuncSource": range(1, 771, undefined, "Blend Source", { "values": blendSourceFactors }),
             "blendFuncDestination": range(1, 771, undefined, "Blend Destination", { "values": blendDestinationFactors }),
-            "textureFileName": { "label": "Texture" }
+            "textureFileName": { "label": "Texture", "folders": texturesFolder ? [String(texturesFolder)] : [] }
         }
     }
 }

@@ -14,6 +14,8 @@ Scene {
     property alias loadMessage: loadMessage
     property alias aboutPanel: aboutPanel
     property alias opener: opener
+    // Every edit of the effects, to undo and redo: their values, their coming and going, their moves.
+    property alias history: history
     property real innerSpace: mainMenu.editor.width - 20
     // The stage's background, kept in the settings: a colour, and an image over it while shown.
     property color backgroundColor: __setting("backgroundColor", "#000000")
@@ -27,26 +29,63 @@ Scene {
     property var particleList: null
     property bool __settingsRead: false
     property string storageLocation: window.getInternalStorageLocation()
+    property real __lastOrder: 0
+    // Where the effect being dragged was pressed.
+    property point __dragStart
+    // Undone and redone steps waiting for the properties editor to finish making or dropping a type.
+    property var __waitingSteps: []
 
-    // Every effect on the stage, in creation order.
+    // Every effect on the stage, in creation order (one brought back by an undo in its old place).
     function effectEntities() {
-        return entityManager.getEntityArrayByType("particleEntity")
-    }
-
-    function createEffect(particleType, dataStorageLocation, x, y) {
-        return entityManager.createEntityFromUrlWithProperties(Qt.resolvedUrl("particles/ParticleEntity.qml"), {
-            "x": x, "y": y, "particleType": particleType, "dataStorageLocation": dataStorageLocation,
-            "entityBaseVisible": entityBaseVisible, "storageLocation": storageLocation,
-            "targetEditor": entityMenu.editor
+        return entityManager.getEntityArrayByType("particleEntity").slice().sort(function(a, b) {
+            return a.stageOrder - b.stageOrder
         })
     }
 
-    // Adds count effects of the type at random places on the stage.
-    function addEffects(type, count) {
+    // Makes an effect and returns it; restored, when given, is a snapshot() of an effect to bring back.
+    function createEffect(particleType, dataStorageLocation, x, y, restored) {
+        var properties = {
+            "x": x, "y": y, "particleType": particleType, "dataStorageLocation": dataStorageLocation,
+            "entityBaseVisible": entityBaseVisible, "storageLocation": storageLocation,
+            "targetEditor": entityMenu.editor, "stageOrder": restored ? restored.order : ++__lastOrder
+        }
+        if (restored) {
+            properties.entityId = restored.id
+            properties.initialValues = restored.values
+        }
+        var id = entityManager.createEntityFromUrlWithProperties(Qt.resolvedUrl("particles/ParticleEntity.qml"), properties)
+        return id === undefined ? null : entityManager.getEntityById(id)
+    }
+
+    // Adds count effects of the type at random places on the stage: one step, unless they are the
+    // effects the stage starts with.
+    function addEffects(type, count, atStart) {
         flurry.logEvent("Add", type, count)
+        var added = []
         for (var i = 0; i < count; ++i)
-            createEffect(type + ".json", entityMenu.dataStorageLocation, Math.random() * usageAreaWidth,
-                         Math.random() * usageAreaHeight)
+            added.push(createEffect(type + ".json", entityMenu.dataStorageLocation, Math.random() * usageAreaWidth,
+                                    Math.random() * usageAreaHeight))
+        if (!atStart)
+            recordAdded(added)
+    }
+
+    function recordAdded(effects) {
+        var snapshots = effects.filter(function(e) { return !!e }).map(function(e) { return e.snapshot() })
+        if (snapshots.length > 0)
+            history.push({ "kind": "add", "effects": snapshots })
+    }
+
+    // Removes the effects from the stage: one step.
+    function removeEffects(effects) {
+        var snapshots = []
+        for (var i = 0; i < effects.length; ++i) {
+            if (!effects[i])
+                continue
+            snapshots.push(effects[i].snapshot())
+            removeEffect(effects[i])
+        }
+        if (snapshots.length > 0)
+            history.push({ "kind": "remove", "effects": snapshots })
     }
 
     function removeEffect(entity) {
@@ -55,6 +94,62 @@ Scene {
         if (selectedEntity === entity)
             selectedEntity = null
         entityManager.removeEntityById(entity.entityId)
+    }
+
+    // Makes the type the one the properties menu edits; "Add" then takes its effects' file place.
+    function editType(type) {
+        var list = effectEntities().filter(function(e) { return e.typeName === type })
+        if (list.length > 0)
+            entityMenu.dataStorageLocation = list[0].dataStorageLocation
+        entityMenu.editor.currentEditableType = type
+    }
+
+    function undo() {
+        history.undo()
+    }
+    function redo() {
+        history.redo()
+    }
+
+    // While the properties editor makes or drops a type (an effect came back or went), the steps after
+    // wait for it: they may change that type.
+    function __takeStep(step, back) {
+        __waitingSteps.push({ "step": step, "back": back })
+        __applyWaitingSteps()
+    }
+
+    function __applyWaitingSteps() {
+        while (__waitingSteps.length > 0 && entityMenu.editor.state !== "loading") {
+            var next = __waitingSteps.shift()
+            __applyStep(next.step, next.back)
+        }
+    }
+
+    function __applyStep(step, back) {
+        if (step.kind === "value") {
+            if (String(entityMenu.editor.currentEditableType) !== step.type)
+                editType(step.type)
+            if (back)
+                entityMenu.editor.undoValue(step)
+            else
+                entityMenu.editor.redoValue(step)
+        } else if (step.kind === "add" || step.kind === "remove") {
+            var bringBack = (step.kind === "remove") === back
+            for (var i = 0; i < step.effects.length; ++i) {
+                var effect = step.effects[i]
+                if (bringBack)
+                    createEffect(effect.type + ".json", effect.inStorage, effect.x, effect.y, effect)
+                else
+                    removeEffect(entityManager.getEntityById(effect.id))
+            }
+        } else if (step.kind === "move") {
+            var entity = entityManager.getEntityById(step.id)
+            var to = back ? step.before : step.after
+            if (entity) {
+                entity.x = to.x
+                entity.y = to.y
+            }
+        }
     }
 
     function effectAt(px, py) {
@@ -104,7 +199,14 @@ Scene {
     Keys.onPressed: (event) => {
         if (!system.desktopPlatform)
             return
-        if (event.key === Qt.Key_Backspace) {
+        var control = (event.modifiers & Qt.ControlModifier) !== 0
+        if (control && event.key === Qt.Key_Z && (event.modifiers & Qt.ShiftModifier)) {
+            redo()
+        } else if (control && event.key === Qt.Key_Z) {
+            undo()
+        } else if (control && event.key === Qt.Key_Y) {
+            redo()
+        } else if (event.key === Qt.Key_Backspace) {
             askToQuit()
         } else if (event.key === Qt.Key_D) {
             mainMenu.makePages()
@@ -160,6 +262,18 @@ Scene {
         id: opener
     }
 
+    UndoStack {
+        id: history
+        limit: 200
+        onUndone: (step) => scene.__takeStep(step, true)
+        onRedone: (step) => scene.__takeStep(step, false)
+    }
+
+    Connections {
+        target: entityMenu.editor
+        function onLoaded() { scene.__applyWaitingSteps() }
+    }
+
     // Files dropped on the window open where they were dropped.
     Connections {
         target: typeof sceneGraphWrapper !== "undefined" ? sceneGraphWrapper : null
@@ -191,6 +305,7 @@ Scene {
             var p = mapToItem(scene, mouse.x, mouse.y)
             scene.selectedEntity = scene.effectAt(p.x, p.y)
             if (scene.selectedEntity) {
+                scene.__dragStart = Qt.point(scene.selectedEntity.x, scene.selectedEntity.y)
                 // "Add" then makes effects from the picked effect's own file, built-in or saved.
                 entityMenu.dataStorageLocation = scene.selectedEntity.dataStorageLocation
                 entityMenu.editor.currentEditableType = scene.selectedEntity.typeName
@@ -205,7 +320,13 @@ Scene {
             if (p.y > 0 && p.y < scene.usageAreaHeight)
                 scene.selectedEntity.y = p.y
         }
-        onReleased: scene.selectedEntity = null
+        onReleased: {
+            var moved = scene.selectedEntity
+            scene.selectedEntity = null
+            if (moved)
+                history.push({ "kind": "move", "id": moved.entityId, "before": scene.__dragStart,
+                               "after": Qt.point(moved.x, moved.y) })
+        }
         onClicked: (mouse) => {
             var p = mapToItem(scene, mouse.x, mouse.y)
             var entity = scene.effectAt(p.x, p.y)

@@ -9,4 +9,5 @@ SlidingMenu {
 
     fromLeft: false
     editor.currentEditableType: "FireParticle"
+    editor.undoStack: scene.history
 }

@@ -28,7 +28,7 @@ SlidingMenu {
     onOpening: makePages()
     Component.onCompleted: {
         // The program starts with one effect of the start type.
-        scene.addEffects(String(scene.itemEditor.currentEditableType), 1)
+        scene.addEffects(String(scene.itemEditor.currentEditableType), 1, true)
         if (typeof ZanthApplication === "undefined" || ZanthApplication.firstFrameShown)
             makePages()
     }

@@ -72,6 +72,7 @@ Column {
             return
         }
         scene.entityMenu.dataStorageLocation = true
+        scene.history.update({ "type": name }, { "inStorage": true })
         var list = entitiesOfType(oldType)
         if (name !== oldType)
             list = list.concat(entitiesOfType(name))
@@ -172,25 +173,21 @@ Column {
         text: "Remove All"
         onClicked: {
             flurry.logEvent("RemoveAll")
-            scene.effectEntities().forEach(function(e) { scene.removeEffect(e) })
+            scene.removeEffects(scene.effectEntities())
         }
     }
     MenuButton {
         text: "Remove First"
         onClicked: {
             flurry.logEvent("RemoveFirst")
-            var list = scene.effectEntities()
-            if (list.length > 0)
-                scene.removeEffect(list[0])
+            scene.removeEffects(scene.effectEntities().slice(0, 1))
         }
     }
     MenuButton {
         text: "Remove Last"
         onClicked: {
             flurry.logEvent("RemoveLast")
-            var list = scene.effectEntities()
-            if (list.length > 0)
-                scene.removeEffect(list[list.length - 1])
+            scene.removeEffects(scene.effectEntities().slice(-1))
         }
     }
     MenuButton {

@@ -55,8 +55,23 @@ void ZTNodeItem::componentComplete()
     if (!m_system)
         qWarning("[ZTNodeItem] WARNING: System Context Property was not found!");
     m_gameWindowItem = context ? context->contextProperty("rootGameWindow").value<QObject*>() : nullptr;
+    // The window publishes itself once it completes, after the items declared in it: an item inside it
+    // has it all the same.
+    if (!m_gameWindowItem)
+        m_gameWindowItem = enclosingGameWindow(this);
     if (!m_gameWindowItem)
         qWarning("[ZTNodeItem] WARNING: GameWindowItem Context Property was not found!");
+}
+
+QObject* ZTNodeItem::enclosingGameWindow(const QQuickItem* item)
+{
+    for (QObject* at = item ? item->parentItem() : nullptr; at;) {
+        if (at->inherits("GameWindowItem"))
+            return at;
+        auto* visual = qobject_cast<QQuickItem*>(at);
+        at = visual && visual->parentItem() ? visual->parentItem() : at->parent();
+    }
+    return nullptr;
 }
 
 void ZTNodeItem::createBaseNodeAndAddToParent(ZTNode* betweenNode)

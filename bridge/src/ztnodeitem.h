@@ -46,6 +46,8 @@ protected:
     QObject* gameWindowItem() const { return m_gameWindowItem; }
 
 private:
+    // The GameWindowItem the item is inside of, or null.
+    static QObject* enclosingGameWindow(const QQuickItem* item);
     // The node that hangs in the parent's node: the between node while the item's node hangs from it.
     zanth2d::ZTNode* attachment() const;
 

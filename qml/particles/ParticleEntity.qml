@@ -14,6 +14,10 @@ EntityBase {
     property var particle: null
     property var editableComponent: null
     property var targetEditor: null
+    // Place among the stage's effects: an effect brought back by an undo takes its old place again.
+    property real stageOrder: 0
+    // Values the effect starts with instead of its file's (those it had when an undo took it away).
+    property var initialValues: null
     readonly property string typeName: particleType.replace(/\.json$/, "")
     property bool __switching: false
 
@@ -60,6 +64,29 @@ EntityBase {
         nativeUtils.sendEmail(to, typeName + ".plist", text)
         return true
     }
+    // What brings the effect back as it is now: its id, type, file place, position, place among the
+    // effects and every editable value.
+    function snapshot() {
+        var values = {}
+        var names = EffectProperties.propertyNames()
+        for (var i = 0; particle && i < names.length; ++i)
+            values[names[i]] = __ownValue(particle[names[i]])
+        return { "id": entityId, "type": typeName, "inStorage": dataStorageLocation, "x": x, "y": y,
+                 "order": stageOrder, "values": values }
+    }
+
+    // A colour or point of its own, not tied to the particle's property.
+    function __ownValue(value) {
+        if (value === null || typeof value !== "object")
+            return value
+        var type = system.typeOf(value)
+        if (type === "color")
+            return Qt.rgba(value.r, value.g, value.b, value.a)
+        if (type === "point")
+            return Qt.point(value.x, value.y)
+        return String(value)
+    }
+
     // Switches to another effect file in one step: the particle loads only the new file.
     function setEffectFile(type, inStorage) {
         __switching = true
@@ -100,7 +127,7 @@ EntityBase {
         editableComponent = editableFactory.createObject(entity, {
             "target": particle, "editableType": typeName, "defaultGroup": typeName,
             "editableComponentMetaData": { "displayname": typeName },
-            "targetEditor": targetEditor, "properties": EffectProperties.metaData()
+            "targetEditor": targetEditor, "properties": EffectProperties.metaData(Qt.resolvedUrl("./"))
         })
     }
 
@@ -130,6 +157,13 @@ EntityBase {
 
     Component.onCompleted: {
         __createParticle()
+        // Assigned outside a file load, they win over the file's values (colours before their opacities).
+        if (particle && initialValues) {
+            var names = Object.keys(initialValues).sort()
+            for (var i = 0; i < names.length; ++i)
+                if (particle[names[i]] !== undefined)
+                    particle[names[i]] = initialValues[names[i]]
+        }
         __makeEditable()
     }
 }

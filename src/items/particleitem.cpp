@@ -365,7 +365,8 @@ ZTParticleSystem* ParticleItem::createParticlesFromObject()
         ZTParticleSystemQuad::particleWithTotalParticles(unsigned(m_maxParticles));
     if (!particles)
         return nullptr;
-    ZTParticleProperty::copyBlendFuncToEmitter(this, *particles);
+    // GL_ZERO is a factor like any other: the rebuilt emitter blends as the live one did.
+    particles->setBlendFunc({GLenum(m_blendFuncSource), GLenum(m_blendFuncDestination)});
     const int mode = ZTParticleProperty::copyToEmitter(
         *particles, [this](const ZTParticleProperty& property) { return emitterValue(property); });
     if (mode != kZTParticleModeGravity && mode != kZTParticleModeRadius) {

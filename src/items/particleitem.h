@@ -159,7 +159,7 @@ public:
     // whenever either changes, except that a declared or assigned emissionRate wins over the rate the
     // other declarations and later file loads derive. A new maxParticles replaces the live emitter; one
     // outside 0 to the emitter's largest pool leaves the item without an emitter (one log line). Blend
-    // factors of 0 stand for the emitter's defaults and are replaced when the emitter is built. A
+    // factors are GL's, 0 (GL_ZERO) among them, for the live emitter and every one built later. A
     // textureFileName that does not load keeps the emitter's texture.
     ZT_PARTICLE_PROPERTIES(ZT_PARTICLE_ITEM_ACCESSORS)
 

@@ -303,11 +303,7 @@ TEST_F(EmbervaleFiles, aPropertyListWithItsTextureEmbeddedOpensWhereItIsDroppedO
     ASSERT_TRUE(writeAll(file("From Menu.plist"), jet));
     Embervale run;
     ASSERT_TRUE(run.hasParticles()) << run.output();
-    const auto drop = [&](const QString& name, const QPoint& at) {
-        return runCommand("timeout 20 " + testProgramPath("FileDropProgram") + " " + run.windowId() + " " +
-                          std::to_string(at.x()) + " " + std::to_string(at.y()) + " '" +
-                          file(name).toStdString() + "'") == 0;
-    };
+    const auto drop = [&](const QString& name, const QPoint& at) { return run.dropFile(file(name), at); };
 
     // A damaged file: one message, no saved effect, the stage as it was.
     ASSERT_TRUE(drop("Broken.plist", {700, 300}));

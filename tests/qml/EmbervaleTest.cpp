@@ -241,43 +241,6 @@ QPoint effectInView(Embervale& run);
     return ::testing::AssertionFailure() << "not placed" << tries;
 }
 
-// The values of the effect at the point as the program prints them on a click there: the live emitter's
-// properties (empty when nothing was picked).
-QJsonObject effectJson(Embervale& run, const QPoint& at, int clicks = 3)
-{
-    const std::string key = "\"maxParticles\"";
-    const int before = run.countInOutput(key);
-    // The newest print once its line is whole: the output comes through a pipe in pieces, and a long
-    // line can be read half.
-    std::string line;
-    const auto printed = [&] {
-        if (run.countInOutput(key) <= before)
-            return false;
-        const std::string all = run.output();
-        const size_t found = all.rfind(key);
-        const size_t end = all.find('\n', found);
-        if (end == std::string::npos)
-            return false;
-        const size_t start = all.rfind('\n', found) + 1;
-        line = all.substr(start, end - start);
-        return true;
-    };
-    // Clicked again when nothing came: a click lost on a busy machine.
-    bool found = false;
-    for (int attempt = 0; attempt < clicks && !found; ++attempt) {
-        run.click(at.x(), at.y());
-        found = EngineProcess::waitFor(printed, 10.0);
-    }
-    if (!found)
-        return {};
-    const size_t brace = line.find('{');
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(
-        QByteArray::fromStdString(line.substr(brace == std::string::npos ? 0 : brace)), &error);
-    EXPECT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString() << " in: " << line;
-    return document.object();
-}
-
 // The values of the only effect on the stage, picked at its flame; `where` tells where it was looked for.
 // When a click picks nothing the flame is looked for again and pressed further before its start.
 QJsonObject flameEffectJson(Embervale& run, std::string& where)

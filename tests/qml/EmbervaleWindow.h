@@ -4,8 +4,14 @@
 // screenshots; for the end-to-end tests of tests/qml/. Tests that use it hold a VisibleWindowLock.
 
 #include "EngineProcess.h"
+#include "TestProgramPath.h"
+
+#include <gtest/gtest.h>
 
 #include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPoint>
 #include <QString>
 
 #include <cstdio>
@@ -75,6 +81,14 @@ public:
     bool openPropertiesMenu() { return slideMenu(kPropertiesHidden, kPropertiesShown); }
     bool closePropertiesMenu() { return slideMenu(kPropertiesShown, kPropertiesHidden); }
 
+    // Drops the file on the window at the point (window points), as a desktop's file manager does.
+    bool dropFile(const QString& path, const QPoint& at)
+    {
+        return runCommand("timeout 20 " + testProgramPath("FileDropProgram") + " " + windowId() + " " +
+                          std::to_string(at.x()) + " " + std::to_string(at.y()) + " '" + path.toStdString() +
+                          "'") == 0;
+    }
+
     // Answers the next dialog of the program titled `title` (any other window of the program when title is
     // empty): replaces its text when typeText, then presses Return.
     bool answer(const std::string& title, const std::string& text = {}, bool typeText = true)
@@ -91,14 +105,19 @@ public:
         // has gone, so that a dialog still closing is not taken for the next one; Return is pressed again
         // when a busy machine lost it.
         const std::string focus = "timeout 5 xdotool windowfocus --sync \"$id\" 2>/dev/null";
-        const std::string out = commandOutput(
-            "for i in $(seq 300); do id=$(for w in $(" + find + " | grep -v '^" + main + "$'); do "
-            "[ -n \"$(xdotool getwindowname $w 2>/dev/null)\" ] && echo $w; done | head -n 1); "
-            "[ -n \"$id\" ] && sleep 0.3 && " + focus + " && break; id=; sleep 0.1; done; "
-            "[ -n \"$id\" ] && sleep 0.2 && " + keys +
-            "for try in 1 2 3; do xdotool key --clearmodifiers Return; "
-            "for i in $(seq 50); do " + find + " | grep -qx \"$id\" || break; sleep 0.1; done; " +
-            find + " | grep -qx \"$id\" || { echo answered; break; }; " + focus + "; done 2>&1");
+        const std::string out =
+            commandOutput("for i in $(seq 300); do id=$(for w in $(" + find + " | grep -v '^" + main +
+                          "$'); do "
+                          "[ -n \"$(xdotool getwindowname $w 2>/dev/null)\" ] && echo $w; done | head -n 1); "
+                          "[ -n \"$id\" ] && sleep 0.3 && " +
+                          focus +
+                          " && break; id=; sleep 0.1; done; "
+                          "[ -n \"$id\" ] && sleep 0.2 && " +
+                          keys +
+                          "for try in 1 2 3; do xdotool key --clearmodifiers Return; "
+                          "for i in $(seq 50); do " +
+                          find + " | grep -qx \"$id\" || break; sleep 0.1; done; " + find +
+                          " | grep -qx \"$id\" || { echo answered; break; }; " + focus + "; done 2>&1");
         if (out.find("answered") == std::string::npos)
             std::fprintf(
                 stderr, "answering \"%s\" failed: %s %s\n", title.c_str(), out.c_str(),
@@ -108,3 +127,65 @@ public:
         return out.find("answered") != std::string::npos;
     }
 };
+
+// The values of the effect at the point as the program prints them on a click there: the live emitter's
+// properties (empty when nothing was picked).
+inline QJsonObject effectJson(Embervale& run, const QPoint& at, int clicks = 3)
+{
+    const std::string key = "\"maxParticles\"";
+    const int before = run.countInOutput(key);
+    // The newest print once its line is whole: the output comes through a pipe in pieces, and a long
+    // line can be read half.
+    std::string line;
+    const auto printed = [&] {
+        if (run.countInOutput(key) <= before)
+            return false;
+        const std::string all = run.output();
+        const size_t found = all.rfind(key);
+        const size_t end = all.find('\n', found);
+        if (end == std::string::npos)
+            return false;
+        const size_t start = all.rfind('\n', found) + 1;
+        line = all.substr(start, end - start);
+        return true;
+    };
+    // Clicked again when nothing came: a click lost on a busy machine.
+    bool found = false;
+    for (int attempt = 0; attempt < clicks && !found; ++attempt) {
+        run.click(at.x(), at.y());
+        found = EngineProcess::waitFor(printed, 10.0);
+    }
+    if (!found)
+        return {};
+    const size_t brace = line.find('{');
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(
+        QByteArray::fromStdString(line.substr(brace == std::string::npos ? 0 : brace)), &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString() << " in: " << line;
+    return document.object();
+}
+
+// Pixels in the rectangle (which may reach past the image) that pass the test.
+inline int countPixels(const QImage& image, const QRect& wanted,
+                       const std::function<bool(const QColor&)>& test)
+{
+    const QRect area = wanted.intersected(image.rect());
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            count += test(image.pixelColor(x, y));
+    return count;
+}
+
+// Pixels whose grey differs by more than a little between two pictures of one size (all of them when the
+// sizes differ).
+inline int differingPixels(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return a.width() * a.height() + b.width() * b.height();
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            count += qAbs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y))) > 40;
+    return count;
+}

@@ -5,11 +5,21 @@
 
 #include "InProcessEngine.h"
 
+#include "items/particleitem.h"
+
+#include "base_nodes/ZTNode.h"
+#include "cocoa/ZTArray.h"
+#include "particle_nodes/ZTParticleSystem.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QQmlExpression>
 #include <QTimer>
@@ -101,3 +111,99 @@ private:
     std::deque<Answer> m_answers;
     QStringList m_seen;
 };
+
+// The user's folder of saved effects.
+inline QString storageFolder(QQuickItem* window)
+{
+    return QUrl(js(window, "fileUtils.getDataStorageUrl(scene.storageLocation)").toString()).toLocalFile();
+}
+
+inline void clearStorage(QQuickItem* window)
+{
+    QString folder = storageFolder(window);
+    while (folder.endsWith('/'))
+        folder.chop(1);
+    QFile::remove(folder);
+    QDir(folder).removeRecursively();
+}
+
+// Presses the main menu's button of that text (the dialogs it opens are answered meanwhile).
+inline void press(QQuickItem* window, const QString& text)
+{
+    for (QQuickItem* item : window->findChildren<QQuickItem*>()) {
+        if (QString::fromLatin1(item->metaObject()->className()).startsWith("MenuButton") &&
+            item->property("text").toString() == text) {
+            QMetaObject::invokeMethod(item, "clicked");
+            return;
+        }
+    }
+    ADD_FAILURE() << "no button " << text.toStdString();
+}
+
+// The particle of every effect on the stage, in the stage's order.
+inline QList<ParticleItem*> particles(QQuickItem* window)
+{
+    QList<ParticleItem*> all;
+    for (const QVariant& p :
+         js(window, "scene.effectEntities().map(function(e) { return e.particle })").toList())
+        all << qobject_cast<ParticleItem*>(p.value<QObject*>());
+    return all;
+}
+
+inline zanth2d::ZTParticleSystem* emitterOf(ParticleItem* item)
+{
+    zanth2d::ZTNode* node = item ? item->getZTNode() : nullptr;
+    if (!node || node->getChildrenCount() == 0)
+        return nullptr;
+    return dynamic_cast<zanth2d::ZTParticleSystem*>(node->getChildren()->lastObject());
+}
+
+// The mouse on the window as the bridge hands it on: window points, origin top left.
+inline void sendMouse(InProcessEngine& engine, QEvent::Type type, const QPointF& at, Qt::MouseButtons buttons)
+{
+    QWindow* view = &engine.view();
+    QMouseEvent event(type, at, view->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(view, &event);
+}
+
+// Presses at from, moves to to in steps and releases there, with a frame after each event.
+inline void dragOnWindow(InProcessEngine& engine, const QPointF& from, const QPointF& to, int steps = 6)
+{
+    sendMouse(engine, QEvent::MouseButtonPress, from, Qt::LeftButton);
+    engine.stepFrames(1);
+    for (int i = 1; i <= steps; ++i) {
+        sendMouse(engine, QEvent::MouseMove, from + (to - from) * i / steps, Qt::LeftButton);
+        engine.stepFrames(1);
+    }
+    sendMouse(engine, QEvent::MouseButtonRelease, to, Qt::NoButton);
+    engine.stepFrames(1);
+}
+
+inline void clickOnWindow(InProcessEngine& engine, const QPointF& at)
+{
+    sendMouse(engine, QEvent::MouseButtonPress, at, Qt::LeftButton);
+    sendMouse(engine, QEvent::MouseButtonRelease, at, Qt::NoButton);
+    engine.stepFrames(1);
+}
+
+// A click of the mouse on the stage at the scene point (x, y).
+inline void clickStage(InProcessEngine& engine, QQuickItem* window, double x, double y)
+{
+    clickOnWindow(engine, js(window, QString("scene.mapToItem(null, %1, %2)").arg(x).arg(y)).toPointF());
+}
+
+// The point of the item at the fractions of its width and height, on the window.
+inline QPointF pointOn(const QQuickItem* item, double fx = 0.5, double fy = 0.5)
+{
+    return item->mapToScene(QPointF(item->width() * fx, item->height() * fy));
+}
+
+// A key pressed and released on the window, as the bridge hands keys on.
+inline void sendKey(InProcessEngine& engine, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QKeyEvent press(QEvent::KeyPress, key, modifiers);
+    QCoreApplication::sendEvent(&engine.view(), &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+    QCoreApplication::sendEvent(&engine.view(), &release);
+    engine.stepFrames(1);
+}

@@ -47,12 +47,6 @@ private:
     QList<QUrl> m_mails;
 };
 
-// The user's folder of saved effects.
-QString storageFolder(QQuickItem* window)
-{
-    return QUrl(js(window, "fileUtils.getDataStorageUrl(scene.storageLocation)").toString()).toLocalFile();
-}
-
 // A plain file where the folder should be: nothing can be written into it, whoever runs the test.
 void blockStorage(QQuickItem* window)
 {
@@ -61,28 +55,6 @@ void blockStorage(QQuickItem* window)
         folder.chop(1);
     QDir(folder).removeRecursively();
     writeTestFile(folder, "in the way");
-}
-
-void clearStorage(QQuickItem* window)
-{
-    QString folder = storageFolder(window);
-    while (folder.endsWith('/'))
-        folder.chop(1);
-    QFile::remove(folder);
-    QDir(folder).removeRecursively();
-}
-
-// Presses the main menu's button of that text (the dialogs it opens are answered meanwhile).
-void press(QQuickItem* window, const QString& text)
-{
-    for (QQuickItem* item : window->findChildren<QQuickItem*>()) {
-        if (QString::fromLatin1(item->metaObject()->className()).startsWith("MenuButton") &&
-            item->property("text").toString() == text) {
-            QMetaObject::invokeMethod(item, "clicked");
-            return;
-        }
-    }
-    ADD_FAILURE() << "no button " << text.toStdString();
 }
 
 QStringList types(QQuickItem* window)
@@ -98,29 +70,12 @@ QStringList effects(QQuickItem* window)
         .toStringList();
 }
 
-QList<ParticleItem*> particles(QQuickItem* window)
-{
-    QList<ParticleItem*> all;
-    for (const QVariant& p :
-         js(window, "scene.effectEntities().map(function(e) { return e.particle })").toList())
-        all << qobject_cast<ParticleItem*>(p.value<QObject*>());
-    return all;
-}
-
 QList<double> speeds(QQuickItem* window)
 {
     QList<double> all;
     for (ParticleItem* p : particles(window))
         all << p->speed();
     return all;
-}
-
-zanth2d::ZTParticleSystem* emitterOf(ParticleItem* item)
-{
-    zanth2d::ZTNode* node = item->getZTNode();
-    if (!node || node->getChildrenCount() == 0)
-        return nullptr;
-    return dynamic_cast<zanth2d::ZTParticleSystem*>(node->getChildren()->lastObject());
 }
 
 // Slides the properties menu in and waits until its editor shows the type's widgets on the page.
@@ -142,19 +97,6 @@ QJsonObject savedEffect(QQuickItem* window, const QString& name)
 {
     QFile file(storageFolder(window) + name + ".json");
     return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object() : QJsonObject();
-}
-
-// A click of the mouse on the stage at the scene point (x, y).
-void clickStage(QQuickItem* window, double x, double y)
-{
-    const QPointF at = js(window, QString("scene.mapToItem(null, %1, %2)").arg(x).arg(y)).toPointF();
-    QWindow* view = &engine->view();
-    QMouseEvent press(QEvent::MouseButtonPress, at, view->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QCoreApplication::sendEvent(view, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, view->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QCoreApplication::sendEvent(view, &release);
 }
 
 } // namespace
@@ -359,7 +301,7 @@ TEST(MainMenuContent, afterPickingAnEffectAddMakesEffectsFromThePickedEffectsFil
     ASSERT_TRUE(engine->stepFramesUntil([&] { return types(window).size() == 2; }));
 
     ASSERT_TRUE(engine->stepFramesUntil([&] {
-        clickStage(window, 200, 200);
+        clickStage(*engine, window, 200, 200);
         return js(window, "scene.itemEditor.currentEditableType").toString() == "Fire";
     }));
     press(window, "Remove All");

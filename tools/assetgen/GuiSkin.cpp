@@ -85,6 +85,27 @@ void drawArrowButton(QPainter& painter, const QSizeF& design)
     painter.drawPolygon(head);
 }
 
+// A hooked arrow turning back to the left (undo); mirrored it turns on to the right (redo).
+void drawUndoButton(QPainter& painter, const QSizeF& design)
+{
+    buttonFace(painter, design);
+    const double cx = design.width() / 2;
+    const double cy = design.height() / 2;
+    const QColor light(255, 236, 214);
+    QPainterPath hook;
+    hook.moveTo(cx - 3, cy - 4);
+    hook.lineTo(cx + 2, cy - 4);
+    hook.arcTo(QRectF(cx - 2, cy - 4, 10, 11), 90, -180);
+    hook.lineTo(cx - 4, cy + 7);
+    painter.setPen(QPen(light, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(hook);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(light);
+    painter.drawPolygon(QPolygonF() << QPointF(cx - 10, cy - 4) << QPointF(cx - 3, cy - 10.5)
+                                    << QPointF(cx - 3, cy + 2.5));
+}
+
 // A tab with an upward chevron and grip lines.
 void drawPullUpButton(QPainter& painter, const QSizeF& design)
 {
@@ -240,6 +261,7 @@ const SkinImage kSkinImages[] = {
     {"button", {64, 32}, drawButton},
     {"button-arrow", {32, 32}, drawArrowButton},
     {"button-pullup", {54, 20}, drawPullUpButton},
+    {"button-undo", {32, 32}, drawUndoButton},
     {"slider-groove", {240, 8}, drawGroove},
     {"slider-handle", {28, 28}, drawSliderHandle},
     {"slider-indicator", {48, 40}, drawIndicator},

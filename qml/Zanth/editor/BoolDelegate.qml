@@ -13,8 +13,9 @@ ItemEditorBaseDelegate {
     modelWrite: toggle.checked
 
     onInitialValueChanged: __show(initialValue)
+    // While the bindings are off the widget keeps its value, which it writes back when it shows again.
     onModelChanged: {
-        if (isDefined(model) && model !== null)
+        if (bindingActive && isDefined(model) && model !== null)
             __show(model)
     }
 

@@ -58,8 +58,9 @@ ItemEditorBaseDelegate {
             __initialized = true
         }
     }
+    // While the bindings are off the widget keeps its value, which it writes back when it shows again.
     onModelChanged: {
-        if (isDefined(model) && model !== null && !sameValue(model, __value))
+        if (bindingActive && isDefined(model) && model !== null && !sameValue(model, __value))
             __show(model)
     }
 

@@ -2,7 +2,8 @@ import QtQuick 2.15
 import Zanth 1.0
 
 // The editor's frame: a header with the type's name, the page name and the page buttons; the pages
-// below it. A click on the title lists the editable types to switch between.
+// below it. A click on the title lists the editable types to switch between. With an undo stack the
+// header's top corners beside the title hold an undo and a redo button.
 Item {
     id: frame
 
@@ -11,6 +12,7 @@ Item {
     property bool prevButtonVisible: false
     property bool nextButtonVisible: false
     property real h: width / 5
+    readonly property bool undoButtonsVisible: !!(editor && editor.undoStack)
 
     signal headerPrev
     signal headerNext
@@ -55,16 +57,28 @@ Item {
         width: 2 * frame.h
         height: frame.h
 
-        // Both texts span the space between the page buttons: the scene graph's font runs wider
-        // than Qt's measure of the text, and a box of that measure would wrap it.
+        // Both texts span the space between the page buttons (the title the space between the undo
+        // buttons when they show): the scene graph's font runs wider than Qt's measure of the text, and a
+        // box of that measure would wrap it.
         Text {
-            x: frame.h - titleArea.x
+            x: frame.h - titleArea.x + (frame.undoButtonsVisible ? undoButton.width + 2 : 0)
             y: 1
-            width: frame.width - 2 * frame.h
+            width: frame.width - 2 * x - 2 * titleArea.x
             horizontalAlignment: Text.AlignHCenter
-            text: frame.title()
+            text: frame.undoButtonsVisible ? titleMetrics.elidedText : frame.title()
             color: "white"
             font.pixelSize: frame.h / 3
+        }
+
+        // A long title is cut short rather than run under the undo buttons; measured narrower than the
+        // space, as the scene graph draws wider.
+        TextMetrics {
+            id: titleMetrics
+
+            font.pixelSize: frame.h / 3
+            text: frame.title()
+            elide: Text.ElideRight
+            elideWidth: 0.85 * (frame.width - 2 * frame.h - 2 * undoButton.width - 4)
         }
 
         Text {
@@ -83,6 +97,36 @@ Item {
             anchors.fill: parent
             onClicked: frame.toggleTypeList()
         }
+    }
+
+    // Undo and redo of the editor's undo stack, beside the title in the header's top corners.
+    Button {
+        id: undoButton
+
+        objectName: "itemEditorHeader_undoButton"
+        x: frame.h + 1
+        y: 1
+        width: frame.h / 2 - 2
+        height: width
+        iconName: "undo"
+        visible: frame.undoButtonsVisible
+        enabled: visible && frame.editor.undoStack.canUndo
+        opacity: enabled ? 1 : 0.35
+        onClicked: frame.editor.undoStack.undo()
+    }
+
+    Button {
+        objectName: "itemEditorHeader_redoButton"
+        x: frame.width - frame.h - 1 - width
+        y: 1
+        width: undoButton.width
+        height: width
+        iconName: "undo"
+        mirrorX: true
+        visible: frame.undoButtonsVisible
+        enabled: visible && frame.editor.undoStack.canRedo
+        opacity: enabled ? 1 : 0.35
+        onClicked: frame.editor.undoStack.redo()
     }
 
     Button {

@@ -19,6 +19,9 @@ ItemEditorBase {
     property var currentMetaData
     property var customTypes: ({})
     property var contentDelegateObj: null
+    // An UndoStack that records every change of a master's value (widgets, and the items through them)
+    // and that undoValue/redoValue take back; none by default.
+    property var undoStack: null
 
     property bool __initialized: false
     property var __waitingForRegistration: []
@@ -42,6 +45,8 @@ ItemEditorBase {
     property bool __mirrorPending: false
     property var __previousType
     property string __pendingGroup: ""
+    // Above 0 while the editor changes masters itself (a load, an undo): no step is recorded.
+    property int __quiet: 0
 
     signal loading
     signal loaded
@@ -216,8 +221,64 @@ ItemEditorBase {
         if (!master) {
             console.log("[ItemEditor] ERROR: the master of " + component.editableType + " could not be made")
             data.destroy()
+            return master
         }
+        for (var k = 0; k < kept.length; ++k)
+            __recordChanges(master, kept[k])
         return master
+    }
+
+    // Each change of the master's value is a step of the undo stack: what it was and what it became.
+    function __recordChanges(master, name) {
+        var data = master.target
+        var signal = data[name + "Changed"]
+        if (!signal)
+            return
+        var last = EditorValues.copy(data[name])
+        signal.connect(function() {
+            var now = EditorValues.copy(data[name])
+            var before = last
+            last = now
+            if (!undoStack || __quiet > 0 || EditorValues.same(before, now))
+                return
+            var type = String(master.editableType)
+            var group = String(master.defaultGroup)
+            undoStack.push({ "kind": "value", "type": type, "group": group, "name": name,
+                             "before": before, "after": now, "merge": type + "\n" + group + "\n" + name })
+        })
+    }
+
+    // Gives the master's property the value, and through its widget every item of the type, whether the
+    // widget shows or not; recorded as no step. False when the type has no such master or property.
+    function setMasterValue(type, group, name, value) {
+        var master = __masterOf(type, group)
+        if (!master || master.target[name] === undefined)
+            return false
+        __quiet += 1
+        var delegate = __delegateOf(type, group, name)
+        // A widget whose bindings are off would take no value and write its own back when it shows.
+        if (delegate)
+            delegate.bindingActive = true
+        master.target[name] = EditorValues.copy(value)
+        if (delegate)
+            delegate.bindingActive = delegate.visible
+        // Items not bound (yet) take it directly.
+        for (var i = 0; i < __components.length; ++i) {
+            var component = __components[i]
+            if (__usesMaster(component, master) && component.target && component.target[name] !== undefined
+                    && !EditorValues.same(component.target[name], value))
+                component.target[name] = EditorValues.copy(value)
+        }
+        __quiet -= 1
+        return true
+    }
+
+    // A step of undoStack of this editor's kind back to its "before", or on to its "after".
+    function undoValue(step) {
+        return setMasterValue(step.type, step.group, step.name, step.before)
+    }
+    function redoValue(step) {
+        return setMasterValue(step.type, step.group, step.name, step.after)
     }
 
     function __enterMaster(master) {
@@ -633,6 +694,7 @@ ItemEditorBase {
     function loadAllComponentsFromJSON(jsonMap) {
         if (!jsonMap)
             return
+        __quiet += 1
         __eachDelegateOfAllTypes(function(delegate) { delegate.bindingActive = true })
         for (var i = 0; i < __masterList.length; ++i)
             __masterList[i].loadFromJSONMap(jsonMap[__masterList[i].defaultGroup])
@@ -644,6 +706,7 @@ ItemEditorBase {
             }
         }
         __eachDelegateOfAllTypes(function(delegate) { delegate.bindingActive = delegate.visible })
+        __quiet -= 1
     }
 
     function loadAllComponentsFromJSONFile(path, fileName) {
@@ -706,6 +769,11 @@ ItemEditorBase {
             component.editableComponentMetaData = __renamedMetaData(component.editableComponentMetaData, from, toEditableType)
             if (ownGroup)
                 component.defaultGroup = toEditableType
+        }
+        // The steps of the old name are the new one's.
+        if (undoStack) {
+            undoStack.update({ "type": from, "group": from }, { "type": toEditableType, "group": toEditableType })
+            undoStack.update({ "type": from }, { "type": toEditableType })
         }
         currentEditableType = toEditableType
         for (var n = 0; n < joining.bound.length; ++n)

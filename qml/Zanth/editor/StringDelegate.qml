@@ -13,8 +13,9 @@ ItemEditorBaseDelegate {
     labelText: labelName + ": " + input.text
 
     onInitialValueChanged: __show(initialValue)
+    // While the bindings are off the widget keeps its value, which it writes back when it shows again.
     onModelChanged: {
-        if (isDefined(model) && model !== null && String(model) !== input.text)
+        if (bindingActive && isDefined(model) && model !== null && String(model) !== input.text)
             __show(model)
     }
 

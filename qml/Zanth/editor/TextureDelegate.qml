@@ -17,18 +17,30 @@ ItemEditorBaseDelegate {
         return String(url).replace(/[^\/]*$/, "")
     }
 
-    // The thumbnails are the images of the shown texture's folder, in name order; an imported image's
+    // The thumbnails are the images of the shown texture's folder, in name order, then those of the
+    // metadata's `folders` (URLs of folders) whose names the first did not offer; an imported image's
     // folder is not listed.
     function __listFolder(url) {
         var folder = __folderOf(url)
         if (folder === "" || folder === __listedFolder || __imported.indexOf(String(url)) >= 0)
             return
         __listedFolder = folder
-        var names = fileUtils.listFiles(url, ["*.png", "*.jpg", "*.jpeg"])
-        names.sort()
+        var folders = [url].concat(propMetaData && propMetaData.folders ? propMetaData.folders : [])
         var sources = []
-        for (var i = 0; i < names.length; ++i)
-            sources.push(fileUtils.getPathUrl(names[i], url))
+        var offered = {}
+        for (var f = 0; f < folders.length; ++f) {
+            // A name in the folder: listFiles lists the folder a file lies in.
+            var inFolder = String(folders[f]).replace(/\/?$/, f === 0 ? "" : "/.")
+            var names = fileUtils.listFiles(inFolder, ["*.png", "*.jpg", "*.jpeg"])
+            names.sort()
+            for (var i = 0; i < names.length; ++i) {
+                var name = String(names[i]).replace(/^.*\//, "")
+                if (offered[name])
+                    continue
+                offered[name] = true
+                sources.push(fileUtils.getPathUrl(name, inFolder))
+            }
+        }
         __folderSources = sources
         viewer.imageSources = sources.concat(__imported)
     }
@@ -60,8 +72,9 @@ ItemEditorBaseDelegate {
     labelText: labelName + ": " + (String(viewer.fileUrl) === "" ? "" : __utils.cropPath(viewer.fileUrl, false))
 
     onInitialValueChanged: __show(initialValue)
+    // While the bindings are off the widget keeps its value, which it writes back when it shows again.
     onModelChanged: {
-        if (isDefined(model) && model !== null && String(model) !== String(viewer.fileUrl))
+        if (bindingActive && isDefined(model) && model !== null && String(model) !== String(viewer.fileUrl))
             __show(model)
     }
 

@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QQmlContext>
 #include <QSignalSpy>
 #include <QThread>
 #include <climits>
@@ -142,6 +143,27 @@ TEST(ParticleItemEmitter, buildsAfterSetupAndEveryChangeReachesTheRunningEmitter
     EXPECT_EQ(item->emissionRate(), 5.0);
 }
 
+TEST(ParticleItemEmitter, aParticleInAGameWindowFindsItBeforeItIsPublishedAndOnlyOneWithoutItSaysSo)
+{
+    const QString missing = "[ZTNodeItem] WARNING: GameWindowItem Context Property was not found";
+    {
+        MessageLog log;
+        ParticleItem* item = loadParticle(litParticle());
+        ASSERT_NE(item, nullptr);
+        EXPECT_NE(emitterOf(item), nullptr);
+        EXPECT_FALSE(log.contains(missing)) << log.lines().join("\n").toStdString();
+    }
+    engine->view().rootContext()->setContextProperty("rootGameWindow",
+                                                     QVariant::fromValue<QObject*>(nullptr));
+    MessageLog log;
+    QQuickItem* root = engine->load("import QtQuick 2.15\nimport Zanth 1.0\nItem { width: 320; height: 240\n"
+                                    "  Particle { objectName: \"p\"\n" +
+                                    litParticle() + "  }\n}\n");
+    ASSERT_NE(root, nullptr);
+    engine->stepFrames(2);
+    EXPECT_EQ(log.lines().filter(missing).size(), 1) << log.lines().join("\n").toStdString();
+}
+
 TEST(ParticleItemEmitter, durationZeroIsEndlessAndAFiniteEffectClearsRunningOnce)
 {
     ParticleItem* item = loadParticle(litParticle("duration: 0.1; particleLifespan: 0.1"));
@@ -172,11 +194,26 @@ TEST(ParticleItemEmitter, theItemsRotationTurnsTheEmissionDirection)
     EXPECT_NEAR(particle.dir.x, 0.0f, 1.0f);
 }
 
-TEST(ParticleItemEmitter, zeroBlendFactorsAreTheEmittersAndBadPoolsLeaveNoEmitter)
+TEST(ParticleItemEmitter, zeroBlendFactorsAreGLZeroForTheLiveAndEveryRebuiltEmitterAndBadPoolsLeaveNoEmitter)
 {
     ParticleItem* item = loadParticle(litParticle("blendFuncSource: 0; blendFuncDestination: 0"));
-    EXPECT_EQ(item->blendFuncSource(), 1);
-    EXPECT_EQ(item->blendFuncDestination(), 771);
+    EXPECT_EQ(item->blendFuncSource(), 0);
+    EXPECT_EQ(item->blendFuncDestination(), 0);
+    ASSERT_NE(emitterOf(item), nullptr);
+    EXPECT_EQ(emitterOf(item)->getBlendFunc().src, 0u);
+    EXPECT_EQ(emitterOf(item)->getBlendFunc().dst, 0u);
+
+    // Chosen on the live emitter, as the editor does, it stays when the emitter is built again ("Respawn").
+    item = loadParticle(litParticle());
+    item->setProperty("blendFuncDestination", 0);
+    ASSERT_NE(emitterOf(item), nullptr);
+    EXPECT_EQ(emitterOf(item)->getBlendFunc().dst, 0u);
+    item->stopLivingParticles();
+    item->start();
+    ASSERT_NE(emitterOf(item), nullptr);
+    EXPECT_EQ(emitterOf(item)->getBlendFunc().dst, 0u);
+    EXPECT_EQ(emitterOf(item)->getBlendFunc().src, 1u);
+    EXPECT_EQ(item->blendFuncDestination(), 0);
 
     // Numbers beyond int's range (or not numbers at all) saturate instead of overflowing.
     const QString file = writeEffect(

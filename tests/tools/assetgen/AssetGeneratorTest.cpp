@@ -47,7 +47,7 @@ TEST(AssetGenerator, listsEachFileOnceWithItsSize)
         paths.insert(line.section(QLatin1Char(' '), 0, 0));
     }
     EXPECT_EQ(paths.size(), lines.size()) << "no path twice";
-    EXPECT_EQ(lines.size(), 133);
+    EXPECT_EQ(lines.size(), 136);
     EXPECT_TRUE(lines.contains(QStringLiteral("qml/Zanth/gamenetwork/gnView/img/back-hover.png 64x64")));
     EXPECT_TRUE(lines.contains(QStringLiteral("qml/particles/point.png 32x32")));
     EXPECT_TRUE(lines.contains(QStringLiteral("qml/particles/particleFire_16.png 16x16")));

@@ -91,6 +91,8 @@ GameWindow {
             property point variance: Qt.point(5, 6)
             property string text
             property int blendFuncSource: 737
+            property bool lit: true
+            property url texture: "tex/b.png"
             EditableComponent {
                 target: it
                 editableType: it.type
@@ -98,7 +100,7 @@ GameWindow {
                 keepOneInstanceInMemory: it.keep
                 properties: ({ "Gravity Mode": { "speed": { "min": 0, "max": 1000 }, "gravity": {}, "variance": {} },
                                "Color": { "startColor": {}, "finishColor": {} }, "text": {},
-                               "blendFuncSource": { "values": [1, 770, 771] } })
+                               "blendFuncSource": { "values": [1, 770, 771] }, "Extras": { "lit": {}, "texture": {} } })
             }
         }
     }
@@ -360,8 +362,8 @@ int bindingsOn(QObject* target)
     return count;
 }
 
-const QStringList kWidgets{"blendFuncSource", "finishColor", "gravity", "speed",
-                           "startColor",      "text",        "variance"};
+const QStringList kWidgets{"blendFuncSource", "finishColor", "gravity", "lit",     "speed",
+                           "startColor",      "text",        "texture", "variance"};
 
 } // namespace
 
@@ -574,6 +576,44 @@ TEST(ItemEditor, aHiddenNumberWidgetKeepsItsValueWhenItsTargetChangesAndWritesIt
     call(root, "setMaster", "fire", "speed", 300);
     EXPECT_EQ(speed->property("value").toDouble(), 300);
     EXPECT_EQ(call(root, "speeds").toList(), numbers({300, 30}));
+}
+
+TEST(ItemEditor, hiddenWidgetsOfEveryKindKeepTheirValuesWhenTheirTargetChangesAndWriteThemBackWhenShown)
+{
+    QQuickItem* root = engine->load(kGame);
+    call(root, "make", "fire", 10);
+    call(root, "make", "smoke", 30);
+    call(root, "setType", "fire");
+    ASSERT_TRUE(waitUntil([&] { return hasWidgets(root, kWidgets); }));
+    const std::pair<const char*, QVariant> changes[] = {{"lit", false},
+                                                        {"startColor", "#00ff00"},
+                                                        {"gravity", QPointF(9, 9)},
+                                                        {"text", "changed"},
+                                                        {"texture", "other.png"}};
+    const auto master = [&](const char* name) {
+        const QVariant value = call(root, "masterValue", "fire", name);
+        const QPointF p = value.toPointF();
+        return value.typeId() == QMetaType::QPointF ? QString("%1, %2").arg(p.x()).arg(p.y())
+                                                    : value.toString();
+    };
+    QMap<QString, QString> shown;
+    for (const auto& [name, value] : changes)
+        shown[name] = master(name);
+    // Each page shown once: a widget made on a page not shown binds at once, and its bindings go off when
+    // it is hidden.
+    const auto showEveryPage = [&] {
+        for (const char* page : {"Gravity Mode", "Color", "Extras", "fire"})
+            editor(root, "searchAndDisplayHeaderGroup", page);
+    };
+    showEveryPage();
+
+    call(root, "setType", "smoke");
+    for (const auto& [name, value] : changes)
+        call(root, "setMaster", "fire", name, value);
+    call(root, "setType", "fire");
+    showEveryPage();
+    for (const auto& [name, value] : changes)
+        EXPECT_EQ(master(name), shown[name]) << name;
 }
 
 TEST(ItemEditor, aPageScrollsItsColumnOnlyWhileTheColumnIsTallerThanThePage)
@@ -800,15 +840,15 @@ TEST(ItemEditor, theTitleListsTheTypesAndThePageButtonsTurnThePages)
     EXPECT_EQ(editorOf(root)->property("currentEditableType").toString(), "smoke");
     EXPECT_FALSE(list->isVisible());
 
-    // Three pages of widgets: the arrows show and go round.
+    // Four pages of widgets: the arrows show and go round.
     QQuickItem* next = findItem(root, "itemEditorHeader_nextButton");
     ASSERT_TRUE(next->isVisible());
     QStringList seen;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 5; ++i) {
         seen << editorOf(root)->property("currentGroup").toString();
         QMetaObject::invokeMethod(next, "clicked");
     }
-    EXPECT_EQ(seen, (QStringList{"Color", "Gravity Mode", "smoke", "Color"}));
+    EXPECT_EQ(seen, (QStringList{"Color", "Extras", "Gravity Mode", "smoke", "Color"}));
 }
 
 TEST(ItemEditor, valuesAndTypeNamesThatLookLikeCodeStayText)
