@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "EmbervaleWindow.h"
+#include "Gzip.h"
 #include "VisibleWindowLock.h"
 
 #include <QBuffer>
@@ -15,8 +16,6 @@
 #include <QJsonObject>
 #include <QPainter>
 #include <QTemporaryDir>
-
-#include <zlib.h>
 
 #include <algorithm>
 #include <chrono>
@@ -72,21 +71,6 @@ QImage disc(const QColor& colour, int side = 32)
     painter.setBrush(colour);
     painter.drawEllipse(2, 2, side - 4, side - 4);
     return image;
-}
-
-QByteArray gzip(const QByteArray& data)
-{
-    z_stream stream{};
-    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
-    QByteArray out(int(deflateBound(&stream, uLong(data.size()))), Qt::Uninitialized);
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
-    stream.avail_in = uInt(data.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = uInt(out.size());
-    deflate(&stream, Z_FINISH);
-    out.resize(int(stream.total_out));
-    deflateEnd(&stream);
-    return out;
 }
 
 // A jet of blue particles shooting up, its texture embedded, as other tools write it.
@@ -177,25 +161,6 @@ bool showBackgroundPage(Embervale& run)
     run.key("d");
     return EngineProcess::waitFor(
         [&] { return orangePixels(run.screenshot(), QRect(20, kImportBackground.y() - 28, 340, 56)) > 200; },
-        10.0);
-}
-
-// Waits until two screenshots 150 ms apart differ in fewer than 20 pixels of the area (a flick or slide has
-// come to rest; effects may go on behind it).
-bool still(Embervale& run, const QRect& area)
-{
-    QImage last = run.screenshot().copy(area);
-    return EngineProcess::waitFor(
-        [&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(150));
-            const QImage now = run.screenshot().copy(area);
-            int changed = 0;
-            for (int y = 0; y < now.height() && y < last.height(); ++y)
-                for (int x = 0; x < now.width() && x < last.width(); ++x)
-                    changed += qAbs(qGray(now.pixel(x, y)) - qGray(last.pixel(x, y))) > 40;
-            last = now;
-            return changed < 20;
-        },
         10.0);
 }
 
@@ -341,7 +306,7 @@ TEST_F(EmbervaleFiles, aPropertyListWithItsTextureEmbeddedOpensWhereItIsDroppedO
     // "Open..." at the end of the main page opens through the file dialog.
     ASSERT_TRUE(run.openMainMenu());
     run.drag(190, 600, 190, 100, 10, 400);
-    ASSERT_TRUE(still(run, QRect(20, 100, 340, 490)));
+    ASSERT_TRUE(waitUntilStill(run, QRect(20, 100, 340, 490), 10.0));
     run.click(190, kOpen);
     ASSERT_TRUE(run.answer("Open", file("From Menu.plist").toStdString())) << run.output();
     EXPECT_TRUE(run.waitForLine("as From Menu")) << run.output();

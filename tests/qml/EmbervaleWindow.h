@@ -14,8 +14,10 @@
 #include <QPoint>
 #include <QString>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 inline const char* const kTitle = "Embervale for Zanth";
@@ -188,4 +190,24 @@ inline int differingPixels(const QImage& a, const QImage& b)
         for (int x = 0; x < a.width(); ++x)
             count += qAbs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y))) > 40;
     return count;
+}
+
+// Waits until the rectangle's picture stops changing (a flick or slide has come to rest; keep the frame
+// rate's figures at the bottom left out of it): two screenshots
+// 150 ms apart that differ in fewer than 20 pixels.
+inline bool waitUntilStill(Embervale& run, const QRect& area, double seconds = 6.0)
+{
+    QImage last = run.screenshot().copy(area);
+    return EngineProcess::waitFor(
+        [&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            const QImage now = run.screenshot().copy(area);
+            int changed = 0;
+            for (int y = 0; y < now.height() && y < last.height(); ++y)
+                for (int x = 0; x < now.width() && x < last.width(); ++x)
+                    changed += qAbs(qGray(now.pixel(x, y)) - qGray(last.pixel(x, y))) > 40;
+            last = now;
+            return changed < 20;
+        },
+        seconds);
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "GLTestContext.h"
+#include "Gzip.h"
 #include "QtPrinters.h"
 #include "items/particleeffectimport.h"
 
@@ -24,7 +25,6 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
-#include <zlib.h>
 
 #include <algorithm>
 #include <random>
@@ -53,21 +53,6 @@ QByteArray discPng(int side = 16)
     painter.drawEllipse(0, 0, side, side);
     painter.end();
     return imageFile(image, "PNG");
-}
-
-QByteArray gzip(const QByteArray& data)
-{
-    z_stream stream{};
-    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
-    QByteArray out(int(deflateBound(&stream, uLong(data.size()))), Qt::Uninitialized);
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
-    stream.avail_in = uInt(data.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = uInt(out.size());
-    deflate(&stream, Z_FINISH);
-    out.resize(int(stream.total_out));
-    deflateEnd(&stream);
-    return out;
 }
 
 using Entries = std::vector<std::pair<QString, QString>>;
@@ -322,7 +307,7 @@ TEST_F(ParticleEffectImportTest, everyDamagedFileIsRefusedWithOneSentenceAndNoth
     }
     // Neither kind of file at all, a folder, or no file.
     writeFile(folder.filePath("notes.txt"), "dear diary");
-    for (const QString& name : {"notes.txt", "", "absent.plist"})
+    for (const QString name : {"notes.txt", "", "absent.plist"})
         EXPECT_FALSE(importer.effectProblem(fileUrl(name), builtIns()).isEmpty()) << name.toStdString();
 }
 
