@@ -47,6 +47,16 @@ inline QQuickItem* loadEmbervale(InProcessEngine& engine)
     return started ? window : nullptr;
 }
 
+// Loads the main file as the program does, without drawing a frame; the window takes the main window's
+// size as in a fresh start.
+inline QQuickItem* loadEmbervaleWithoutFrames(InProcessEngine& engine)
+{
+    engine.view().resize(1, 1);
+    engine.application().setMainQmlFileName(QStringLiteral(":/qml/EmbervaleMain.qml"));
+    engine.application().loadQmlFile();
+    return engine.view().rootObject();
+}
+
 // Evaluates the script in the window's scope (its ids: window, scene, entityManager, flurry); a script
 // error fails the test.
 inline QVariant js(QQuickItem* window, const QString& script)
