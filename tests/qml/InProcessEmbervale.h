@@ -4,6 +4,7 @@
 // by script and to answer its modal dialogs.
 
 #include "InProcessEngine.h"
+#include "ParticleItemSupport.h"
 
 #include "items/particleitem.h"
 
@@ -158,14 +159,6 @@ inline QList<ParticleItem*> particles(QQuickItem* window)
          js(window, "scene.effectEntities().map(function(e) { return e.particle })").toList())
         all << qobject_cast<ParticleItem*>(p.value<QObject*>());
     return all;
-}
-
-inline zanth2d::ZTParticleSystem* emitterOf(ParticleItem* item)
-{
-    zanth2d::ZTNode* node = item ? item->getZTNode() : nullptr;
-    if (!node || node->getChildrenCount() == 0)
-        return nullptr;
-    return dynamic_cast<zanth2d::ZTParticleSystem*>(node->getChildren()->lastObject());
 }
 
 // The mouse on the window as the bridge hands it on: window points, origin top left.
