@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "InProcessEngine.h"
+#include "LitPixels.h"
+#include "ParticleItemSupport.h"
 
 #include "ZTDirector.h"
 #include "base_nodes/ZTNode.h"
@@ -85,40 +87,6 @@ bool isRed(const QColor& color)
     return color.red() > 250 && color.green() < 5 && color.blue() < 5;
 }
 
-// Pixels visibly apart from the black background.
-int litPixels(const QImage& image)
-{
-    int lit = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            lit += std::max({c.red(), c.green(), c.blue()}) > 40 ? 1 : 0;
-        }
-    return lit;
-}
-
-// The emitter the Particle's node holds, or null.
-ZTParticleSystem* emitterOf(ParticleItem* item)
-{
-    ZTNode* node = item->getZTNode();
-    if (!node || node->getChildrenCount() == 0)
-        return nullptr;
-    return dynamic_cast<ZTParticleSystem*>(node->getChildren()->lastObject());
-}
-
-// A white 8 x 8 particle texture in the working folder.
-QString dotTexture()
-{
-    const QString path = engine->folder() + "/textures/dot.png";
-    if (!QFile::exists(path)) {
-        QDir().mkpath(engine->folder() + "/textures");
-        QImage dot(8, 8, QImage::Format_RGBA8888);
-        dot.fill(Qt::white);
-        dot.save(path);
-    }
-    return path;
-}
-
 } // namespace
 
 bool gameWindowFocused()
@@ -194,7 +162,7 @@ TEST(ApplicationLifecycle, aBurstThatASlowMainFileStartsIsDrawnAfterTheLoad)
         "    angleVariance: 360; startParticleSize: 28; finishParticleSize: 6\n"
         "    startColor: \"white\"; finishColor: \"white\"\n"
         "    textureFileName: \"file://" +
-        dotTexture().toUtf8() + "\" }\n}\n");
+        whiteDotTexture(engine->folder()).toUtf8() + "\" }\n}\n");
     ASSERT_NE(game, nullptr);
     auto* burst = game->findChild<ParticleItem*>("burst");
     ASSERT_NE(burst, nullptr);

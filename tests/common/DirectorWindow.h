@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "IdleApplication.h"
 #include "ZTDirector.h"
 #include "layers_scenes_transitions_nodes/ZTScene.h"
 #include "platform/ZTTime.h"
-#include "platform/linux/ZTApplication.h"
 #include "platform/linux/ZTEGLView.h"
 
 // Present only in sanitizer builds.
@@ -89,15 +89,6 @@ public:
     }
 
 private:
-    class Application : public zanth2d::ZTApplication
-    {
-    public:
-        bool initInstance() override { return true; }
-        bool applicationDidFinishLaunching() override { return true; }
-        void applicationDidEnterBackground() override {}
-        void applicationWillEnterForeground() override {}
-    };
-
     static void clock(zanth2d::zt_timeval* now)
     {
         const int64_t micros = 1000000000LL + std::llround(s_frames * 1000000.0 / 60.0);
@@ -119,6 +110,6 @@ private:
     }
 
     static inline int64_t s_frames = 0;
-    Application m_application;
+    IdleApplication m_application;
     zanth2d::ZTDirector* m_director = nullptr;
 };

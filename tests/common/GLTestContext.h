@@ -3,9 +3,12 @@
 #include "HiddenGLWindow.h"
 
 #include <GL/gl.h>
+#include <gtest/gtest.h>
 
 #include <array>
 #include <cstdlib>
+#include <initializer_list>
+#include <sstream>
 #include <stdexcept>
 
 // Present only in sanitizer builds.
@@ -82,3 +85,31 @@ private:
 
     GLFWwindow* m_window = nullptr;
 };
+
+// A window pixel (origin bottom left) and the RGB it should show.
+struct PixelProbe
+{
+    int x;
+    int y;
+    std::array<int, 3> rgb;
+};
+
+// Whether each probe's pixel of the back buffer shows its RGB, every channel within the tolerance; a
+// failure lists the pixels that differ and what they show.
+inline ::testing::AssertionResult pixelsAre(std::initializer_list<PixelProbe> probes, int tolerance = 0)
+{
+    std::ostringstream differing;
+    for (const PixelProbe& probe : probes) {
+        const std::array<unsigned char, 4> seen = GLTestContext::readPixel(probe.x, probe.y);
+        bool close = true;
+        for (int i = 0; i < 3; ++i)
+            close = close && std::abs(seen[i] - probe.rgb[i]) <= tolerance;
+        if (!close)
+            differing << "\npixel (" << probe.x << ", " << probe.y << ") is (" << int(seen[0]) << ", "
+                      << int(seen[1]) << ", " << int(seen[2]) << "), not (" << probe.rgb[0] << ", "
+                      << probe.rgb[1] << ", " << probe.rgb[2] << ")";
+    }
+    if (differing.str().empty())
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << differing.str();
+}

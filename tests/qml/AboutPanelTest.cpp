@@ -6,19 +6,11 @@
 
 #include "InProcessEmbervale.h"
 
+#include <functional>
+
 namespace {
 
 InProcessEngine* engine = nullptr;
-
-// Loads the main file as the program does, without drawing a frame; the window takes the main window's
-// size as in a fresh start.
-QQuickItem* loadWithoutFrames()
-{
-    engine->view().resize(1, 1);
-    engine->application().setMainQmlFileName(QStringLiteral(":/qml/EmbervaleMain.qml"));
-    engine->application().loadQmlFile();
-    return engine->view().rootObject();
-}
 
 bool pagesMade(QQuickItem* window)
 {
@@ -33,44 +25,40 @@ bool pagesMirrored(QQuickItem* window)
         .toBool();
 }
 
-// Nearly white pixels (the pages' texts) in the middle of the 960 x 640 window, where the open pane shows
-// its page; 0 while the window has another size.
-int pageTextPixels()
+// The pixels in the rectangle of the 960 x 640 window that pass the test; 0 while the window has another
+// size.
+int pixelsWhere(const QRect& area, const std::function<bool(const QColor&)>& test)
 {
     const QImage image = engine->grabWindow();
     if (image.size() != QSize(960, 640))
         return 0;
     int count = 0;
-    for (int y = 240; y < 400; ++y)
-        for (int x = 80; x < 640; ++x) {
-            const QColor c = image.pixelColor(x, y);
-            count += c.red() > 200 && c.green() > 200 && c.blue() > 200;
-        }
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            count += test(image.pixelColor(x, y));
     return count;
 }
 
+// Nearly white pixels (the pages' texts) in the middle of the window, where the open pane shows its page.
+int pageTextPixels()
+{
+    return pixelsWhere(QRect(80, 240, 560, 160),
+                       [](const QColor& c) { return c.red() > 200 && c.green() > 200 && c.blue() > 200; });
+}
+
 // Pixels of the sheet's panel frame (its dark violet ground, where the stage behind is black) below the
-// page's lines, left of the effects in the middle of the 960 x 640 window; 0 while the window has another
-// size.
+// page's lines, left of the effects in the middle of the window.
 int panelGroundPixels()
 {
-    const QImage image = engine->grabWindow();
-    if (image.size() != QSize(960, 640))
-        return 0;
-    int count = 0;
-    for (int y = 420; y < 480; ++y)
-        for (int x = 150; x < 350; ++x) {
-            const QColor c = image.pixelColor(x, y);
-            count += c.red() + c.green() + c.blue() > 45;
-        }
-    return count;
+    return pixelsWhere(QRect(150, 420, 200, 60),
+                       [](const QColor& c) { return c.red() + c.green() + c.blue() > 45; });
 }
 
 } // namespace
 
 TEST(AboutPanel, theClosedPanesSheetAndPagesAreMadeOnceTheFirstFrameIsShown)
 {
-    QQuickItem* window = loadWithoutFrames();
+    QQuickItem* window = loadEmbervaleWithoutFrames(*engine);
     ASSERT_NE(window, nullptr);
     EXPECT_FALSE(pagesMade(window));
     engine->stepFrames(1);
@@ -86,7 +74,7 @@ TEST(AboutPanel, theClosedPanesSheetAndPagesAreMadeOnceTheFirstFrameIsShown)
 
 TEST(AboutPanel, anOpeningBeforeTheFirstFrameMakesThePagesAtOnceAndTheyTurn)
 {
-    QQuickItem* window = loadWithoutFrames();
+    QQuickItem* window = loadEmbervaleWithoutFrames(*engine);
     ASSERT_NE(window, nullptr);
     ASSERT_FALSE(pagesMade(window));
     js(window, "scene.aboutPanel.toggle()");
@@ -114,7 +102,7 @@ TEST(AboutPanel, anOpeningThatMakesThePagesShowsTheSheetAsALaterOpeningDoes)
 {
     for (int framesBefore = 0; framesBefore < 3; ++framesBefore) {
         SCOPED_TRACE(framesBefore);
-        QQuickItem* window = loadWithoutFrames();
+        QQuickItem* window = loadEmbervaleWithoutFrames(*engine);
         ASSERT_NE(window, nullptr);
         if (framesBefore == 2)
             ASSERT_TRUE(engine->stepFramesUntil([&] { return pagesMade(window); }));

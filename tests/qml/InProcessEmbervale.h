@@ -4,6 +4,7 @@
 // by script and to answer its modal dialogs.
 
 #include "InProcessEngine.h"
+#include "ParticleItemSupport.h"
 
 #include "items/particleitem.h"
 
@@ -45,6 +46,16 @@ inline QQuickItem* loadEmbervale(InProcessEngine& engine)
         return running.evaluate().toBool() && engine.application().firstFrameShown();
     });
     return started ? window : nullptr;
+}
+
+// Loads the main file as the program does, without drawing a frame; the window takes the main window's
+// size as in a fresh start.
+inline QQuickItem* loadEmbervaleWithoutFrames(InProcessEngine& engine)
+{
+    engine.view().resize(1, 1);
+    engine.application().setMainQmlFileName(QStringLiteral(":/qml/EmbervaleMain.qml"));
+    engine.application().loadQmlFile();
+    return engine.view().rootObject();
 }
 
 // Evaluates the script in the window's scope (its ids: window, scene, entityManager, flurry); a script
@@ -148,14 +159,6 @@ inline QList<ParticleItem*> particles(QQuickItem* window)
          js(window, "scene.effectEntities().map(function(e) { return e.particle })").toList())
         all << qobject_cast<ParticleItem*>(p.value<QObject*>());
     return all;
-}
-
-inline zanth2d::ZTParticleSystem* emitterOf(ParticleItem* item)
-{
-    zanth2d::ZTNode* node = item ? item->getZTNode() : nullptr;
-    if (!node || node->getChildrenCount() == 0)
-        return nullptr;
-    return dynamic_cast<zanth2d::ZTParticleSystem*>(node->getChildren()->lastObject());
 }
 
 // The mouse on the window as the bridge hands it on: window points, origin top left.

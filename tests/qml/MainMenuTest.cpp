@@ -14,16 +14,6 @@ namespace {
 
 InProcessEngine* engine = nullptr;
 
-// Loads the main file as the program does, without drawing a frame; the window takes the main window's
-// size as in a fresh start.
-QQuickItem* loadWithoutFrames()
-{
-    engine->view().resize(1, 1);
-    engine->application().setMainQmlFileName(QStringLiteral(":/qml/EmbervaleMain.qml"));
-    engine->application().loadQmlFile();
-    return engine->view().rootObject();
-}
-
 // The main menu's pages by name, in their order.
 QStringList pages(QQuickItem* window)
 {
@@ -53,7 +43,7 @@ void pressKey(int key)
 
 TEST(MainMenu, thePagesAreMadeOnceTheFirstFrameIsShownWhileTheStartEffectIsThereFromTheStart)
 {
-    QQuickItem* window = loadWithoutFrames();
+    QQuickItem* window = loadEmbervaleWithoutFrames(*engine);
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(pages(window).isEmpty());
     EXPECT_EQ(js(window, "scene.effectEntities().map(function(e) { return e.particleType })").toStringList(),
@@ -69,7 +59,7 @@ TEST(MainMenu, thePagesAreMadeOnceTheFirstFrameIsShownWhileTheStartEffectIsThere
 
 TEST(MainMenu, pressingThePullUpBeforeTheFirstFrameMakesThePagesAtOnce)
 {
-    QQuickItem* window = loadWithoutFrames();
+    QQuickItem* window = loadEmbervaleWithoutFrames(*engine);
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(pages(window).isEmpty());
     ASSERT_TRUE(js(window,
@@ -84,7 +74,7 @@ TEST(MainMenu, pressingThePullUpBeforeTheFirstFrameMakesThePagesAtOnce)
 
 TEST(MainMenu, aSlideInBeforeTheFirstFrameShowsTheMadePages)
 {
-    QQuickItem* window = loadWithoutFrames();
+    QQuickItem* window = loadEmbervaleWithoutFrames(*engine);
     ASSERT_NE(window, nullptr);
     js(window, "scene.mainMenuWrapper.slideIn()");
     EXPECT_EQ(pages(window), (QStringList{"Main Menu", "Particles"}));
@@ -97,7 +87,7 @@ TEST(MainMenu, aSlideInBeforeTheFirstFrameShowsTheMadePages)
 
 TEST(MainMenu, thePagingKeysBeforeTheFirstFrameTurnThePagesAsLaterOn)
 {
-    QQuickItem* window = loadWithoutFrames();
+    QQuickItem* window = loadEmbervaleWithoutFrames(*engine);
     ASSERT_NE(window, nullptr);
     pressKey(Qt::Key_D);
     EXPECT_EQ(js(window, "scene.mainMenu.currentGroup").toString(), "Particles");

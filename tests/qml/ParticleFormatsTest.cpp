@@ -9,6 +9,7 @@
 
 #include "FixtureDir.h"
 #include "InProcessEngine.h"
+#include "ParticleItemSupport.h"
 #include "PngFixture.h"
 #include "TestProgramPath.h"
 
@@ -121,13 +122,6 @@ QString itemText(QObject* item)
     return text;
 }
 
-ZTParticleSystem* emitterOf(ZTNode* node)
-{
-    if (!node || node->getChildrenCount() == 0)
-        return nullptr;
-    return dynamic_cast<ZTParticleSystem*>(node->getChildren()->lastObject());
-}
-
 QByteArray readAll(const QString& path)
 {
     QFile file(path);
@@ -176,7 +170,7 @@ QString builtInEffectsText()
             continue;
         }
         text += itemText(item);
-        text += "-- emitter\n" + emitterText(emitterOf(item->getZTNode()));
+        text += "-- emitter\n" + emitterText(emitterOf(item));
         const QString plist = folder + "/" + name.chopped(5) + ".plist";
         item->saveAsPList(QUrl::fromLocalFile(plist));
         text += "-- property list\n" + QString::fromUtf8(readAll(plist));
@@ -280,7 +274,7 @@ ParticleItem* loadEffect(const QString& file, bool placed = true)
         QByteArray(placed ? "x: 160; y: 120; " : "") + "autoStart: true; fileName: \"" +
         (file.startsWith(":/") ? "qrc" + file : QUrl::fromLocalFile(file).toString()).toUtf8() + "\" }\n}\n");
     auto* item = root ? root->findChild<ParticleItem*>("p") : nullptr;
-    for (int frame = 0; item && frame < 100 && !emitterOf(item->getZTNode()); ++frame)
+    for (int frame = 0; item && frame < 100 && !emitterOf(item); ++frame)
         engine->stepFrames(1);
     return item;
 }
@@ -292,7 +286,7 @@ QImage pictureOf(const QString& file)
     zanth2d::ZTScheduler* scheduler = ZTDirector::sharedDirector()->getScheduler();
     scheduler->setTimeScale(0);
     ParticleItem* item = loadEffect(file);
-    ZTParticleSystem* particles = item ? emitterOf(item->getZTNode()) : nullptr;
+    ZTParticleSystem* particles = item ? emitterOf(item) : nullptr;
     QImage picture;
     if (particles) {
         std::srand(7);

@@ -16,13 +16,13 @@
 
 #include "CountedObject.h"
 #include "GLDeleteWatch.h"
+#include "IdleApplication.h"
 #include "RecordingNode.h"
 #include "ZTDirector.h"
 #include "ZTScheduler.h"
 #include "cocoa/ZTAutoreleasePool.h"
 #include "layers_scenes_transitions_nodes/ZTScene.h"
 #include "layers_scenes_transitions_nodes/ZTTransitionScene.h"
-#include "platform/linux/ZTApplication.h"
 #include "platform/linux/ZTEGLView.h"
 #include "textures/ZTTexture2D.h"
 #include "textures/ZTTextureAtlas.h"
@@ -75,15 +75,6 @@ void advance(double seconds)
     g_now.tv_usec = micros % 1000000;
 }
 
-class TestApplication : public ZTApplication
-{
-public:
-    bool initInstance() override { return true; }
-    bool applicationDidFinishLaunching() override { return true; }
-    void applicationDidEnterBackground() override {}
-    void applicationWillEnterForeground() override {}
-};
-
 // A 2 x 2 texture that lives until the autorelease pool lets it go.
 ZTTexture2D* autoreleasedTexture()
 {
@@ -104,7 +95,7 @@ class DirectorTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        s_application = new TestApplication();
+        s_application = new IdleApplication();
         ZTTime::setClock(fakeClock);
     }
     static void TearDownTestSuite()
@@ -138,12 +129,12 @@ protected:
         director->mainLoop();
     }
 
-    static TestApplication* s_application;
+    static IdleApplication* s_application;
     ZTDirector* director = nullptr;
     std::vector<std::string> log;
 };
 
-TestApplication* DirectorTest::s_application = nullptr;
+IdleApplication* DirectorTest::s_application = nullptr;
 
 } // namespace
 

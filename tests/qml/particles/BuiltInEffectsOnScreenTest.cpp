@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "InProcessEngine.h"
+#include "LitPixels.h"
 
 #include "ZTDirector.h"
 #include "ZTScheduler.h"
@@ -22,18 +23,6 @@ QStringList effectFiles()
 {
     return QDir(QStringLiteral(":/qml/particles"))
         .entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
-}
-
-// Pixels visibly apart from the black background.
-int litPixels(const QImage& image)
-{
-    int lit = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            lit += std::max({c.red(), c.green(), c.blue()}) > 40 ? 1 : 0;
-        }
-    return lit;
 }
 
 } // namespace

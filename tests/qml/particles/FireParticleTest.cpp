@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "InProcessEngine.h"
+#include "ParticleItemSupport.h"
 
 #include "items/particleitem.h"
 
@@ -19,14 +20,6 @@ using namespace zanth2d;
 namespace {
 
 InProcessEngine* engine = nullptr;
-
-ZTParticleSystem* emitterOf(ParticleItem* item)
-{
-    ZTNode* node = item->getZTNode();
-    if (!node || node->getChildrenCount() == 0)
-        return nullptr;
-    return dynamic_cast<ZTParticleSystem*>(node->getChildren()->lastObject());
-}
 
 ParticleItem* loadFire()
 {

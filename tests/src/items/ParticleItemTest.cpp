@@ -7,6 +7,7 @@
 #include "FixtureDir.h"
 #include "InProcessEngine.h"
 #include "MessageLog.h"
+#include "ParticleItemSupport.h"
 
 #include "items/particleitem.h"
 
@@ -31,18 +32,6 @@ namespace {
 
 InProcessEngine* engine = nullptr;
 
-QString texturePath()
-{
-    const QString path = engine->folder() + "/textures/dot.png";
-    if (!QFile::exists(path)) {
-        QDir().mkpath(engine->folder() + "/textures");
-        QImage dot(8, 8, QImage::Format_RGBA8888);
-        dot.fill(Qt::white);
-        dot.save(path);
-    }
-    return path;
-}
-
 // A 320 x 240 game window holding one Particle (objectName "p") with the given properties.
 ParticleItem* loadParticle(const QByteArray& properties, const QByteArray& windowProperties = "")
 {
@@ -57,16 +46,17 @@ ParticleItem* loadParticle(const QByteArray& properties, const QByteArray& windo
 // A visible white effect at (160, 120); "name: value" pairs in extra replace or add properties.
 QByteArray litParticle(const QByteArray& extra = "")
 {
-    QMap<QByteArray, QByteArray> properties{{"x", "160"},
-                                            {"y", "120"},
-                                            {"maxParticles", "40"},
-                                            {"particleLifespan", "2"},
-                                            {"startParticleSize", "12"},
-                                            {"finishParticleSize", "-1"},
-                                            {"startColor", "\"white\""},
-                                            {"finishColor", "\"white\""},
-                                            {"autoStart", "true"},
-                                            {"textureFileName", "\"file://" + texturePath().toUtf8() + "\""}};
+    QMap<QByteArray, QByteArray> properties{
+        {"x", "160"},
+        {"y", "120"},
+        {"maxParticles", "40"},
+        {"particleLifespan", "2"},
+        {"startParticleSize", "12"},
+        {"finishParticleSize", "-1"},
+        {"startColor", "\"white\""},
+        {"finishColor", "\"white\""},
+        {"autoStart", "true"},
+        {"textureFileName", "\"file://" + whiteDotTexture(engine->folder()).toUtf8() + "\""}};
     for (const QByteArray& pair : extra.split(';')) {
         const int colon = pair.indexOf(':');
         if (colon > 0)
@@ -76,14 +66,6 @@ QByteArray litParticle(const QByteArray& extra = "")
     for (auto it = properties.cbegin(); it != properties.cend(); ++it)
         qml += it.key() + ": " + it.value() + "\n";
     return qml;
-}
-
-ZTParticleSystem* emitterOf(ParticleItem* item)
-{
-    ZTNode* node = item->getZTNode();
-    if (!node || node->getChildrenCount() == 0)
-        return nullptr;
-    return dynamic_cast<ZTParticleSystem*>(node->getChildren()->lastObject());
 }
 
 // Frames for about ms milliseconds of real time.
@@ -362,8 +344,9 @@ TEST(ParticleEffectFile, aRateDerivedFromDeclaredValuesTakesTheFilesOthersUnless
     const QString file =
         writeEffect("rate.json", "{ \"E\": { \"maxParticles\": 42, \"particleLifespan\": 0.9 } }");
     const auto declared = [&](const QByteArray& properties) {
-        return loadParticle("autoStart: true\ntextureFileName: \"file://" + texturePath().toUtf8() +
-                            "\"\nfileName: \"" + file.toUtf8() + "\"\n" + properties);
+        return loadParticle("autoStart: true\ntextureFileName: \"file://" +
+                            whiteDotTexture(engine->folder()).toUtf8() + "\"\nfileName: \"" + file.toUtf8() +
+                            "\"\n" + properties);
     };
     struct Case
     {
@@ -391,7 +374,7 @@ TEST(ParticleEffectFile, aFileNamedOnceTheItemIsCompleteIsLoadedBeforeItStarts)
         writeEffect("late.json", "{ \"E\": { \"maxParticles\": 42, \"particleLifespan\": 0.9, \"speed\": 10, "
                                  "\"textureFileName\": \"dot.png\" } }")
             .toUtf8();
-    QFile::copy(texturePath(), engine->folder() + "/effects/dot.png");
+    QFile::copy(whiteDotTexture(engine->folder()), engine->folder() + "/effects/dot.png");
     // By the item itself, and by the window it stands in (a binding that gets its value there works alike).
     for (const QByteArray& window :
          {QByteArray(), "Component.onCompleted: effect.fileName = \"" + file + "\""}) {
@@ -525,7 +508,7 @@ TEST(ParticlePListExport, theBuiltInFireEffectStandsAloneAndKeepsItsValues)
     QDir().mkpath(engine->folder() + "/fire");
     ASSERT_TRUE(QFile::copy(QStringLiteral(ZANTH_CHECKOUT "/qml/particles/FireParticle.json"),
                             engine->folder() + "/fire/FireParticle.json"));
-    QFile::copy(texturePath(), engine->folder() + "/fire/particleFire.png");
+    QFile::copy(whiteDotTexture(engine->folder()), engine->folder() + "/fire/particleFire.png");
     ParticleItem* fire = loadParticle("autoStart: true; fileName: \"file://" + engine->folder().toUtf8() +
                                       "/fire/FireParticle.json\"");
     ZTParticleSystem* original = emitterOf(fire);

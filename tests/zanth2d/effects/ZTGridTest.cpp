@@ -25,8 +25,10 @@ ZTScene* runHalvesScene(DirectorWindow& window)
 {
     const ZTSize size = window.director()->getWinSize();
     ZTScene* scene = ZTScene::node();
-    ZTLayerColor* left = ZTLayerColor::layerWithColorWidthHeight(ztColor4B{255, 0, 0, 255}, size.width / 2, size.height);
-    ZTLayerColor* right = ZTLayerColor::layerWithColorWidthHeight(ztColor4B{0, 255, 0, 255}, size.width / 2, size.height);
+    ZTLayerColor* left =
+        ZTLayerColor::layerWithColorWidthHeight(ztColor4B{255, 0, 0, 255}, size.width / 2, size.height);
+    ZTLayerColor* right =
+        ZTLayerColor::layerWithColorWidthHeight(ztColor4B{0, 255, 0, 255}, size.width / 2, size.height);
     right->setPosition(size.width / 2, 0);
     scene->addChild(left);
     scene->addChild(right);
@@ -133,7 +135,8 @@ TEST(GridCapture, flippingTheTextureReadsRowsFromTheTop)
     EXPECT_FLOAT_EQ(grid->getTexCoordinates()[1], 0);
     grid->setIsTextureFlipped(true);
     EXPECT_TRUE(grid->isTextureFlipped());
-    EXPECT_FLOAT_EQ(grid->getTexCoordinates()[1], 640.0f / 1024.0f) << "vertex y = 0 reads the image's top row";
+    EXPECT_FLOAT_EQ(grid->getTexCoordinates()[1], 640.0f / 1024.0f)
+        << "vertex y = 0 reads the image's top row";
     EXPECT_EQ(grid->getIndices().size(), 10u * 8u * 6u) << "the mesh is rebuilt, not added to";
     grid->setIsTextureFlipped(false);
     EXPECT_FLOAT_EQ(grid->getTexCoordinates()[1], 0);
@@ -184,16 +187,13 @@ TEST(GridCapture, anUntouchedGridShowsTheNodeAsItWasAndKeepsTheClearColour)
     grid->setActive(true);
     glClearColor(0.2f, 0.4f, 0.6f, 1.0f);
     window.frames(2);
-    EXPECT_EQ(DirectorWindow::pixel(10, 10), (RGB{255, 0, 0}));
-    EXPECT_EQ(DirectorWindow::pixel(235, 300), (RGB{255, 0, 0}));
-    EXPECT_EQ(DirectorWindow::pixel(245, 20), (RGB{0, 255, 0}));
-    EXPECT_EQ(DirectorWindow::pixel(470, 310), (RGB{0, 255, 0}));
+    EXPECT_TRUE(pixelsAre(
+        {{10, 10, {255, 0, 0}}, {235, 300, {255, 0, 0}}, {245, 20, {0, 255, 0}}, {470, 310, {0, 255, 0}}}));
 
     // A tile turned off lets the screen's own clear colour through, frame after frame.
     grid->setTile(ztg(2, 3), ztQuad3{});
     window.frames(2);
-    EXPECT_EQ(DirectorWindow::pixel(60, 90), (RGB{51, 102, 153}));
-    EXPECT_EQ(DirectorWindow::pixel(100, 90), (RGB{255, 0, 0}));
+    EXPECT_TRUE(pixelsAre({{60, 90, {51, 102, 153}}, {100, 90, {255, 0, 0}}}));
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
@@ -206,8 +206,7 @@ TEST(GridCapture, theLargestTiledGridTheIndicesAddressDrawsWhole)
     scene->setGrid(grid);
     grid->setActive(true);
     window.frames(2);
-    EXPECT_EQ(DirectorWindow::pixel(477, 317), (RGB{0, 255, 0}));
-    EXPECT_EQ(DirectorWindow::pixel(2, 317), (RGB{255, 0, 0}));
+    EXPECT_TRUE(pixelsAre({{477, 317, {0, 255, 0}}, {2, 317, {255, 0, 0}}}));
 }
 
 // Refusals
@@ -242,7 +241,8 @@ TEST(GridCapture, anIncompleteFramebufferIsReportedOnceAndTheNodeDrawnUnwarped)
     unsigned char pixel[4] = {0, 0, 0, 0};
     empty->initWithData(pixel, kZTTexture2DPixelFormat_RGBA8888, 0, 0, ZTSize(0, 0));
     std::string output;
-    ZTTiledGrid3D* grid = logged(&output, [&] { return ZTTiledGrid3D::gridWithSize(ztg(2, 2), empty, false); });
+    ZTTiledGrid3D* grid =
+        logged(&output, [&] { return ZTTiledGrid3D::gridWithSize(ztg(2, 2), empty, false); });
     empty->release();
     ASSERT_NE(grid, nullptr);
     EXPECT_EQ(lines(output), 1) << output;
@@ -255,7 +255,6 @@ TEST(GridCapture, anIncompleteFramebufferIsReportedOnceAndTheNodeDrawnUnwarped)
     window.frames(2);
     EXPECT_TRUE(testing::internal::GetCapturedStdout().empty());
     EXPECT_EQ(DirectorWindow::pixel(15, 100), (RGB{0, 0, 0})) << "the scene is drawn where it is, moved";
-    EXPECT_EQ(DirectorWindow::pixel(25, 100), (RGB{255, 0, 0}));
-    EXPECT_EQ(DirectorWindow::pixel(300, 100), (RGB{0, 255, 0}));
+    EXPECT_TRUE(pixelsAre({{25, 100, {255, 0, 0}}, {300, 100, {0, 255, 0}}}));
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }

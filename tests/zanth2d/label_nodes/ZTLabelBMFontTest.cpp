@@ -312,12 +312,12 @@ TEST_F(LabelBMFontTest, glyphsAreDrawnFromTheAtlasWhereTheLayoutPutsThem)
     label->setPosition(ZTPoint(20, 20));
     label->visit();
     // A covers x 21..28 and y 32..47 of the window, V (kerned two pixels left) x 29..36.
-    EXPECT_EQ(SpriteScene::rgb(21, 32), (std::array<int, 3>{255, 0, 0}));
-    EXPECT_EQ(SpriteScene::rgb(28, 47), (std::array<int, 3>{255, 0, 0}));
-    EXPECT_EQ(SpriteScene::rgb(29, 40), (std::array<int, 3>{0, 255, 0}));
-    EXPECT_EQ(SpriteScene::rgb(36, 40), (std::array<int, 3>{0, 255, 0}));
-    EXPECT_EQ(SpriteScene::rgb(20, 40), (std::array<int, 3>{0, 0, 0}));
-    EXPECT_EQ(SpriteScene::rgb(37, 40), (std::array<int, 3>{0, 0, 0}));
-    EXPECT_EQ(SpriteScene::rgb(25, 31), (std::array<int, 3>{0, 0, 0}));
-    EXPECT_EQ(SpriteScene::rgb(25, 48), (std::array<int, 3>{0, 0, 0}));
+    EXPECT_TRUE(pixelsAre({{21, 32, {255, 0, 0}},
+                           {28, 47, {255, 0, 0}},
+                           {29, 40, {0, 255, 0}},
+                           {36, 40, {0, 255, 0}},
+                           {20, 40, {0, 0, 0}},
+                           {37, 40, {0, 0, 0}},
+                           {25, 31, {0, 0, 0}},
+                           {25, 48, {0, 0, 0}}}));
 }

@@ -228,55 +228,54 @@ TEST_F(TransitionTest, flipYChoosesItsTurnByOrientation)
 
 // Every kind
 
+namespace {
+
+template <class Kind> std::function<ZTScene*(ZTScene*)> lasting(float seconds)
+{
+    return [seconds](ZTScene* scene) { return Kind::transitionWithDuration(seconds, scene); };
+}
+
+template <class Kind> std::function<ZTScene*(ZTScene*)> lasting(float seconds, tOrientation orientation)
+{
+    return [seconds, orientation](ZTScene* scene) {
+        return Kind::transitionWithDuration(seconds, scene, orientation);
+    };
+}
+
+} // namespace
+
 TEST_F(TransitionTest, everyKindEndsOnTheIncomingSceneWithoutAGLError)
 {
+    // clang-format off
     const std::vector<std::pair<const char*, std::function<ZTScene*(ZTScene*)>>> kinds = {
-        {"RotoZoom", [](ZTScene* s) { return ZTTransitionRotoZoom::transitionWithDuration(0.5f, s); }},
-        {"JumpZoom", [](ZTScene* s) { return ZTTransitionJumpZoom::transitionWithDuration(0.5f, s); }},
-        {"MoveInL", [](ZTScene* s) { return ZTTransitionMoveInL::transitionWithDuration(0.5f, s); }},
-        {"MoveInR", [](ZTScene* s) { return ZTTransitionMoveInR::transitionWithDuration(0.5f, s); }},
-        {"MoveInT", [](ZTScene* s) { return ZTTransitionMoveInT::transitionWithDuration(0.5f, s); }},
-        {"MoveInB", [](ZTScene* s) { return ZTTransitionMoveInB::transitionWithDuration(0.5f, s); }},
-        {"SlideInL", [](ZTScene* s) { return ZTTransitionSlideInL::transitionWithDuration(0.5f, s); }},
-        {"SlideInR", [](ZTScene* s) { return ZTTransitionSlideInR::transitionWithDuration(0.5f, s); }},
-        {"SlideInT", [](ZTScene* s) { return ZTTransitionSlideInT::transitionWithDuration(0.5f, s); }},
-        {"SlideInB", [](ZTScene* s) { return ZTTransitionSlideInB::transitionWithDuration(0.5f, s); }},
-        {"ShrinkGrow", [](ZTScene* s) { return ZTTransitionShrinkGrow::transitionWithDuration(0.5f, s); }},
-        {"FlipX",
-         [](ZTScene* s) {
-             return ZTTransitionFlipX::transitionWithDuration(0.5f, s, kZTOrientationLeftOver);
-         }},
-        {"FlipY",
-         [](ZTScene* s) {
-             return ZTTransitionFlipY::transitionWithDuration(0.5f, s, kZTOrientationDownOver);
-         }},
-        {"FlipAngular",
-         [](ZTScene* s) {
-             return ZTTransitionFlipAngular::transitionWithDuration(0.5f, s, kZTOrientationRightOver);
-         }},
-        {"ZoomFlipX",
-         [](ZTScene* s) {
-             return ZTTransitionZoomFlipX::transitionWithDuration(0.5f, s, kZTOrientationRightOver);
-         }},
-        {"ZoomFlipY",
-         [](ZTScene* s) {
-             return ZTTransitionZoomFlipY::transitionWithDuration(0.5f, s, kZTOrientationUpOver);
-         }},
-        {"ZoomFlipAngular",
-         [](ZTScene* s) {
-             return ZTTransitionZoomFlipAngular::transitionWithDuration(0.5f, s, kZTOrientationLeftOver);
-         }},
-        {"Fade", [](ZTScene* s) { return ZTTransitionFade::transitionWithDuration(0.5f, s); }},
-        {"CrossFade", [](ZTScene* s) { return ZTTransitionCrossFade::transitionWithDuration(0.5f, s); }},
-        {"TurnOffTiles",
-         [](ZTScene* s) { return ZTTransitionTurnOffTiles::transitionWithDuration(0.5f, s); }},
-        {"SplitCols", [](ZTScene* s) { return ZTTransitionSplitCols::transitionWithDuration(0.5f, s); }},
-        {"SplitRows", [](ZTScene* s) { return ZTTransitionSplitRows::transitionWithDuration(0.5f, s); }},
-        {"FadeTR", [](ZTScene* s) { return ZTTransitionFadeTR::transitionWithDuration(0.5f, s); }},
-        {"FadeBL", [](ZTScene* s) { return ZTTransitionFadeBL::transitionWithDuration(0.5f, s); }},
-        {"FadeUp", [](ZTScene* s) { return ZTTransitionFadeUp::transitionWithDuration(0.5f, s); }},
-        {"FadeDown", [](ZTScene* s) { return ZTTransitionFadeDown::transitionWithDuration(0.5f, s); }},
+        {"RotoZoom", lasting<ZTTransitionRotoZoom>(0.5f)},
+        {"JumpZoom", lasting<ZTTransitionJumpZoom>(0.5f)},
+        {"MoveInL", lasting<ZTTransitionMoveInL>(0.5f)},
+        {"MoveInR", lasting<ZTTransitionMoveInR>(0.5f)},
+        {"MoveInT", lasting<ZTTransitionMoveInT>(0.5f)},
+        {"MoveInB", lasting<ZTTransitionMoveInB>(0.5f)},
+        {"SlideInL", lasting<ZTTransitionSlideInL>(0.5f)},
+        {"SlideInR", lasting<ZTTransitionSlideInR>(0.5f)},
+        {"SlideInT", lasting<ZTTransitionSlideInT>(0.5f)},
+        {"SlideInB", lasting<ZTTransitionSlideInB>(0.5f)},
+        {"ShrinkGrow", lasting<ZTTransitionShrinkGrow>(0.5f)},
+        {"FlipX", lasting<ZTTransitionFlipX>(0.5f, kZTOrientationLeftOver)},
+        {"FlipY", lasting<ZTTransitionFlipY>(0.5f, kZTOrientationDownOver)},
+        {"FlipAngular", lasting<ZTTransitionFlipAngular>(0.5f, kZTOrientationRightOver)},
+        {"ZoomFlipX", lasting<ZTTransitionZoomFlipX>(0.5f, kZTOrientationRightOver)},
+        {"ZoomFlipY", lasting<ZTTransitionZoomFlipY>(0.5f, kZTOrientationUpOver)},
+        {"ZoomFlipAngular", lasting<ZTTransitionZoomFlipAngular>(0.5f, kZTOrientationLeftOver)},
+        {"Fade", lasting<ZTTransitionFade>(0.5f)},
+        {"CrossFade", lasting<ZTTransitionCrossFade>(0.5f)},
+        {"TurnOffTiles", lasting<ZTTransitionTurnOffTiles>(0.5f)},
+        {"SplitCols", lasting<ZTTransitionSplitCols>(0.5f)},
+        {"SplitRows", lasting<ZTTransitionSplitRows>(0.5f)},
+        {"FadeTR", lasting<ZTTransitionFadeTR>(0.5f)},
+        {"FadeBL", lasting<ZTTransitionFadeBL>(0.5f)},
+        {"FadeUp", lasting<ZTTransitionFadeUp>(0.5f)},
+        {"FadeDown", lasting<ZTTransitionFadeDown>(0.5f)},
     };
+    // clang-format on
     for (const auto& kind : kinds) {
         SCOPED_TRACE(kind.first);
         ZTScene* from = colourScene(255, 0, 0);
@@ -333,16 +332,6 @@ struct Picture
     std::vector<Expected> pixels;
 };
 
-template <class Kind> std::function<ZTScene*(ZTScene*)> twoSeconds()
-{
-    return [](ZTScene* scene) { return Kind::transitionWithDuration(2, scene); };
-}
-
-template <class Kind> std::function<ZTScene*(ZTScene*)> twoSeconds(tOrientation orientation)
-{
-    return [orientation](ZTScene* scene) { return Kind::transitionWithDuration(2, scene, orientation); };
-}
-
 // Fade, cross-fade and turn-off-tiles are checked in their own tests above as well. The pixels lie well
 // inside their regions, so that one frame more or less changes none of them; the flips name no pixel of
 // the squares, which the depth buffer cuts up while a camera turns.
@@ -350,52 +339,52 @@ const RGB R = kRed, B = kBlue, Y = kYellow, G = kGreen, K = kBlack;
 // clang-format off
 const std::vector<Picture> kPictures = {
     // Out shrinks about the middle, turning twice; then in grows the same way.
-    {"RotoZoom", twoSeconds<ZTTransitionRotoZoom>(), 0.5, {{246, 158, R}, {140, 160, R}, {100, 160, K}, {238, 62, K}}},
-    {"RotoZoom", twoSeconds<ZTTransitionRotoZoom>(), 1.5, {{238, 158, B}, {140, 160, B}, {100, 160, K}, {238, 62, K}}},
+    {"RotoZoom", lasting<ZTTransitionRotoZoom>(2), 0.5, {{246, 158, R}, {140, 160, R}, {100, 160, K}, {238, 62, K}}},
+    {"RotoZoom", lasting<ZTTransitionRotoZoom>(2), 1.5, {{238, 158, B}, {140, 160, B}, {100, 160, K}, {238, 62, K}}},
     // Out at half size, in waiting off to the right; then in half-way through its jumps in from there.
-    {"JumpZoom", twoSeconds<ZTTransitionJumpZoom>(), 0.5, {{230, 174, R}, {420, 160, K}, {60, 160, K}, {238, 70, K}}},
-    {"JumpZoom", twoSeconds<ZTTransitionJumpZoom>(), 1.25, {{430, 174, B}, {198, 158, K}}},
+    {"JumpZoom", lasting<ZTTransitionJumpZoom>(2), 0.5, {{230, 174, R}, {420, 160, K}, {60, 160, K}, {238, 70, K}}},
+    {"JumpZoom", lasting<ZTTransitionJumpZoom>(2), 1.25, {{430, 174, B}, {198, 158, K}}},
     // In moves over out, which stays put.
-    {"MoveInL", twoSeconds<ZTTransitionMoveInL>(), 1, {{158, 158, B}, {302, 278, G}, {414, 158, R}, {374, 38, R}}},
-    {"MoveInR", twoSeconds<ZTTransitionMoveInR>(), 1, {{310, 158, B}, {70, 166, R}, {38, 38, Y}}},
-    {"MoveInT", twoSeconds<ZTTransitionMoveInT>(), 1, {{238, 206, B}, {254, 46, R}, {38, 38, Y}}},
-    {"MoveInB", twoSeconds<ZTTransitionMoveInB>(), 1, {{230, 110, B}, {438, 182, G}, {238, 278, R}}},
+    {"MoveInL", lasting<ZTTransitionMoveInL>(2), 1, {{158, 158, B}, {302, 278, G}, {414, 158, R}, {374, 38, R}}},
+    {"MoveInR", lasting<ZTTransitionMoveInR>(2), 1, {{310, 158, B}, {70, 166, R}, {38, 38, Y}}},
+    {"MoveInT", lasting<ZTTransitionMoveInT>(2), 1, {{238, 206, B}, {254, 46, R}, {38, 38, Y}}},
+    {"MoveInB", lasting<ZTTransitionMoveInB>(2), 1, {{230, 110, B}, {438, 182, G}, {238, 278, R}}},
     // In pushes out away: out's square has moved with it, or left the window.
-    {"SlideInL", twoSeconds<ZTTransitionSlideInL>(), 1, {{158, 158, B}, {302, 278, G}, {414, 166, R}, {374, 38, Y}}},
-    {"SlideInR", twoSeconds<ZTTransitionSlideInR>(), 1, {{310, 158, B}, {70, 158, R}, {38, 38, R}}},
-    {"SlideInT", twoSeconds<ZTTransitionSlideInT>(), 1, {{238, 206, B}, {238, 46, R}, {38, 38, R}}},
-    {"SlideInB", twoSeconds<ZTTransitionSlideInB>(), 1, {{230, 110, B}, {438, 190, G}, {254, 278, R}, {38, 262, Y}}},
+    {"SlideInL", lasting<ZTTransitionSlideInL>(2), 1, {{158, 158, B}, {302, 278, G}, {414, 166, R}, {374, 38, Y}}},
+    {"SlideInR", lasting<ZTTransitionSlideInR>(2), 1, {{310, 158, B}, {70, 158, R}, {38, 38, R}}},
+    {"SlideInT", lasting<ZTTransitionSlideInT>(2), 1, {{238, 206, B}, {238, 46, R}, {38, 38, R}}},
+    {"SlideInB", lasting<ZTTransitionSlideInB>(2), 1, {{230, 110, B}, {438, 190, G}, {254, 278, R}, {38, 262, Y}}},
     // Out shrinks towards a third of the width, in grows from two thirds, over it.
-    {"ShrinkGrow", twoSeconds<ZTTransitionShrinkGrow>(), 0.25, {{174, 166, R}, {78, 78, Y}, {294, 158, B}, {262, 46, K}}},
+    {"ShrinkGrow", lasting<ZTTransitionShrinkGrow>(2), 0.25, {{174, 166, R}, {78, 78, Y}, {294, 158, B}, {262, 46, K}}},
     // Out turns away narrower, then in turns in; about the vertical, horizontal or a slanted axis.
-    {"FlipX", twoSeconds<ZTTransitionFlipX>(kZTOrientationRightOver), 0.5, {{246, 158, R}, {30, 158, K}, {446, 158, K}, {55, 250, K}}},
-    {"FlipX", twoSeconds<ZTTransitionFlipX>(kZTOrientationRightOver), 1.5, {{238, 158, B}, {30, 158, K}, {446, 158, K}, {420, 200, K}}},
-    {"FlipY", twoSeconds<ZTTransitionFlipY>(kZTOrientationUpOver), 0.5, {{246, 166, R}, {238, 22, K}, {238, 302, K}}},
-    {"FlipY", twoSeconds<ZTTransitionFlipY>(kZTOrientationUpOver), 1.5, {{230, 158, B}, {238, 22, K}, {238, 302, K}}},
-    {"FlipAngular", twoSeconds<ZTTransitionFlipAngular>(kZTOrientationRightOver), 0.5, {{246, 158, R}, {55, 250, R}, {54, 70, K}, {446, 214, K}}},
-    {"FlipAngular", twoSeconds<ZTTransitionFlipAngular>(kZTOrientationRightOver), 1.5, {{238, 158, B}, {420, 200, B}, {422, 70, K}, {30, 222, K}}},
+    {"FlipX", lasting<ZTTransitionFlipX>(2, kZTOrientationRightOver), 0.5, {{246, 158, R}, {30, 158, K}, {446, 158, K}, {55, 250, K}}},
+    {"FlipX", lasting<ZTTransitionFlipX>(2, kZTOrientationRightOver), 1.5, {{238, 158, B}, {30, 158, K}, {446, 158, K}, {420, 200, K}}},
+    {"FlipY", lasting<ZTTransitionFlipY>(2, kZTOrientationUpOver), 0.5, {{246, 166, R}, {238, 22, K}, {238, 302, K}}},
+    {"FlipY", lasting<ZTTransitionFlipY>(2, kZTOrientationUpOver), 1.5, {{230, 158, B}, {238, 22, K}, {238, 302, K}}},
+    {"FlipAngular", lasting<ZTTransitionFlipAngular>(2, kZTOrientationRightOver), 0.5, {{246, 158, R}, {55, 250, R}, {54, 70, K}, {446, 214, K}}},
+    {"FlipAngular", lasting<ZTTransitionFlipAngular>(2, kZTOrientationRightOver), 1.5, {{238, 158, B}, {420, 200, B}, {422, 70, K}, {30, 222, K}}},
     // The same turns while out shrinks to half its size and in grows back from it.
-    {"ZoomFlipX", twoSeconds<ZTTransitionZoomFlipX>(kZTOrientationRightOver), 0.5, {{238, 166, R}, {238, 30, K}, {100, 160, K}}},
-    {"ZoomFlipX", twoSeconds<ZTTransitionZoomFlipX>(kZTOrientationRightOver), 1.5, {{238, 158, B}, {238, 30, K}, {100, 160, K}}},
-    {"ZoomFlipY", twoSeconds<ZTTransitionZoomFlipY>(kZTOrientationUpOver), 0.5, {{246, 158, R}, {100, 160, R}, {238, 62, K}}},
-    {"ZoomFlipY", twoSeconds<ZTTransitionZoomFlipY>(kZTOrientationUpOver), 1.5, {{238, 158, B}, {100, 160, B}, {238, 62, K}}},
-    {"ZoomFlipAngular", twoSeconds<ZTTransitionZoomFlipAngular>(kZTOrientationRightOver), 0.5, {{246, 158, R}, {78, 110, K}, {398, 198, K}}},
-    {"ZoomFlipAngular", twoSeconds<ZTTransitionZoomFlipAngular>(kZTOrientationRightOver), 1.5, {{238, 158, B}, {398, 118, K}, {78, 198, K}}},
+    {"ZoomFlipX", lasting<ZTTransitionZoomFlipX>(2, kZTOrientationRightOver), 0.5, {{238, 166, R}, {238, 30, K}, {100, 160, K}}},
+    {"ZoomFlipX", lasting<ZTTransitionZoomFlipX>(2, kZTOrientationRightOver), 1.5, {{238, 158, B}, {238, 30, K}, {100, 160, K}}},
+    {"ZoomFlipY", lasting<ZTTransitionZoomFlipY>(2, kZTOrientationUpOver), 0.5, {{246, 158, R}, {100, 160, R}, {238, 62, K}}},
+    {"ZoomFlipY", lasting<ZTTransitionZoomFlipY>(2, kZTOrientationUpOver), 1.5, {{238, 158, B}, {100, 160, B}, {238, 62, K}}},
+    {"ZoomFlipAngular", lasting<ZTTransitionZoomFlipAngular>(2, kZTOrientationRightOver), 0.5, {{246, 158, R}, {78, 110, K}, {398, 198, K}}},
+    {"ZoomFlipAngular", lasting<ZTTransitionZoomFlipAngular>(2, kZTOrientationRightOver), 1.5, {{238, 158, B}, {398, 118, K}, {78, 198, K}}},
     // Half-way to black over out, then half-way back from black over in.
-    {"Fade", twoSeconds<ZTTransitionFade>(), 0.5, {{240, 160, {128, 0, 0}, 10}, {38, 38, {128, 128, 0}, 10}}},
-    {"Fade", twoSeconds<ZTTransitionFade>(), 1.5, {{240, 160, {0, 0, 128}, 10}, {438, 278, {0, 128, 0}, 10}}},
+    {"Fade", lasting<ZTTransitionFade>(2), 0.5, {{240, 160, {128, 0, 0}, 10}, {38, 38, {128, 128, 0}, 10}}},
+    {"Fade", lasting<ZTTransitionFade>(2), 1.5, {{240, 160, {0, 0, 128}, 10}, {438, 278, {0, 128, 0}, 10}}},
     // Half of each picture, each in its own place.
-    {"CrossFade", twoSeconds<ZTTransitionCrossFade>(), 1, {{240, 160, {128, 0, 128}, 10}, {38, 38, {128, 128, 128}, 10}, {438, 278, {128, 128, 0}, 10}}},
+    {"CrossFade", lasting<ZTTransitionCrossFade>(2), 1, {{240, 160, {128, 0, 128}, 10}, {38, 38, {128, 128, 128}, 10}, {438, 278, {128, 128, 0}, 10}}},
     // Out's columns part (the middle one up, the outer ones down), then in's close.
-    {"SplitCols", twoSeconds<ZTTransitionSplitCols>(), 0.8, {{78, 70, R}, {398, 70, R}, {238, 246, R}, {238, 78, K}, {78, 246, K}, {398, 246, K}}},
-    {"SplitCols", twoSeconds<ZTTransitionSplitCols>(), 1.2, {{78, 70, B}, {390, 62, B}, {238, 246, B}, {438, 118, G}, {238, 78, K}, {78, 246, K}, {398, 246, K}}},
+    {"SplitCols", lasting<ZTTransitionSplitCols>(2), 0.8, {{78, 70, R}, {398, 70, R}, {238, 246, R}, {238, 78, K}, {78, 246, K}, {398, 246, K}}},
+    {"SplitCols", lasting<ZTTransitionSplitCols>(2), 1.2, {{78, 70, B}, {390, 62, B}, {238, 246, B}, {438, 118, G}, {238, 78, K}, {78, 246, K}, {398, 246, K}}},
     // In's rows close: the outer ones from the left, the middle one from the right.
-    {"SplitRows", twoSeconds<ZTTransitionSplitRows>(), 1.2, {{102, 46, B}, {366, 158, B}, {94, 262, B}, {366, 54, K}, {118, 166, K}, {366, 270, K}}},
+    {"SplitRows", lasting<ZTTransitionSplitRows>(2), 1.2, {{102, 46, B}, {366, 158, B}, {94, 262, B}, {366, 54, K}, {118, 166, K}, {366, 270, K}}},
     // Out's tiles shrink away from one side; in shows where they have gone.
-    {"FadeTR", twoSeconds<ZTTransitionFadeTR>(), 1, {{110, 110, B}, {38, 38, B}, {358, 198, R}, {440, 300, R}}},
-    {"FadeBL", twoSeconds<ZTTransitionFadeBL>(), 1, {{382, 222, B}, {440, 300, B}, {150, 134, R}, {38, 38, Y}}},
-    {"FadeUp", twoSeconds<ZTTransitionFadeUp>(), 1, {{238, 62, B}, {238, 246, R}}},
-    {"FadeDown", twoSeconds<ZTTransitionFadeDown>(), 1, {{222, 302, B}, {246, 86, R}, {38, 38, Y}}},
+    {"FadeTR", lasting<ZTTransitionFadeTR>(2), 1, {{110, 110, B}, {38, 38, B}, {358, 198, R}, {440, 300, R}}},
+    {"FadeBL", lasting<ZTTransitionFadeBL>(2), 1, {{382, 222, B}, {440, 300, B}, {150, 134, R}, {38, 38, Y}}},
+    {"FadeUp", lasting<ZTTransitionFadeUp>(2), 1, {{238, 62, B}, {238, 246, R}}},
+    {"FadeDown", lasting<ZTTransitionFadeDown>(2), 1, {{222, 302, B}, {246, 86, R}, {38, 38, Y}}},
 };
 // clang-format on
 

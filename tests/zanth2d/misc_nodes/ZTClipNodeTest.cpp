@@ -90,13 +90,13 @@ TEST_F(ClipNodeTest, spriteShowsOnlyInsideTheClippingRectangle)
     clip->addChild(redSprite());
     clip->visit();
     // Window rows count from the bottom: the region's top edge is row 205, its bottom edge row 106.
-    EXPECT_EQ(SpriteScene::rgb(100, 150), kRed);
-    EXPECT_EQ(SpriteScene::rgb(50, 205), kRed);
-    EXPECT_EQ(SpriteScene::rgb(149, 106), kRed);
-    EXPECT_EQ(SpriteScene::rgb(49, 150), kBlack);
-    EXPECT_EQ(SpriteScene::rgb(150, 150), kBlack);
-    EXPECT_EQ(SpriteScene::rgb(100, 105), kBlack);
-    EXPECT_EQ(SpriteScene::rgb(100, 206), kBlack);
+    EXPECT_TRUE(pixelsAre({{100, 150, kRed},
+                           {50, 205, kRed},
+                           {149, 106, kRed},
+                           {49, 150, kBlack},
+                           {150, 150, kBlack},
+                           {100, 105, kBlack},
+                           {100, 206, kBlack}}));
 }
 
 TEST_F(ClipNodeTest, withClippingOffTheSubtreeDrawsAsAPlainNode)
@@ -106,8 +106,7 @@ TEST_F(ClipNodeTest, withClippingOffTheSubtreeDrawsAsAPlainNode)
     clip->setClipsToBounds(false);
     clip->addChild(redSprite());
     clip->visit();
-    EXPECT_EQ(SpriteScene::rgb(10, 10), kRed);
-    EXPECT_EQ(SpriteScene::rgb(250, 250), kRed);
+    EXPECT_TRUE(pixelsAre({{10, 10, kRed}, {250, 250, kRed}}));
 }
 
 TEST_F(ClipNodeTest, withoutARegionNothingOfTheSubtreeDraws)
@@ -136,9 +135,7 @@ TEST_F(ClipNodeTest, regionMovesWithTheNodesPosition)
     clip->setClippingRegion(0, 0, 20, 20);
     clip->addChild(redSprite());
     clip->visit();
-    EXPECT_EQ(SpriteScene::rgb(110, 190), kRed);
-    EXPECT_EQ(SpriteScene::rgb(95, 190), kBlack);
-    EXPECT_EQ(SpriteScene::rgb(110, 201), kBlack);
+    EXPECT_TRUE(pixelsAre({{110, 190, kRed}, {95, 190, kBlack}, {110, 201, kBlack}}));
 }
 
 TEST_F(ClipNodeTest, siblingsClipToTheirOwnRegions)
@@ -153,10 +150,7 @@ TEST_F(ClipNodeTest, siblingsClipToTheirOwnRegions)
     root->addChild(left);
     root->addChild(right);
     root->visit();
-    EXPECT_EQ(SpriteScene::rgb(25, 230), kRed);
-    EXPECT_EQ(SpriteScene::rgb(225, 30), kRed);
-    EXPECT_EQ(SpriteScene::rgb(225, 230), kBlack);
-    EXPECT_EQ(SpriteScene::rgb(25, 30), kBlack);
+    EXPECT_TRUE(pixelsAre({{25, 230, kRed}, {225, 30, kRed}, {225, 230, kBlack}, {25, 30, kBlack}}));
 }
 
 // Nesting
@@ -172,9 +166,7 @@ TEST_F(ClipNodeTest, nestedClipsShowOnlyWhereEveryRegionOverlaps)
     inner->addChild(redSprite());
     outer->addChild(inner);
     outer->visit();
-    EXPECT_EQ(SpriteScene::rgb(75, 180), kRed);
-    EXPECT_EQ(SpriteScene::rgb(120, 180), kBlack);
-    EXPECT_EQ(SpriteScene::rgb(25, 230), kBlack);
+    EXPECT_TRUE(pixelsAre({{75, 180, kRed}, {120, 180, kBlack}, {25, 230, kBlack}}));
 }
 
 TEST_F(ClipNodeTest, ninthNestedClipWarnsOnceAndDrawsUnclippedInsideTheEighth)
@@ -209,10 +201,7 @@ TEST_F(ClipNodeTest, ninthNestedClipWarnsOnceAndDrawsUnclippedInsideTheEighth)
     EXPECT_EQ(log, message);
 
     // The eighth region runs from 35 to 165 points in both directions.
-    EXPECT_EQ(SpriteScene::rgb(50, 150), kRed);
-    EXPECT_EQ(SpriteScene::rgb(36, 150), kRed);
-    EXPECT_EQ(SpriteScene::rgb(33, 150), kBlack);
-    EXPECT_EQ(SpriteScene::rgb(100, 256 - 167), kBlack);
+    EXPECT_TRUE(pixelsAre({{50, 150, kRed}, {36, 150, kRed}, {33, 150, kBlack}, {100, 256 - 167, kBlack}}));
 }
 
 // GL state
@@ -324,6 +313,5 @@ TEST(ClipNodeInTheWindow, movedRegionLeavesNothingBehindInTheNextFrame)
     EXPECT_EQ(window.pixel(25, 230), kRed);
     clip->setClippingRegion(200, 200, 50, 50);
     window.frame();
-    EXPECT_EQ(window.pixel(25, 230), kBlack);
-    EXPECT_EQ(window.pixel(225, 30), kRed);
+    EXPECT_TRUE(pixelsAre({{25, 230, kBlack}, {225, 30, kRed}}));
 }

@@ -111,8 +111,7 @@ TEST_F(FilledPolygonTest, openOutlineDrawsNoClosingEdge)
                                           ZTPoint(80.5f, 80.5f)};
     ZTFilledPolygon* open = ZTFilledPolygon::filledPolygonWithPoints(corners, nullptr, kRed, false, false);
     open->visit();
-    EXPECT_EQ(SpriteScene::rgb(50, 20), rgb(255, 0, 0));
-    EXPECT_EQ(SpriteScene::rgb(80, 50), rgb(255, 0, 0));
+    EXPECT_TRUE(pixelsAre({{50, 20, rgb(255, 0, 0)}, {80, 50, rgb(255, 0, 0)}}));
     // The diagonal back to the first corner is not drawn.
     EXPECT_EQ(SpriteScene::rgb(50, 50), rgb(0, 0, 0));
 
@@ -131,15 +130,15 @@ TEST_F(FilledPolygonTest, textureRepeatsByItsWidthAcrossAndByItsHeightUpwards)
     polygon->setPosition(ZTPoint(40, 40));
     polygon->visit();
     // Rows count up from the node's origin: the texture's bottom half first, then its top half.
-    EXPECT_EQ(SpriteScene::rgb(41, 40), rgb(0, 0, 255));
-    EXPECT_EQ(SpriteScene::rgb(41, 42), rgb(255, 0, 0));
-    EXPECT_EQ(SpriteScene::rgb(45, 41), rgb(255, 255, 255));
-    EXPECT_EQ(SpriteScene::rgb(45, 43), rgb(0, 255, 0));
+    EXPECT_TRUE(pixelsAre({{41, 40, rgb(0, 0, 255)},
+                           {41, 42, rgb(255, 0, 0)},
+                           {45, 41, rgb(255, 255, 255)},
+                           {45, 43, rgb(0, 255, 0)}}));
     // One repeat later in both directions.
-    EXPECT_EQ(SpriteScene::rgb(49, 44), rgb(0, 0, 255));
-    EXPECT_EQ(SpriteScene::rgb(53, 47), rgb(0, 255, 0));
-    EXPECT_EQ(SpriteScene::rgb(71, 55), rgb(0, 255, 0));
-    EXPECT_EQ(SpriteScene::rgb(72, 40), rgb(0, 0, 0));
+    EXPECT_TRUE(pixelsAre({{49, 44, rgb(0, 0, 255)},
+                           {53, 47, rgb(0, 255, 0)},
+                           {71, 55, rgb(0, 255, 0)},
+                           {72, 40, rgb(0, 0, 0)}}));
 }
 
 TEST_F(FilledPolygonTest, textureCoordinatesSpanOneTextureSizeInPoints)

@@ -10,6 +10,7 @@
 
 #include "DirectorWindow.h"
 #include "FixtureDir.h"
+#include "GLTestContext.h"
 #include "PngFixture.h"
 #include "ZTDrawingPrimitives.h"
 #include "misc_nodes/ZTRenderTexture.h"
@@ -189,10 +190,8 @@ TEST_F(RenderTextureTest, itsSpriteShowsTheDrawingUprightInTheWindow)
     scene->addChild(texture);
     m_window.show(scene);
     // 100 x 60 centred on (160, 120): red above the middle, green below.
-    EXPECT_EQ(DirectorWindow::pixel(160, 140), (std::array<int, 3>{255, 0, 0}));
-    EXPECT_EQ(DirectorWindow::pixel(160, 100), (std::array<int, 3>{0, 255, 0}));
-    EXPECT_EQ(DirectorWindow::pixel(110, 149), (std::array<int, 3>{0, 0, 255}));
-    EXPECT_EQ(DirectorWindow::pixel(160, 155), (std::array<int, 3>{0, 0, 0}));
+    EXPECT_TRUE(pixelsAre(
+        {{160, 140, {255, 0, 0}}, {160, 100, {0, 255, 0}}, {110, 149, {0, 0, 255}}, {160, 155, {0, 0, 0}}}));
 }
 
 // Saving

@@ -10,13 +10,13 @@
 #include <string>
 
 #include "FixtureDir.h"
+#include "IdleApplication.h"
 #include "PngFixture.h"
 #include "VisibleWindowLock.h"
 #include "ZTDirector.h"
 #include "layers_scenes_transitions_nodes/ZTScene.h"
 #include "particle_nodes/ZTParticleSystemQuad.h"
 #include "platform/ZTTime.h"
-#include "platform/linux/ZTApplication.h"
 #include "platform/linux/ZTEGLView.h"
 
 using namespace zanth2d;
@@ -36,15 +36,6 @@ void advance(int micros)
     g_now.tv_sec += g_now.tv_usec / 1000000;
     g_now.tv_usec %= 1000000;
 }
-
-class TestApplication : public ZTApplication
-{
-public:
-    bool initInstance() override { return true; }
-    bool applicationDidFinishLaunching() override { return true; }
-    void applicationDidEnterBackground() override {}
-    void applicationWillEnterForeground() override {}
-};
 
 std::string commandOutput(const std::string& command)
 {
@@ -95,7 +86,7 @@ for part, value in orange.items():
 plistlib.dump(values, open("glow.plist", "wb"))
 )PY"));
 
-    TestApplication application;
+    IdleApplication application;
     ZTTime::setClock(fakeClock);
     ZTDirector* director = ZTDirector::sharedDirector();
     auto* view = new ZTEGLView();

@@ -145,9 +145,7 @@ TEST_F(ParticleQuads, particlesDrawTheirTextureInTheirColourWhereTheyAre)
     e->addParticle();
     m_scene.clear();
     frame(e, 0.01f);
-    EXPECT_EQ(SpriteScene::rgb(100, 100), (std::array<int, 3>{255, 0, 0}));
-    EXPECT_EQ(SpriteScene::rgb(108, 92), (std::array<int, 3>{255, 0, 0}));
-    EXPECT_EQ(SpriteScene::rgb(112, 100), (std::array<int, 3>{0, 0, 0}));
+    EXPECT_TRUE(pixelsAre({{100, 100, {255, 0, 0}}, {108, 92, {255, 0, 0}}, {112, 100, {0, 0, 0}}}));
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 

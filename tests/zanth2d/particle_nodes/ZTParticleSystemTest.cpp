@@ -57,18 +57,7 @@ int drawsOfOneBirth(ZTParticleSystem* emitter)
 
 // Emission
 
-TEST_F(ParticleEmitter, rateTenOverAQuarterSecondEmitsTwoAndCarriesTheRestOver)
-{
-    ZTParticleSystem* e = emitter();
-    e->setEmissionRate(10);
-    frame(e, 0.25f);
-    EXPECT_EQ(e->getParticleCount(), 2u);
-    // 0.05 s were left over: another 0.06 s passes the 0.1 s a particle takes.
-    frame(e, 0.06f);
-    EXPECT_EQ(e->getParticleCount(), 3u);
-}
-
-TEST_F(ParticleEmitter, particlesAreAgedInTheStepThatEmitsThem)
+TEST_F(ParticleEmitter, rateTenOverAQuarterSecondEmitsTwoAgedInThatStepAndCarriesTheRestOver)
 {
     ZTParticleSystem* e = emitter();
     e->setEmissionRate(10);
@@ -76,6 +65,9 @@ TEST_F(ParticleEmitter, particlesAreAgedInTheStepThatEmitsThem)
     ASSERT_EQ(e->getParticleCount(), 2u);
     EXPECT_FLOAT_EQ(e->getParticle(0).timeToLive, 0.75f);
     EXPECT_FLOAT_EQ(e->getParticle(1).timeToLive, 0.75f);
+    // 0.05 s were left over: another 0.06 s passes the 0.1 s a particle takes.
+    frame(e, 0.06f);
+    EXPECT_EQ(e->getParticleCount(), 3u);
 }
 
 TEST_F(ParticleEmitter, fullPoolKeepsCountingSoFreedSlotsRefillAtTheNextStep)

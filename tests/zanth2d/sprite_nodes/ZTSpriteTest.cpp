@@ -75,10 +75,7 @@ TEST_F(ZTSpriteDrawing, pngAtAPositionIsTheImageCompositedOverBlack)
                 << "image pixel " << x << ", " << y;
         }
     }
-    EXPECT_TRUE(near(SpriteScene::rgb(83, 100), kBlack));
-    EXPECT_TRUE(near(SpriteScene::rgb(116, 100), kBlack));
-    EXPECT_TRUE(near(SpriteScene::rgb(100, 83), kBlack));
-    EXPECT_TRUE(near(SpriteScene::rgb(100, 116), kBlack));
+    EXPECT_TRUE(pixelsAre({{83, 100, kBlack}, {116, 100, kBlack}, {100, 83, kBlack}, {100, 116, kBlack}}, 2));
 }
 
 TEST_F(ZTSpriteDrawing, halfTransparentPixelBlendsPremultipliedOverWhatIsBelow)
@@ -92,8 +89,7 @@ TEST_F(ZTSpriteDrawing, halfTransparentPixelBlendsPremultipliedOverWhatIsBelow)
     sprite->visit();
     glClearColor(0, 0, 0, 1);
     // 100 + 255 x (1 - 128/255) = 227, 50 + 127 = 177, 25 + 127 = 152.
-    EXPECT_TRUE(near(SpriteScene::rgb(110, 90), {227, 177, 152}));
-    EXPECT_TRUE(near(SpriteScene::rgb(90, 110), kRed));
+    EXPECT_TRUE(pixelsAre({{110, 90, {227, 177, 152}}, {90, 110, kRed}}, 2));
 }
 
 TEST_F(ZTSpriteDrawing, flippedSpriteMirrorsItsImage)
@@ -101,16 +97,12 @@ TEST_F(ZTSpriteDrawing, flippedSpriteMirrorsItsImage)
     ZTSprite* sprite = spriteAt(100, 100);
     sprite->setFlipX(true);
     draw(sprite);
-    EXPECT_TRUE(near(SpriteScene::rgb(90, 110), kGreen));
-    EXPECT_TRUE(near(SpriteScene::rgb(110, 110), kRed));
-    EXPECT_TRUE(near(SpriteScene::rgb(90, 90), kHalf));
+    EXPECT_TRUE(pixelsAre({{90, 110, kGreen}, {110, 110, kRed}, {90, 90, kHalf}}, 2));
 
     sprite->setFlipX(false);
     sprite->setFlipY(true);
     draw(sprite);
-    EXPECT_TRUE(near(SpriteScene::rgb(90, 110), kBlue));
-    EXPECT_TRUE(near(SpriteScene::rgb(90, 90), kRed));
-    EXPECT_TRUE(near(SpriteScene::rgb(110, 110), kHalf));
+    EXPECT_TRUE(pixelsAre({{90, 110, kBlue}, {90, 90, kRed}, {110, 110, kHalf}}, 2));
 }
 
 TEST_F(ZTSpriteDrawing, rotatedSpriteTurnsClockwiseAboutItsAnchor)
@@ -118,10 +110,7 @@ TEST_F(ZTSpriteDrawing, rotatedSpriteTurnsClockwiseAboutItsAnchor)
     ZTSprite* sprite = spriteAt(100, 100);
     sprite->setRotation(90);
     draw(sprite);
-    EXPECT_TRUE(near(SpriteScene::rgb(110, 110), kRed));
-    EXPECT_TRUE(near(SpriteScene::rgb(110, 90), kGreen));
-    EXPECT_TRUE(near(SpriteScene::rgb(90, 90), kHalf));
-    EXPECT_TRUE(near(SpriteScene::rgb(90, 110), kBlue));
+    EXPECT_TRUE(pixelsAre({{110, 110, kRed}, {110, 90, kGreen}, {90, 90, kHalf}, {90, 110, kBlue}}, 2));
 }
 
 TEST_F(ZTSpriteDrawing, scaledSpriteCoversTheScaledRectangle)
@@ -130,12 +119,13 @@ TEST_F(ZTSpriteDrawing, scaledSpriteCoversTheScaledRectangle)
     sprite->setScale(2);
     draw(sprite);
     // 64 x 64 centred on (100, 100): x and y from 68 to 131.
-    EXPECT_TRUE(near(SpriteScene::rgb(69, 130), kRed));
-    EXPECT_TRUE(near(SpriteScene::rgb(130, 130), kGreen));
-    EXPECT_TRUE(near(SpriteScene::rgb(69, 69), kBlue));
-    EXPECT_TRUE(near(SpriteScene::rgb(130, 69), kHalf));
-    EXPECT_TRUE(near(SpriteScene::rgb(66, 100), kBlack));
-    EXPECT_TRUE(near(SpriteScene::rgb(133, 100), kBlack));
+    EXPECT_TRUE(pixelsAre({{69, 130, kRed},
+                           {130, 130, kGreen},
+                           {69, 69, kBlue},
+                           {130, 69, kHalf},
+                           {66, 100, kBlack},
+                           {133, 100, kBlack}},
+                          2));
 }
 
 TEST_F(ZTSpriteDrawing, tintMultipliesTheImageColours)
@@ -143,9 +133,7 @@ TEST_F(ZTSpriteDrawing, tintMultipliesTheImageColours)
     ZTSprite* sprite = spriteAt(100, 100);
     sprite->setColor(ztColor3B{128, 255, 0});
     draw(sprite);
-    EXPECT_TRUE(near(SpriteScene::rgb(90, 110), {128, 0, 0}));
-    EXPECT_TRUE(near(SpriteScene::rgb(110, 110), kGreen));
-    EXPECT_TRUE(near(SpriteScene::rgb(90, 90), kBlack));
+    EXPECT_TRUE(pixelsAre({{90, 110, {128, 0, 0}}, {110, 110, kGreen}, {90, 90, kBlack}}, 2));
 }
 
 TEST_F(ZTSpriteDrawing, halfOpacityHalvesAPremultipliedSprite)
@@ -162,9 +150,7 @@ TEST_F(ZTSpriteDrawing, spriteOfARectangleShowsOnlyThatPart)
     ASSERT_NE(sprite, nullptr);
     sprite->setPosition(ZTPoint(100, 100));
     draw(sprite);
-    EXPECT_TRUE(near(SpriteScene::rgb(93, 107), kGreen));
-    EXPECT_TRUE(near(SpriteScene::rgb(106, 93), kGreen));
-    EXPECT_TRUE(near(SpriteScene::rgb(90, 100), kBlack));
+    EXPECT_TRUE(pixelsAre({{93, 107, kGreen}, {106, 93, kGreen}, {90, 100, kBlack}}, 2));
 }
 
 TEST(ZTSpriteTest, missingImageGivesNoSprite)

@@ -161,8 +161,6 @@ TEST_F(ParallaxNodeTest, childMovesOnScreenByItsRatioOfTheNodesMovement)
     parallax->setPosition(ZTPoint(40, 0));
     m_scene.clear();
     parallax->visit();
-    EXPECT_EQ(SpriteScene::rgb(25, 25), (std::array<int, 3>{0, 0, 0}));
-    EXPECT_EQ(SpriteScene::rgb(45, 25), (std::array<int, 3>{255, 0, 0}));
-    EXPECT_EQ(SpriteScene::rgb(39, 25), (std::array<int, 3>{0, 0, 0}));
-    EXPECT_EQ(SpriteScene::rgb(65, 25), (std::array<int, 3>{0, 0, 0}));
+    EXPECT_TRUE(
+        pixelsAre({{25, 25, {0, 0, 0}}, {45, 25, {255, 0, 0}}, {39, 25, {0, 0, 0}}, {65, 25, {0, 0, 0}}}));
 }

@@ -2,6 +2,8 @@
 
 #include "platform/linux/KeyPair.h"
 
+#include <utility>
+
 using namespace zanth2d;
 
 namespace {
@@ -23,24 +25,22 @@ TEST(KeyTable, holdsFiftyNineRowsInStrictlyAscendingCharacterOrder)
     }
 }
 
-TEST(KeyTable, mapsEditingAndControlCharacters)
+TEST(KeyTable, mapsEachCharacterToItsKey)
 {
-    EXPECT_EQ(0x01000005, keyFor(3));
-    EXPECT_EQ(0x01000003, keyFor(8));
-    EXPECT_EQ(0x01000001, keyFor(9));
-    EXPECT_EQ(0x01000004, keyFor(10));
-    EXPECT_EQ(0x01000004, keyFor(13));
-    EXPECT_EQ(0x01000002, keyFor(25));
-    EXPECT_EQ(0x01000000, keyFor(27));
-    EXPECT_EQ(0x01000003, keyFor(127));
-}
-
-TEST(KeyTable, mapsTheEndsOfThePrivateRange)
-{
-    EXPECT_EQ(0x01000013, keyFor(0xF700));
-    EXPECT_EQ(0x01000007, keyFor(0xF728));
-    EXPECT_EQ(0x0100000A, keyFor(0xF731));
-    EXPECT_EQ(0x01000058, keyFor(0xF746));
+    // clang-format off
+    const std::pair<char16_t, std::int32_t> rows[] = {
+        // Editing and control characters.
+        {3, 0x01000005}, {8, 0x01000003}, {9, 0x01000001}, {10, 0x01000004}, {13, 0x01000004},
+        {25, 0x01000002}, {27, 0x01000000}, {127, 0x01000003},
+        // The ends of the private range, and gaps in it, which are their own key.
+        {0xF700, 0x01000013}, {0xF728, 0x01000007}, {0xF731, 0x0100000A}, {0xF746, 0x01000058},
+        {0xF72A, 0xF72A}, {0xF732, 0xF732},
+        // A lower-case letter gives the upper-case key; upper-case letters, digits and space stay.
+        {u'a', 0x41}, {u'z', 0x5A}, {u'\u00e9', 0xC9}, {u'A', 0x41}, {u'1', 0x31}, {u' ', 0x20},
+    };
+    // clang-format on
+    for (const auto& [character, key] : rows)
+        EXPECT_EQ(key, keyFor(character)) << "character " << std::hex << int(character);
 }
 
 TEST(KeyTable, mapsAllThirtyFiveFunctionKeys)
@@ -48,26 +48,6 @@ TEST(KeyTable, mapsAllThirtyFiveFunctionKeys)
     for (int n = 1; n <= 35; ++n) {
         EXPECT_EQ(0x01000030 + n - 1, keyFor(static_cast<char16_t>(0xF704 + n - 1))) << "F" << n;
     }
-}
-
-TEST(KeyTable, gapsInThePrivateRangeAreTheirOwnKey)
-{
-    EXPECT_EQ(0xF72A, keyFor(0xF72A));
-    EXPECT_EQ(0xF732, keyFor(0xF732));
-}
-
-TEST(KeyMapping, lowerCaseLetterGivesUpperCaseKey)
-{
-    EXPECT_EQ(0x41, keyFor(u'a'));
-    EXPECT_EQ(0x5A, keyFor(u'z'));
-    EXPECT_EQ(0xC9, keyFor(u'\u00e9'));
-}
-
-TEST(KeyMapping, shiftedLetterAndDigitsStayAsTheyAre)
-{
-    EXPECT_EQ(0x41, keyFor(u'A'));
-    EXPECT_EQ(0x31, keyFor(u'1'));
-    EXPECT_EQ(0x20, keyFor(u' '));
 }
 
 TEST(KeyMapping, moreThanOneUnitIsUnknownKey)
