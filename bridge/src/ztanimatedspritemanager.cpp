@@ -672,9 +672,13 @@ bool ZTAnimatedSpriteManager::frameSizeAllowed(QObject* spriteItem)
 int ZTAnimatedSpriteManager::framesOnSheet(QObject* spriteItem, ZTTexture2D* texture)
 {
     const int requested = spriteItem->property("frameCount").toInt();
-    const double room = double(texture->getContentSize().width) - spriteItem->property("frameX").toDouble();
+    const double sheetWidth = double(texture->getContentSize().width);
+    const double room = sheetWidth - spriteItem->property("frameX").toDouble();
     const double cell = std::max(spriteItem->property("frameWidth").toDouble(), 1.0);
-    const int held = int(std::clamp(std::floor(room / cell), 1.0, double(INT_MAX)));
+    // From a frameX left of the sheet, the cells there are frames of nothing as well: no more than the
+    // sheet's width holds, and one more for a cell that straddles its left edge.
+    const double cells = std::min(std::floor(room / cell), std::floor(sheetWidth / cell) + 1.0);
+    const int held = int(std::clamp(cells, 1.0, double(INT_MAX)));
     if (requested <= held)
         return requested;
     qWarning().noquote() << "WARNING: ZTAnimatedSpriteManager: a Sprite's frameCount of" << requested

@@ -106,7 +106,8 @@ private:
     // sprite is made once the size is valid. Whether the Sprite item's frame size is usable.
     bool frameSizeAllowed(QObject* spriteItem);
     // The item's frameCount, cut with one warning to the cells its sheet's row holds from frameX on (a
-    // cell narrower than a point counts as one): more would be frames of nothing, as many as asked.
+    // cell narrower than a point counts as one; left of the sheet, no more than its width holds): more
+    // would be frames of nothing, as many as asked.
     int framesOnSheet(QObject* spriteItem, zanth2d::ZTTexture2D* texture);
     // frameWidth (width true) or frameHeight changed.
     void frameSizeChanged(QObject* spriteItem, bool width);

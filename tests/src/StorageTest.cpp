@@ -102,11 +102,10 @@ int childMain(const char* mode, const char* argument)
         // The game's root, and a Loader's content made at start, complete before the game window's own
         // settings do.
         const QByteArray value = argument;
-        auto window = create("GameWindow { id: w\n  Component.onCompleted: { settings.username = \"" + value +
-                             "\"; settings.customData = { \"level\": " + value +
-                             " } }\n  Loader { sourceComponent: Component { Item {\n"
-                             "    Component.onCompleted: w.settings.maximumHighscore = " +
-                             value + " } } } }\n");
+        auto window = create("GameWindow { id: w\n  Component.onCompleted: settings.username = \"" + value +
+                             "\"\n  Loader { sourceComponent: Component { Item {\n"
+                             "    Component.onCompleted: { w.settings.maximumHighscore = " +
+                             value + "; w.settings.customData = { \"level\": " + value + " } } } } } }\n");
         QObject* settings = window->property("settings").value<QObject*>();
         auto reader = create("Storage { databaseName: \"settings\" }\n");
         std::printf("user=%s,%s level=%d,%d highscore=%d,%d\n",
@@ -439,8 +438,8 @@ TEST(SettingsTest, firstStartCommitsTheDefaultsTogether)
               "completed=1 sound=1 music=1 user= level=0");
 }
 
-// Written before the settings completed, in the root's Component.onCompleted (username, customData) and in
-// the content a Loader makes at start (maximumHighscore): the property and the store hold the game's value.
+// Written before the settings completed, in the root's Component.onCompleted (username) and in the content
+// a Loader makes at start (maximumHighscore, customData): the property and the store hold the game's value.
 TEST(SettingsTest, aValueTheGameWritesBeforeTheSettingsCompleteWinsAndIsStoredOnEveryStart)
 {
     EXPECT_EQ(runChild("--game-writes-settings-at-start", "com.example.early", "5"),

@@ -25,6 +25,9 @@ Storage {
     // makes at start may: those values win and are stored.
     property var __writtenBeforeLoading
     property bool __loading: false
+    // customData's changes before the loading: the first is its declared value (this item's or the
+    // game's), each later one a write.
+    property int __customDataChanges: 0
 
     function isIgnoredProperty(propertyName) {
         if (!ignoredPropertiesForStoring)
@@ -88,14 +91,19 @@ Storage {
         setValue(propertyName, settings[propertyName])
     }
 
-    // Disabled, they animate nothing; they only see the writes. (A var property's writes pass none.)
+    // Disabled, they animate nothing; they only see the writes. (A var property's writes pass none: its
+    // changes are counted instead.)
     Behavior on soundEnabled { enabled: false; onTargetValueChanged: settings.__noteWrite("soundEnabled") }
     Behavior on musicEnabled { enabled: false; onTargetValueChanged: settings.__noteWrite("musicEnabled") }
     Behavior on particlesEnabled { enabled: false; onTargetValueChanged: settings.__noteWrite("particlesEnabled") }
     Behavior on maximumHighscore { enabled: false; onTargetValueChanged: settings.__noteWrite("maximumHighscore") }
     Behavior on username { enabled: false; onTargetValueChanged: settings.__noteWrite("username") }
 
-    onCustomDataChanged: storePropertyToDatabase("customData")
+    onCustomDataChanged: {
+        if (!fullyCompleted && !__loading && ++__customDataChanges > 1)
+            __noteWrite("customData")
+        storePropertyToDatabase("customData")
+    }
     onSoundEnabledChanged: storePropertyToDatabase("soundEnabled")
     onMusicEnabledChanged: storePropertyToDatabase("musicEnabled")
     onParticlesEnabledChanged: storePropertyToDatabase("particlesEnabled")

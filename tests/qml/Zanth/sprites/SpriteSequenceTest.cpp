@@ -297,20 +297,25 @@ TEST(SpriteSequence, anAnimationThatFollowsItselfPlaysAgainAndAgain)
         << root->property("finished").toInt();
 }
 
-// Cells of a negative size, and more cells than the sheet's row holds from frameX on (there: 3).
+// Cells of a negative size, and more cells than the sheet's row holds from frameX on (there: 3; from a
+// frameX left of the sheet, the cells it holds and one more).
 TEST(SpriteSequence, frameValuesTheSheetCannotHoldAreRefusedWithOneWarningAndTheNextValidOneIsTaken)
 {
     const MessageLog log;
     QQuickItem* root = load(
         sequence("wide", 20, 20, "frameWidth: -32; frameHeight: 16") +
         sequence("flat", 60, 20, "frameWidth: 16; frameHeight: -1") +
-        sequence("many", 100, 20, "frameX: 16; frameCount: 2147483647; frameDuration: 20; running: true"));
+        sequence("many", 100, 20, "frameX: 16; frameCount: 2147483647; frameDuration: 20; running: true") +
+        sequence("left", 140, 20, "frameX: -100000; frameCount: 2147483647; frameDuration: 20"));
     EXPECT_EQ(spriteOf(findItem(root, "wide")), nullptr);
     EXPECT_EQ(spriteOf(findItem(root, "flat")), nullptr);
     ZTSprite* many = spriteOf(findItem(root, "many"));
     ASSERT_NE(many, nullptr);
     EXPECT_EQ(static_cast<ZTAnimate*>(many->getUserData())->getAnimation()->getFrames()->count(), 3u);
-    EXPECT_EQ(log.lines().filter("ZTAnimatedSpriteManager").size(), 3)
+    ZTSprite* left = spriteOf(findItem(root, "left"));
+    ASSERT_NE(left, nullptr);
+    EXPECT_EQ(static_cast<ZTAnimate*>(left->getUserData())->getAnimation()->getFrames()->count(), 5u);
+    EXPECT_EQ(log.lines().filter("ZTAnimatedSpriteManager").size(), 4)
         << log.lines().join('\n').toStdString();
 
     currentAnimation(findItem(root, "wide"))->setProperty("frameWidth", 16);
