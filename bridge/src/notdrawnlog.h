@@ -1,0 +1,14 @@
+#pragma once
+
+class QString;
+
+// Where Qt Quick would draw something the engine cannot, the engine draws nothing there rather than
+// something else, and says so in the log once per kind of thing for the whole run.
+class NotDrawnLog
+{
+public:
+    NotDrawnLog() = delete;
+
+    // Logs "Zanth does not draw " and what, the first time this what is told; false when it was already.
+    static bool tell(const QString& what);
+};
