@@ -2,6 +2,7 @@
 
 #include "abstractztnodemanager.h"
 #include "ztanimatedspritemanager.h"
+#include "ztcanvasmanager.h"
 #include "ztflickablemanager.h"
 #include "ztnodemanager.h"
 #include "ztparticlemanager.h"
@@ -15,7 +16,7 @@ NodeManagerList::NodeManagerList(SceneGraphWrapper& wrapper, QObject* owner)
     m_managers << new ZTFlickableManager(wrapper, owner) << new ZTAnimatedSpriteManager(wrapper, owner)
                << new ZTSpriteManager(wrapper, owner) << new ZTRectangleManager(wrapper, owner)
                << new ZTTextManager(wrapper, owner) << new ZTParticleManager(wrapper, owner)
-               << new ZTNodeManager(wrapper, owner);
+               << new ZTCanvasManager(wrapper, owner) << new ZTNodeManager(wrapper, owner);
 }
 
 AbstractZTNodeManager* NodeManagerList::managerFor(QObject* object) const

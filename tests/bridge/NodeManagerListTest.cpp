@@ -5,6 +5,7 @@
 #include "nodemanagerlist.h"
 #include "scenegraphwrapper.h"
 #include "ztanimatedspritemanager.h"
+#include "ztcanvasmanager.h"
 #include "ztflickablemanager.h"
 #include "ztnodemanager.h"
 #include "ztrectanglemanager.h"
@@ -37,7 +38,7 @@ TEST(NodeManagerList, eachKindGoesToItsOwnManagerAndTheCatchAllTakesOnlyContaine
     SceneGraphWrapper wrapper(view, nullptr);
     QObject owner;
     const NodeManagerList list(wrapper, &owner);
-    ASSERT_EQ(list.managers().size(), 7);
+    ASSERT_EQ(list.managers().size(), 8);
 
     QQmlComponent component(view.engine());
     component.setData(R"(import QtQuick 2.15
@@ -47,6 +48,8 @@ Item {
     Rectangle { objectName: "rectangle"; Image { } }
     Text { objectName: "text" }
     Item { objectName: "holdsText"; Text { } }
+    Canvas { objectName: "canvas" }
+    Item { objectName: "holdsCanvas"; Canvas { } }
     Item { objectName: "plain"; Item { } }
 }
 )",
@@ -59,6 +62,8 @@ Item {
     EXPECT_TRUE(takenBy<ZTRectangleManager>(list, root.get(), "rectangle"));
     EXPECT_TRUE(takenBy<ZTTextManager>(list, root.get(), "text"));
     EXPECT_TRUE(takenBy<ZTNodeManager>(list, root.get(), "holdsText"));
+    EXPECT_TRUE(takenBy<ZTCanvasManager>(list, root.get(), "canvas"));
+    EXPECT_TRUE(takenBy<ZTNodeManager>(list, root.get(), "holdsCanvas"));
     EXPECT_EQ(list.managerFor(root->findChild<QObject*>("plain")), nullptr);
 }
 
