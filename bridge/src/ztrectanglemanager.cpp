@@ -102,6 +102,9 @@ bool ZTRectangleManager::readLook(QQuickItem* item, ZTRectangleLook& look)
     const QJSValue gradient = rectangle->gradient();
     if (gradient.isUndefined() || gradient.isNull())
         return true;
+    // Qt Quick draws nothing of a rectangle whose colour is clear and that has no border, gradient or not.
+    if (look.color.a == 0 && look.borderWidth <= 0)
+        return true;
     if (auto* stops = qobject_cast<QQuickGradient*>(gradient.toQObject())) {
         QGradientStops sorted = stops->gradientStops();
         std::stable_sort(sorted.begin(), sorted.end(),
@@ -212,8 +215,13 @@ void ZTRectangleManager::updateOpacityFromItem(QObject* item)
     ZTNode* drawing = node->getChildByTag(0);
     const double opacity = effectiveOpacity(quickItem);
     if (auto* layer = dynamic_cast<ZTLayerColor*>(drawing)) {
-        // The colour's alpha fades the layer as the item's opacity does; a clear layer is not drawn.
-        const int alpha = rectangle->color().alpha();
+        // The colour's alpha fades the layer as the item's opacity does; a clear layer is not drawn, nor the
+        // colour of a gradient the engine cannot draw.
+        const QJSValue gradient = rectangle->gradient();
+        ZTRectangleLook preset;
+        const bool undrawnGradient =
+            (gradient.isNumber() || gradient.isString()) && !presetStops(gradient, preset);
+        const int alpha = undrawnGradient ? 0 : rectangle->color().alpha();
         const GLubyte faded = GLubyte(int(opacity * alpha) & 0xFF);
         layer->setOpacity(faded);
         layer->setIsVisible(alpha > 0);

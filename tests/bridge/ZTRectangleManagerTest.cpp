@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "InProcessEngine.h"
+#include "MessageLog.h"
 
 #include "base_nodes/ZTNode.h"
 #include "layers_scenes_transitions_nodes/ZTLayerColor.h"
@@ -221,6 +222,26 @@ TEST(RectangleDrawing, manyRoundedRectanglesAreOneDrawCallWithoutStateChanges)
     engine->stepFrames(1);
     EXPECT_EQ(renderer->getDrawCalls(), 1u);
     EXPECT_LE(ZTGLStateCache::getCallsMade(), 4u);
+}
+
+TEST(RectangleDrawing, aGradientQtQuickDrawsAtAnAngleIsNotDrawnAndToldOnce)
+{
+    MessageLog log;
+    engine->loadShown(
+        "import QtQuick 2.15\nItem { width: 100; height: 60\n"
+        "  Rectangle { width: 40; height: 40; color: \"red\"; gradient: \"WarmFlame\";\n"
+        "              border.width: 2; border.color: \"blue\" }\n"
+        "  Rectangle { x: 50; width: 40; height: 40; color: \"red\"; gradient: \"WarmFlame\" } }\n");
+    EXPECT_EQ(log.lines().filter("Zanth does not draw the fill of a Rectangle").size(), 1)
+        << log.lines().join('\n').toStdString();
+    // The border stays; the fill is neither the gradient nor the colour.
+    EXPECT_TRUE(isColor(engine->pixel(0, 20), kBlue));
+    EXPECT_TRUE(isColor(engine->pixel(20, 20), kBlack));
+    EXPECT_TRUE(isColor(engine->pixel(70, 20), kBlack));
+    // A vertical named gradient is drawn.
+    engine->loadShown("import QtQuick 2.15\nItem { width: 100; height: 60\n"
+                      "  Rectangle { width: 40; height: 40; gradient: \"NightFade\" } }\n");
+    EXPECT_FALSE(isColor(engine->pixel(20, 20), kBlack));
 }
 
 int main(int argc, char** argv)

@@ -166,7 +166,8 @@ void ZTRectangleShape::insertStops(std::vector<Sample>& side) const
             // Stops are placed by where the fill's edge crosses them.
             const float fromU = m_border > 0 ? a.inner.u : a.outer.u;
             const float toU = m_border > 0 ? b.inner.u : b.outer.u;
-            for (const ZTRectangleLook::Stop& stop : m_look.gradient) {
+            for (size_t index = 0; index < m_look.gradient.size(); ++index) {
+                const ZTRectangleLook::Stop& stop = m_look.gradient[index];
                 const float u = stop.position * m_u;
                 if (!(u > fromU && u < toU)) {
                     continue;
@@ -175,12 +176,22 @@ void ZTRectangleShape::insertStops(std::vector<Sample>& side) const
                 const auto lerp = [t](const Point& p, const Point& q) {
                     return Point{p.u + (q.u - p.u) * t, p.v + (q.v - p.v) * t};
                 };
-                withStops.push_back(Sample{lerp(a.outer, b.outer), lerp(a.inner, b.inner), 0.0f, a.outV});
+                // Near an end the stop's corners are smoothed along the gradient too, as the corners there.
+                const float nearEnd = std::min(m_look.width, m_look.height) * 0.5f;
+                const float outU = u < nearEnd ? -1.0f : u > m_u - nearEnd ? 1.0f : 0.0f;
+                withStops.push_back(
+                    Sample{lerp(a.outer, b.outer), lerp(a.inner, b.inner), outU, a.outV, int(index)});
             }
         }
         withStops.push_back(side[i]);
     }
     side.swap(withStops);
+}
+
+ztColor4B ZTRectangleShape::fillAt(const Sample& sample, float u) const
+{
+    return sample.stop >= 0 ? premultiplied(m_look.gradient[size_t(sample.stop)].color, m_opacity)
+                            : fillAt(u);
 }
 
 ztColor4B ZTRectangleShape::fillAt(float u) const
@@ -231,9 +242,9 @@ void ZTRectangleShape::ringsAt(const Sample& sample, std::vector<Corner>& rings,
         // A band from clear outside the edge to the edge's colour inside it.
         rings.push_back(Corner{outwards(sample.outer, m_halfU, m_halfV), clear});
         const Point near = inwards(sample.outer, m_halfU, m_halfV);
-        rings.push_back(Corner{near, m_border > 0 ? border : fillAt(near.u)});
+        rings.push_back(Corner{near, m_border > 0 ? border : fillAt(sample, sample.outer.u)});
     } else {
-        rings.push_back(Corner{sample.outer, m_border > 0 ? border : fillAt(sample.outer.u)});
+        rings.push_back(Corner{sample.outer, m_border > 0 ? border : fillAt(sample, sample.outer.u)});
     }
     if (m_border <= 0) {
         fillEdge = rings.back();
@@ -245,11 +256,11 @@ void ZTRectangleShape::ringsAt(const Sample& sample, std::vector<Corner>& rings,
         const float byV = std::min(m_halfV, 0.49f * m_border);
         rings.push_back(Corner{outwards(sample.inner, byU, byV), border});
         const Point edge = inwards(sample.inner, m_halfU, m_halfV);
-        rings.push_back(Corner{edge, fillAt(edge.u)});
+        rings.push_back(Corner{edge, fillAt(sample, sample.inner.u)});
         fillEdge = rings.back();
     } else {
         rings.push_back(Corner{sample.inner, border});
-        fillEdge = Corner{sample.inner, fillAt(sample.inner.u)};
+        fillEdge = Corner{sample.inner, fillAt(sample, sample.inner.u)};
     }
 }
 

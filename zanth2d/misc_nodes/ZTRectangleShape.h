@@ -68,6 +68,8 @@ private:
         Point inner;
         float outU;
         float outV;
+        // The gradient stop the sample was made for, whose colour it takes (stops may share a place), or -1.
+        int stop = -1;
     };
     struct Corner
     {
@@ -81,6 +83,8 @@ private:
     // inwards, and where the fill starts there.
     void ringsAt(const Sample& sample, std::vector<Corner>& rings, Corner& fillEdge) const;
     ztColor4B fillAt(float u) const;
+    // The fill's colour at the sample's place.
+    ztColor4B fillAt(const Sample& sample, float u) const;
     void addQuad(const Corner& a, const Corner& b, const Corner& c, const Corner& d);
 
     ZTRectangleLook m_look;
