@@ -5,10 +5,12 @@
 #include <map>
 
 #include "ZTConfiguration.h"
+#include "label_nodes/ZTGlyphRasterizer.h"
 #include "platform/linux/DesktopWindow.h"
 #include "support/ZTGLStateCache.h"
 #include "support/ZTRenderer.h"
 #include "support/ZTUtils.h"
+#include "textures/ZTTextureCache.h"
 
 namespace zanth2d {
 
@@ -38,6 +40,8 @@ ZTGlyphAtlas* ZTGlyphAtlas::atlasNamed(const std::string& name)
     if (found != atlases().end()) {
         return found->second;
     }
+    // The texture cache's purges take the atlases along.
+    ZTTextureCache::sharedTextureCache();
     auto* atlas = new ZTGlyphAtlas(name);
     atlas->m_width = kWidth;
     atlas->m_height = kFirstHeight;
@@ -65,6 +69,7 @@ void ZTGlyphAtlas::removeUnusedAtlases()
 
 void ZTGlyphAtlas::purgeAtlases()
 {
+    ZTGlyphRasterizer::forgetFields();
     for (auto& [name, atlas] : atlases()) {
         atlas->release();
     }
@@ -108,12 +113,25 @@ const ZTGlyphAtlas::Picture* ZTGlyphAtlas::add(std::uint64_t key, const unsigned
     return &m_pictures.insert_or_assign(key, picture).first->second;
 }
 
+namespace {
+
+int largestSize()
+{
+    const int largest = ZTConfiguration::sharedConfiguration()->getMaxTextureSize();
+    return largest > 0 ? largest : 2048;
+}
+
+} // namespace
+
 bool ZTGlyphAtlas::place(int width, int height, int& x, int& y)
 {
     const int tall = (height + kShelfStep - 1) / kShelfStep * kShelfStep;
+    if (width > largestSize() || tall > largestSize()) {
+        return false;
+    }
     while (width > m_width) {
         // A glyph wider than the atlas: the atlas widens (its pictures keep their places).
-        if (!grow()) {
+        if (!grow(true)) {
             return false;
         }
     }
@@ -135,20 +153,19 @@ bool ZTGlyphAtlas::place(int width, int height, int& x, int& y)
             m_top += tall;
             return true;
         }
-        if (!grow()) {
+        if (!grow(false)) {
             return false;
         }
     }
 }
 
-bool ZTGlyphAtlas::grow()
+bool ZTGlyphAtlas::grow(bool wider)
 {
-    const int largest = ZTConfiguration::sharedConfiguration()->getMaxTextureSize();
-    const int limit = largest > 0 ? largest : 2048;
+    const int limit = largestSize();
     // Taller first; wider once it is as tall as it may be, or when a glyph needs it.
     int width = m_width;
     int height = m_height;
-    if (height < width || height * 2 <= limit) {
+    if (!wider && height * 2 <= limit) {
         height *= 2;
     } else {
         width *= 2;

@@ -55,8 +55,9 @@ public:
     // The atlas's size in pixels: texture coordinates are positions divided by it.
     int width() const { return m_width; }
     int height() const { return m_height; }
-    // Pictures stored, for tests.
+    // Pictures stored, and the atlas's pixels (RGBA rows of width() pixels), for tests.
     std::size_t pictureCount() const { return m_pictures.size(); }
+    const std::vector<unsigned char>& pixels() const { return m_pixels; }
 
     // Sends the pictures added since the last upload (the whole atlas after it grew) first.
     GLuint getName() override;
@@ -72,7 +73,9 @@ private:
 
     explicit ZTGlyphAtlas(std::string name);
     bool place(int width, int height, int& x, int& y);
-    bool grow();
+    // Twice as tall, or twice as wide when asked or when it may grow no taller; false past the largest
+    // texture.
+    bool grow(bool wider);
     void uploadChanges();
 
     std::string m_name;

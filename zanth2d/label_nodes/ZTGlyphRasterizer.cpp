@@ -136,7 +136,23 @@ void crop(ZTGlyphImage& image)
     image.height = height;
 }
 
-bool drawNative(const QRawFont& font, quint32 glyph, double penX, double penY, ZTGlyphImage& image)
+// What a style's layer shows under a glyph of alpha glyphAlpha, where the style's own coverage is
+// `style` and the glyph's `glyph`: Qt Quick's shaders give the pixel `style` of the style's colour and
+// `glyph` of the glyph's colour in one go; drawn as two layers, the lower one needs the style's coverage
+// divided by what the glyph's layer leaves of it.
+double styleUnder(double style, double glyph, double glyphAlpha)
+{
+    const double left = 1.0 - glyph * glyphAlpha;
+    return left > 1e-6 ? std::clamp(style / left, 0.0, 1.0) : 0.0;
+}
+
+void setGray(unsigned char* pixel, double coverage)
+{
+    pixel[0] = pixel[1] = pixel[2] = pixel[3] = toByte(coverage);
+}
+
+bool drawNative(const QRawFont& font, quint32 glyph, double penX, double penY, ZTGlyphLayer layer,
+                double glyphAlpha, ZTGlyphImage& image)
 {
     const QRectF bounds = font.boundingRect(glyph);
     const int margin = 3;
@@ -161,15 +177,38 @@ bool drawNative(const QRawFont& font, quint32 glyph, double penX, double penY, Z
     image.top = top;
     image.width = width;
     image.height = height;
-    image.rgba.resize(size_t(width) * size_t(height) * 4);
-    for (int y = 0; y < height; ++y)
-        std::copy_n(scratch.constScanLine(y), size_t(width) * 4, &image.rgba[size_t(y) * size_t(width) * 4]);
+    image.rgba.assign(size_t(width) * size_t(height) * 4, 0);
+    // Coverage as Qt's painter drew it; nothing beyond the scratch's edges.
+    const auto coverage = [&scratch, width, height](int x, int y) {
+        if (x < 0 || y < 0 || x >= width || y >= height)
+            return 0.0;
+        return scratch.constScanLine(y)[x * 4 + 3] / 255.0;
+    };
+    for (int y = 0; y < height; ++y) {
+        unsigned char* row = &image.rgba[size_t(y) * size_t(width) * 4];
+        if (layer == ZTGlyphLayer::Glyph) {
+            std::copy_n(scratch.constScanLine(y), size_t(width) * 4, row);
+            continue;
+        }
+        for (int x = 0; x < width; ++x) {
+            const double own = coverage(x, y);
+            double shifted = 0;
+            if (layer == ZTGlyphLayer::Raised)
+                shifted = coverage(x, y - 1);
+            else if (layer == ZTGlyphLayer::Sunken)
+                shifted = coverage(x, y + 1);
+            else
+                shifted = std::min(1.0, coverage(x - 1, y) + coverage(x + 1, y) + coverage(x, y - 1) +
+                                            coverage(x, y + 1));
+            setGray(row + x * 4, styleUnder(std::clamp(shifted - own, 0.0, 1.0), own, glyphAlpha));
+        }
+    }
     crop(image);
     return true;
 }
 
 bool drawDistanceField(const QRawFont& font, quint32 glyph, double penX, double penY,
-                       ZTGlyphSmoothing smoothing, ZTGlyphImage& image)
+                       ZTGlyphSmoothing smoothing, ZTGlyphLayer layer, double glyphAlpha, ZTGlyphImage& image)
 {
     const Field* field = fieldOf(font, glyph);
     if (!field || field->field.isNull() || field->field.width() <= 0)
@@ -230,8 +269,17 @@ bool drawDistanceField(const QRawFont& font, quint32 glyph, double penX, double 
             const double centreX = left + x + 0.5 - penX;
             const double centre = sample(centreX, centreY);
             unsigned char* pixel = row + x * 4;
-            switch (smoothing) {
-            case ZTGlyphSmoothing::DistanceFieldSubPixel: {
+            if (layer != ZTGlyphLayer::Glyph) {
+                const double own = smoothstep(alphaMin, alphaMax, centre);
+                double style = 0;
+                if (layer == ZTGlyphLayer::Outline)
+                    style = smoothstep(outlineMin, outlineMax, centre);
+                else
+                    style =
+                        smoothstep(alphaMin, alphaMax,
+                                   sample(centreX, centreY + (layer == ZTGlyphLayer::Raised ? -1.0 : 1.0)));
+                setGray(pixel, styleUnder((1 - own) * style, own, glyphAlpha));
+            } else if (smoothing == ZTGlyphSmoothing::DistanceFieldSubPixel) {
                 // Four neighbours a third and two thirds of a pixel to each side; the smoothing narrows
                 // where the field changes fast between them.
                 double n[4] = {sample(centreX - 0.667, centreY), sample(centreX - 0.333, centreY),
@@ -251,15 +299,8 @@ bool drawDistanceField(const QRawFont& font, quint32 glyph, double penX, double 
                 pixel[1] = toByte(0.333 * (n[1] + n[2] + c));
                 pixel[2] = toByte(0.333 * (n[2] + n[3] + c));
                 pixel[3] = toByte(c);
-                break;
-            }
-            case ZTGlyphSmoothing::DistanceFieldOutline:
-                pixel[0] = pixel[1] = pixel[2] = pixel[3] =
-                    toByte(smoothstep(outlineMin, outlineMax, centre));
-                break;
-            default:
-                pixel[0] = pixel[1] = pixel[2] = pixel[3] = toByte(smoothstep(alphaMin, alphaMax, centre));
-                break;
+            } else {
+                setGray(pixel, smoothstep(alphaMin, alphaMax, centre));
             }
         }
     }
@@ -270,23 +311,28 @@ bool drawDistanceField(const QRawFont& font, quint32 glyph, double penX, double 
 } // namespace
 
 bool ZTGlyphRasterizer::draw(const QRawFont& font, quint32 glyph, double penX, double penY,
-                             ZTGlyphSmoothing smoothing, ZTGlyphImage& image)
+                             ZTGlyphSmoothing smoothing, ZTGlyphLayer layer, int glyphAlpha,
+                             ZTGlyphImage& image)
 {
     image = ZTGlyphImage();
     if (!font.isValid())
         return false;
+    const double alpha = std::clamp(glyphAlpha, 0, kAlphaSteps) / double(kAlphaSteps);
     if (smoothing == ZTGlyphSmoothing::Native)
-        return drawNative(font, glyph, penX, penY, image);
-    return drawDistanceField(font, glyph, penX, penY, smoothing, image);
+        return drawNative(font, glyph, penX, penY, layer, alpha, image);
+    return drawDistanceField(font, glyph, penX, penY, smoothing, layer, alpha, image);
 }
 
-std::string ZTGlyphRasterizer::atlasName(const QRawFont& font, ZTGlyphSmoothing smoothing)
+std::string ZTGlyphRasterizer::atlasName(const QRawFont& font, ZTGlyphSmoothing smoothing, ZTGlyphLayer layer,
+                                         int glyphAlpha)
 {
-    return QStringLiteral("%1|%2|%3|%4")
+    return QStringLiteral("%1|%2|%3|%4|%5|%6")
         .arg(faceName(font))
         .arg(font.pixelSize(), 0, 'f', 4)
         .arg(int(smoothing))
         .arg(int(font.hintingPreference()))
+        .arg(int(layer))
+        .arg(layer == ZTGlyphLayer::Glyph ? kAlphaSteps : glyphAlpha)
         .toStdString();
 }
 

@@ -17,8 +17,18 @@ enum class ZTGlyphSmoothing
     // The same, each colour channel smoothed at its own third of the pixel (Qt Quick's default where it
     // may use the blend that needs).
     DistanceFieldSubPixel,
-    // The outline around a distance-field glyph, a pixel wider than the glyph (Text.Outline).
-    DistanceFieldOutline,
+};
+
+// What of a glyph a picture shows: the glyph, or the part of a text style's copy that Qt Quick shows
+// beside and under a glyph of a given alpha (Text.Outline: a pixel around the glyph; Text.Raised: the glyph
+// a pixel lower; Text.Sunken: a pixel higher). Drawn under the glyph's own picture in the style's colour,
+// a style picture gives what Qt Quick's text shaders give for the two colours together.
+enum class ZTGlyphLayer
+{
+    Glyph,
+    Outline,
+    Raised,
+    Sunken,
 };
 
 // A glyph's picture: premultiplied white RGBA (each channel its coverage), and where its top left corner
@@ -42,11 +52,16 @@ class ZTGlyphRasterizer
 public:
     ZTGlyphRasterizer() = delete;
 
+    // Steps of the glyph's alpha that style pictures are drawn for.
+    static constexpr int kAlphaSteps = 16;
+
     // False when the font cannot draw the glyph; an empty picture (a space) is true with no pixels.
+    // glyphAlpha: for a style's layer, the alpha of the glyph drawn over it, in kAlphaSteps.
     static bool draw(const QRawFont& font, quint32 glyph, double penX, double penY,
-                     ZTGlyphSmoothing smoothing, ZTGlyphImage& image);
-    // The name of the font at its size and smoothing, which names its atlas.
-    static std::string atlasName(const QRawFont& font, ZTGlyphSmoothing smoothing);
+                     ZTGlyphSmoothing smoothing, ZTGlyphLayer layer, int glyphAlpha, ZTGlyphImage& image);
+    // The name of the font at its size, smoothing and layer, which names its atlas.
+    static std::string atlasName(const QRawFont& font, ZTGlyphSmoothing smoothing, ZTGlyphLayer layer,
+                                 int glyphAlpha);
     // Whether Qt Quick would draw the font's text with distance fields (an outline font) rather than
     // natively.
     static bool takesDistanceField(const QRawFont& font);

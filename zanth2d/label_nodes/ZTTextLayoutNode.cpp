@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "label_nodes/ZTGlyphAtlas.h"
+#include "platform/ZTCommon.h"
 #include "support/ZTGLStateCache.h"
 #include "support/ZTRenderer.h"
 
@@ -44,22 +45,35 @@ ZTTextLayoutNode* ZTTextLayoutNode::node()
 void ZTTextLayoutNode::clear()
 {
     ++m_layoutsTaken;
+    m_pieces.clear();
     m_glyphs.clear();
     m_rectangles.clear();
     for (ZTGlyphAtlas* atlas : m_atlases) {
         atlas->release();
     }
     m_atlases.clear();
+    m_bBuilt = true;
+    m_bStyled = false;
 }
 
 void ZTTextLayoutNode::setOpacity(GLubyte opacity)
 {
+    // Styles under see-through glyphs are drawn for the glyphs' alpha, which the opacity changes.
+    if (opacity != m_cOpacity && m_bStyled) {
+        m_bBuilt = false;
+    }
     m_cOpacity = opacity;
 }
 
-ZTGlyphAtlas* ZTTextLayoutNode::atlasFor(const QRawFont& font, ZTGlyphSmoothing smoothing)
+std::size_t ZTTextLayoutNode::glyphCount()
 {
-    ZTGlyphAtlas* atlas = ZTGlyphAtlas::atlasNamed(ZTGlyphRasterizer::atlasName(font, smoothing));
+    build();
+    return m_glyphs.size();
+}
+
+ZTGlyphAtlas* ZTTextLayoutNode::atlasFor(const std::string& name)
+{
+    ZTGlyphAtlas* atlas = ZTGlyphAtlas::atlasNamed(name);
     if (atlas && std::find(m_atlases.begin(), m_atlases.end(), atlas) == m_atlases.end()) {
         atlas->retain();
         m_atlases.push_back(atlas);
@@ -67,55 +81,69 @@ ZTGlyphAtlas* ZTTextLayoutNode::atlasFor(const QRawFont& font, ZTGlyphSmoothing 
     return atlas;
 }
 
-bool ZTTextLayoutNode::addGlyphRun(const QGlyphRun& run, const QPointF& origin, const ztColor4B& color,
+void ZTTextLayoutNode::addGlyphRun(const QGlyphRun& run, const QPointF& origin, const ztColor4B& color,
                                    Style style, const ztColor4B& styleColor, ZTGlyphSmoothing smoothing)
 {
-    const bool native = smoothing == ZTGlyphSmoothing::Native;
-    // Styled glyphs are smoothed alike in every channel.
-    const ZTGlyphSmoothing plain =
-        style != Style::Normal && smoothing == ZTGlyphSmoothing::DistanceFieldSubPixel
-            ? ZTGlyphSmoothing::DistanceField
-            : smoothing;
-    bool drawn = true;
-    switch (style) {
-    case Style::Outline:
-        if (native) {
-            // A pixel around the glyph: the glyph moved a pixel each way.
-            for (const QPointF& offset : {QPointF(0, 1), QPointF(0, -1), QPointF(1, 0), QPointF(-1, 0)}) {
-                drawn &= addGlyphs(run, origin, offset, styleColor, plain);
-            }
-        } else {
-            drawn &= addGlyphs(run, origin, QPointF(), styleColor, ZTGlyphSmoothing::DistanceFieldOutline);
-        }
-        // The outlined glyph, then the glyph once more over it, as Qt Quick fills outlined text.
-        if (color.a > 0 && !(color.r == styleColor.r && color.g == styleColor.g && color.b == styleColor.b &&
-                             color.a == styleColor.a)) {
-            drawn &= addGlyphs(run, origin, QPointF(), color, plain);
-        }
-        break;
-    case Style::Raised:
-        drawn &= addGlyphs(run, origin, QPointF(0, 1), styleColor, plain);
-        break;
-    case Style::Sunken:
-        drawn &= addGlyphs(run, origin, QPointF(0, -1), styleColor, plain);
-        break;
-    case Style::Normal:
-        break;
-    }
-    return addGlyphs(run, origin, QPointF(), color, plain) && drawn;
+    m_pieces.push_back(Piece{run, origin, color, style, styleColor, smoothing});
+    m_bStyled = m_bStyled || style != Style::Normal;
+    m_bBuilt = false;
 }
 
-bool ZTTextLayoutNode::addGlyphs(const QGlyphRun& run, const QPointF& origin, const QPointF& offset,
-                                 const ztColor4B& color, ZTGlyphSmoothing smoothing)
+void ZTTextLayoutNode::build()
 {
-    const QRawFont font = run.rawFont();
-    ZTGlyphAtlas* atlas = atlasFor(font, smoothing);
+    if (m_bBuilt) {
+        return;
+    }
+    m_bBuilt = true;
+    m_glyphs.clear();
+    for (const Piece& piece : m_pieces) {
+        // Styled glyphs are smoothed alike in every channel.
+        const ZTGlyphSmoothing plain =
+            piece.style != Style::Normal && piece.smoothing == ZTGlyphSmoothing::DistanceFieldSubPixel
+                ? ZTGlyphSmoothing::DistanceField
+                : piece.smoothing;
+        switch (piece.style) {
+        case Style::Outline:
+            addGlyphs(piece, plain, ZTGlyphLayer::Outline, piece.styleColor);
+            addGlyphs(piece, plain, ZTGlyphLayer::Glyph, piece.color);
+            // Qt Quick fills outlined text once more over the outlined glyphs.
+            if (piece.color.a > 0 &&
+                !(piece.color.r == piece.styleColor.r && piece.color.g == piece.styleColor.g &&
+                  piece.color.b == piece.styleColor.b && piece.color.a == piece.styleColor.a)) {
+                addGlyphs(piece, plain, ZTGlyphLayer::Glyph, piece.color);
+            }
+            break;
+        case Style::Raised:
+            addGlyphs(piece, plain, ZTGlyphLayer::Raised, piece.styleColor);
+            addGlyphs(piece, plain, ZTGlyphLayer::Glyph, piece.color);
+            break;
+        case Style::Sunken:
+            addGlyphs(piece, plain, ZTGlyphLayer::Sunken, piece.styleColor);
+            addGlyphs(piece, plain, ZTGlyphLayer::Glyph, piece.color);
+            break;
+        case Style::Normal:
+            addGlyphs(piece, plain, ZTGlyphLayer::Glyph, piece.color);
+            break;
+        }
+    }
+}
+
+bool ZTTextLayoutNode::addGlyphs(const Piece& piece, ZTGlyphSmoothing smoothing, ZTGlyphLayer layer,
+                                 const ztColor4B& color)
+{
+    const QRawFont font = piece.run.rawFont();
+    // A style's layer is drawn for the alpha of the glyph over it.
+    const int glyphAlpha =
+        layer == ZTGlyphLayer::Glyph
+            ? ZTGlyphRasterizer::kAlphaSteps
+            : (piece.color.a * m_cOpacity * ZTGlyphRasterizer::kAlphaSteps + 255 * 255 / 2) / (255 * 255);
+    ZTGlyphAtlas* atlas = atlasFor(ZTGlyphRasterizer::atlasName(font, smoothing, layer, glyphAlpha));
     if (!atlas) {
         return false;
     }
     const int steps = smoothing == ZTGlyphSmoothing::Native ? kNativeSteps : kFieldSteps;
-    const QList<quint32> indexes = run.glyphIndexes();
-    const QList<QPointF> positions = run.positions();
+    const QList<quint32> indexes = piece.run.glyphIndexes();
+    const QList<QPointF> positions = piece.run.positions();
     bool drawn = true;
     ZTGlyphImage image;
     // The pixel the node's origin falls in, or the nearest pixel corner for native glyphs.
@@ -124,7 +152,7 @@ bool ZTTextLayoutNode::addGlyphs(const QGlyphRun& run, const QPointF& origin, co
                               : m_pixelOffset;
     for (qsizetype i = 0; i < indexes.size() && i < positions.size(); ++i) {
         // The pen in the window's pixels, from the pixel the node's origin falls in.
-        const QPointF pen = start + origin + positions[i] + offset;
+        const QPointF pen = start + piece.origin + positions[i];
         double wholeX = std::floor(pen.x());
         double wholeY = std::floor(pen.y());
         int stepX = int(std::lround((pen.x() - wholeX) * steps));
@@ -142,7 +170,7 @@ bool ZTTextLayoutNode::addGlyphs(const QGlyphRun& run, const QPointF& origin, co
         const ZTGlyphAtlas::Picture* picture = atlas->find(key);
         if (!picture) {
             if (!ZTGlyphRasterizer::draw(font, indexes[i], double(stepX) / steps, double(stepY) / steps,
-                                         smoothing, image)) {
+                                         smoothing, layer, glyphAlpha, image)) {
                 drawn = false;
                 continue;
             }
@@ -150,6 +178,13 @@ bool ZTTextLayoutNode::addGlyphs(const QGlyphRun& run, const QPointF& origin, co
             picture = atlas->add(key, image.rgba.data(), image.width * 4, image.width, image.height,
                                  image.left, image.top);
             if (!picture) {
+                static bool told = false;
+                if (!told) {
+                    told = true;
+                    ZTLog("ZTTextLayoutNode: WARNING: glyphs beyond what one atlas of a font and size holds "
+                          "are "
+                          "not drawn\n");
+                }
                 drawn = false;
                 continue;
             }
@@ -157,10 +192,11 @@ bool ZTTextLayoutNode::addGlyphs(const QGlyphRun& run, const QPointF& origin, co
         if (picture->width <= 0 || picture->height <= 0) {
             continue;
         }
-        m_glyphs.push_back(Glyph{atlas, picture->x, picture->y, picture->width, picture->height,
-                                 float(wholeX - m_pixelOffset.x() + picture->left),
-                                 float(wholeY - m_pixelOffset.y() + picture->top), color,
-                                 smoothing == ZTGlyphSmoothing::DistanceFieldSubPixel});
+        m_glyphs.push_back(
+            Glyph{atlas, picture->x, picture->y, picture->width, picture->height,
+                  float(wholeX - m_pixelOffset.x() + picture->left),
+                  float(wholeY - m_pixelOffset.y() + picture->top), color,
+                  layer == ZTGlyphLayer::Glyph && smoothing == ZTGlyphSmoothing::DistanceFieldSubPixel});
     }
     return drawn;
 }
@@ -178,6 +214,7 @@ void ZTTextLayoutNode::draw()
     if (m_cOpacity == 0) {
         return;
     }
+    build();
     ZTRenderer* renderer = ZTRenderer::sharedRenderer();
     for (const Glyph& glyph : m_glyphs) {
         const ztColor4B color = premultiplied(glyph.color, m_cOpacity);

@@ -22,7 +22,8 @@ class ZTGlyphAtlas;
 // node's position), in pixels. The node is told where its origin falls inside a window pixel: glyph
 // pictures are drawn for the fraction of a pixel their pen falls at in the window, and placed on whole
 // window pixels, as Qt Quick draws them. Styles (outline, raised, sunken) are drawn under the glyphs in the
-// style's colour; decorations (underlines) over them.
+// style's colour; decorations (underlines) over them. The node keeps the runs it is given and makes its
+// quads from them when it is next drawn (again when its opacity changes the look of a style).
 class ZTTextLayoutNode : public ZTNode
 {
 public:
@@ -45,9 +46,8 @@ public:
     // Where the node's origin falls inside a window pixel (0 to 1, x right, y down). Native glyphs are placed
     // from the nearest whole pixel, as Qt Quick places native text.
     void setPixelOffset(const QPointF& offset) { m_pixelOffset = offset; }
-    // Adds the run's glyphs with their pens at origin plus their positions (pixels), in a straight colour;
-    // false when a glyph could not be drawn (the others are).
-    bool addGlyphRun(const QGlyphRun& run, const QPointF& origin, const ztColor4B& color, Style style,
+    // Adds the run's glyphs with their pens at origin plus their positions (pixels), in a straight colour.
+    void addGlyphRun(const QGlyphRun& run, const QPointF& origin, const ztColor4B& color, Style style,
                      const ztColor4B& styleColor, ZTGlyphSmoothing smoothing);
     // A box of one straight colour, drawn over the glyphs.
     void addRectangle(const QRectF& rect, const ztColor4B& color);
@@ -57,8 +57,8 @@ public:
 
     void draw() override;
 
-    // Glyph quads and boxes to draw, for tests.
-    std::size_t glyphCount() const { return m_glyphs.size(); }
+    // Glyph quads (of glyphs and their styles) and boxes to draw, for tests.
+    std::size_t glyphCount();
     std::size_t rectangleCount() const { return m_rectangles.size(); }
     // Glyph pictures this node had drawn (not found in an atlas), for tests.
     unsigned long picturesDrawn() const { return m_picturesDrawn; }
@@ -87,12 +87,26 @@ private:
         QRectF rect;
         ztColor4B color;
     };
+    struct Piece
+    {
+        QGlyphRun run;
+        QPointF origin;
+        ztColor4B color;
+        Style style;
+        ztColor4B styleColor;
+        ZTGlyphSmoothing smoothing;
+    };
 
-    // Adds the run's glyphs in one colour and smoothing, moved by offset pixels.
-    bool addGlyphs(const QGlyphRun& run, const QPointF& origin, const QPointF& offset, const ztColor4B& color,
-                   ZTGlyphSmoothing smoothing);
-    ZTGlyphAtlas* atlasFor(const QRawFont& font, ZTGlyphSmoothing smoothing);
+    // Makes the glyph quads of every piece, when they are out of date.
+    void build();
+    // Adds the quads of one layer of a run's glyphs in one colour; false when a picture could not be made.
+    bool addGlyphs(const Piece& piece, ZTGlyphSmoothing smoothing, ZTGlyphLayer layer,
+                   const ztColor4B& color);
+    ZTGlyphAtlas* atlasFor(const std::string& name);
 
+    std::vector<Piece> m_pieces;
+    bool m_bBuilt = true;
+    bool m_bStyled = false;
     std::vector<Glyph> m_glyphs;
     std::vector<Rectangle> m_rectangles;
     // The atlases the glyphs use, held.
