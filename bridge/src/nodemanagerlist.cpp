@@ -1,6 +1,7 @@
 #include "nodemanagerlist.h"
 
 #include "abstractztnodemanager.h"
+#include "notdrawnlog.h"
 #include "ztanimatedspritemanager.h"
 #include "ztcanvasmanager.h"
 #include "ztflickablemanager.h"
@@ -21,6 +22,7 @@ NodeManagerList::NodeManagerList(SceneGraphWrapper& wrapper, QObject* owner)
 
 AbstractZTNodeManager* NodeManagerList::managerFor(QObject* object) const
 {
+    NotDrawnLog::tellItem(object);
     for (AbstractZTNodeManager* manager : m_managers) {
         if (manager->canCreateNodeFromItem(object))
             return manager;

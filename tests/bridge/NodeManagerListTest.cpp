@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "MessageLog.h"
 #include "nodemanagerlist.h"
 #include "scenegraphwrapper.h"
 #include "ztanimatedspritemanager.h"
@@ -49,6 +50,9 @@ Item {
     Text { objectName: "text" }
     Item { objectName: "holdsText"; Text { } }
     Canvas { objectName: "canvas" }
+    BorderImage { objectName: "border" }
+    BorderImage { }
+    TextInput { }
     Item { objectName: "holdsCanvas"; Canvas { } }
     Item { objectName: "plain"; Item { } }
 }
@@ -65,6 +69,32 @@ Item {
     EXPECT_TRUE(takenBy<ZTCanvasManager>(list, root.get(), "canvas"));
     EXPECT_TRUE(takenBy<ZTNodeManager>(list, root.get(), "holdsCanvas"));
     EXPECT_EQ(list.managerFor(root->findChild<QObject*>("plain")), nullptr);
+}
+
+TEST(NodeManagerList, kindsQtQuickDrawsAndNoManagerTakesAreToldOnceEach)
+{
+    QQuickView view;
+    SceneGraphWrapper wrapper(view, nullptr);
+    QObject owner;
+    const NodeManagerList list(wrapper, &owner);
+    QQmlComponent component(view.engine());
+    component.setData(R"(import QtQuick 2.15
+Item {
+    BorderImage { }
+    BorderImage { }
+    Item { TextInput { } }
+    Rectangle { }
+}
+)",
+                      QUrl());
+    std::unique_ptr<QQuickItem> root(qobject_cast<QQuickItem*>(component.create()));
+    ASSERT_NE(root, nullptr) << component.errorString().toStdString();
+    MessageLog log;
+    for (QQuickItem* item : root->findChildren<QQuickItem*>())
+        list.managerFor(item);
+    EXPECT_EQ(log.lines().filter("Zanth does not draw BorderImage items").size(), 1);
+    EXPECT_EQ(log.lines().filter("Zanth does not draw TextInput items").size(), 1);
+    EXPECT_EQ(log.lines().filter("Zanth does not draw").size(), 2) << log.lines().join('\n').toStdString();
 }
 
 int main(int argc, char** argv)
