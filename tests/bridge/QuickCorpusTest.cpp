@@ -17,6 +17,8 @@
 #include <QQuickItem>
 #include <QRadialGradient>
 
+#include <random>
+
 using namespace quickcomparison;
 
 namespace {
@@ -26,10 +28,11 @@ InProcessEngine* engine = nullptr;
 // Pixels may differ by more than 24 of 255 in a channel in at most 1% of the picture.
 const Tolerance kPictureTolerance{24, 0.01};
 
-// The corpus's scenes, compiled into the test. "highscores-filled-later" fills its list after load, which
-// the bridge does not mirror yet: it joins this list when it does.
-const char* const kScenes[] = {"title",     "hud",       "overlays", "highscores",
-                               "scrolling", "imagefill", "text",     "chart"};
+// The corpus's scenes, compiled into the test, and one made here by a seeded generator ("generated").
+// "highscores-filled-later" fills its list after load, which the bridge does not mirror yet: it joins this
+// list when it does.
+const char* const kScenes[] = {"title",     "hud",  "overlays", "highscores", "scrolling",
+                               "imagefill", "text", "chart",    "generated"};
 
 QString sceneFolder()
 {
@@ -81,6 +84,69 @@ void drawImages()
     ball.save(sceneFolder() + "/images/ball.png");
 }
 
+// Rectangles and texts of every look the engine draws, chosen by a seeded generator: rounded, bordered,
+// gradient-filled, see-through, turned and smoothed rectangles, and texts in three families, sizes, weights,
+// styles, alignments and wrappings, colours with alpha.
+QByteArray generatedScene()
+{
+    // ZANTH_QUICK_CORPUS_SEED draws another scene, to look further.
+    const QByteArray seed = qgetenv("ZANTH_QUICK_CORPUS_SEED");
+    std::mt19937 random(seed.isEmpty() ? 20240611u : seed.toUInt());
+    const auto pick = [&random](int from, int to) {
+        return std::uniform_int_distribution<int>(from, to)(random);
+    };
+    const auto colour = [&pick] {
+        return QByteArray("\"") +
+               QColor(pick(0, 255), pick(0, 255), pick(0, 255), pick(0, 3) ? 255 : pick(60, 200))
+                   .name(QColor::HexArgb)
+                   .toLatin1() +
+               "\"";
+    };
+    QByteArray qml =
+        "import QtQuick 2.15\n\nRectangle {\n    width: 480\n    height: 360\n    color: \"#4a5a6a\"\n";
+    for (int i = 0; i < 24; ++i) {
+        const int width = pick(12, 110);
+        const int height = pick(12, 90);
+        qml += "    Rectangle { x: " + QByteArray::number(pick(0, 440)) +
+               "; y: " + QByteArray::number(pick(0, 320)) + "; width: " + QByteArray::number(width) +
+               "; height: " + QByteArray::number(height);
+        if (pick(0, 1))
+            qml += "; radius: " + QByteArray::number(pick(0, std::min(width, height) / 2));
+        if (pick(0, 2) == 0)
+            qml += "; border.width: " + QByteArray::number(pick(1, 6)) + "; border.color: " + colour();
+        if (pick(0, 3) == 0)
+            qml += "; rotation: " + QByteArray::number(pick(-40, 40)) + "; antialiasing: true";
+        qml += "; color: " + (pick(0, 4) ? colour() : QByteArray("\"transparent\""));
+        if (pick(0, 2) == 0) {
+            qml += "\n        gradient: Gradient {\n            orientation: " +
+                   QByteArray(pick(0, 1) ? "Gradient.Vertical" : "Gradient.Horizontal");
+            for (int stop = pick(2, 4); stop > 0; --stop)
+                qml += "\n            GradientStop { position: " + QByteArray::number(pick(0, 100) / 100.0) +
+                       "; color: " + colour() + " }";
+            qml += " }";
+        }
+        qml += " }\n";
+    }
+    const char* const families[] = {"Liberation Sans", "Liberation Serif", "PT Sans"};
+    const char* const styles[] = {"Text.Normal", "Text.Outline", "Text.Raised", "Text.Sunken"};
+    const char* const alignments[] = {"Text.AlignLeft", "Text.AlignHCenter", "Text.AlignRight"};
+    const char* const words[] = {"Score", "Level", "bonus", "Game over", "Ready?", "lives", "time", "quest"};
+    for (int i = 0; i < 12; ++i) {
+        QByteArray text;
+        for (int word = pick(1, 6); word > 0; --word)
+            text += QByteArray(words[pick(0, 7)]) + (word > 1 ? " " : "");
+        qml += "    Text { x: " + QByteArray::number(pick(0, 380)) +
+               "; y: " + QByteArray::number(pick(0, 330)) + "; width: " + QByteArray::number(pick(60, 200)) +
+               "; wrapMode: Text.WordWrap; text: \"" + text + "\"; font.family: \"" + families[pick(0, 2)] +
+               "\"; font.pixelSize: " + QByteArray::number(pick(9, 30)) +
+               "; font.bold: " + (pick(0, 3) ? "false" : "true") +
+               "; font.italic: " + (pick(0, 3) ? "false" : "true") + "; color: " + colour() +
+               "; style: " + styles[pick(0, 3)] + "; styleColor: " + colour() +
+               "; horizontalAlignment: " + alignments[pick(0, 2)] + " }\n";
+    }
+    return qml + "}\n";
+}
+
 QString sceneFile(const QString& name)
 {
     return sceneFolder() + "/" + name + ".qml";
@@ -88,6 +154,8 @@ QString sceneFile(const QString& name)
 
 QByteArray sceneText(const QString& name)
 {
+    if (name == "generated")
+        return generatedScene();
     QFile file(":/corpus/" + name + ".qml");
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
@@ -116,6 +184,7 @@ public:
             const QString name = QFileInfo(corpus.next()).completeBaseName();
             writeTestFile(sceneFile(name), sceneText(name));
         }
+        writeTestFile(sceneFile("generated"), generatedScene());
         for (const char* name : kScenes)
             files << sceneFile(name);
         pictures() = drawWithQtQuick(files, engine->folder() + "/qtquick", log());
@@ -172,10 +241,13 @@ TEST_P(QuickCorpus, theEngineDrawsTheSceneAsQtQuickDoes)
     const bool same = passes(result, kPictureTolerance, areas, why);
     // ZANTH_QUICK_CORPUS_PICTURES names a folder that gets every scene's pictures, to look at.
     const QString wanted = qEnvironmentVariable("ZANTH_QUICK_CORPUS_PICTURES");
-    if (!wanted.isEmpty())
+    if (!wanted.isEmpty()) {
         keepPictures(wanted, name, drawn, quick, result.difference);
+        writeTestFile(wanted + "/" + name + ".qml", sceneText(name));
+    }
     if (!same) {
         const QString kept = keepPictures(differencesFolder(), name, drawn, quick, result.difference);
+        writeTestFile(differencesFolder() + "/" + name + ".qml", sceneText(name));
         ADD_FAILURE() << name.toStdString() << ": " << why.toStdString()
                       << "pictures: " << kept.toStdString();
     }

@@ -112,6 +112,8 @@ public:
     QQuickItem* loadShown(const QByteArray& qml)
     {
         QQuickItem* root = load(qml);
+        if (!root)
+            return nullptr;
         const QSize wanted(int(root->width()), int(root->height()));
         if (stepFramesUntil([this, &wanted] { return grabWindow().size() == wanted; }))
             stepFrames(1);
