@@ -79,12 +79,14 @@ TEST(RectangleDrawing, theColoursAlphaAndTheOpacityBothFadeTheRectangle)
         "  Rectangle { objectName: \"faded\"; x: 50; width: 20; height: 20; color: \"red\";\n"
         "              opacity: 0.5 }\n"
         "  Rectangle { x: 20; y: 50; width: 20; height: 20; color: Qt.rgba(1, 0, 0, 0.5); opacity: 0.5 }\n"
+        "  Rectangle { y: 50; width: 20; height: 20; radius: 4; color: Qt.rgba(1, 0, 0, 0.5) }\n"
         "  Rectangle { x: 60; y: 50; width: 30; height: 30; color: \"blue\"\n"
         "    Rectangle { anchors.fill: parent; color: \"transparent\" } } }\n");
     EXPECT_TRUE(isColor(engine->pixel(10, 10), QColor(127, 0, 0)));
     EXPECT_EQ(layerOf(findItem(root, "faded"))->getOpacity(), 127);
     EXPECT_TRUE(isColor(engine->pixel(60, 10), QColor(127, 0, 0)));
     EXPECT_TRUE(isColor(engine->pixel(30, 60), QColor(63, 0, 0)));
+    EXPECT_TRUE(isColor(engine->pixel(10, 60), QColor(127, 0, 0)));
     // A transparent rectangle shows what lies under it, never black.
     EXPECT_TRUE(isColor(engine->pixel(75, 65), kBlue));
 }

@@ -301,6 +301,12 @@ TEST(ImageSprites, qtQuicksImageIsDrawnInEveryFillModeAsQtQuickPlacesIt)
     EXPECT_TRUE(isRed(window.pixelColor(2, 2)));
     EXPECT_TRUE(isBlue(window.pixelColor(10, 2)));
     EXPECT_TRUE(isRed(window.pixelColor(37, 22)));
+    // Mirrored in a fill mode, the picture's right half shows on the left.
+    engine->loadShown(withImage("source: \"images/halves.png\"; width: 40; height: 30; "
+                                "fillMode: Image.PreserveAspectFit; mirror: true",
+                                ""));
+    EXPECT_TRUE(isBlue(engine->pixel(5, 15)));
+    EXPECT_TRUE(isRed(engine->pixel(35, 15)));
 }
 
 TEST(ImageSprites, qtQuicksImageAtASourceSizeShowsThePictureLoadedAtThatSize)

@@ -349,7 +349,10 @@ TEST(TextLabels, wrappedAndElidedTextKeepQtsLines)
     QQuickItem* elided = findItem(root, "elided");
     EXPECT_TRUE(elided->property("truncated").toBool());
     EXPECT_LT(textOf(elided)->glyphCount(), 21u);
-    EXPECT_LE(inkBounds(QRect(0, 150, 300, 30)).right(), 80);
+    // What is left of the line and its ellipsis is drawn.
+    const QRect elidedInk = inkBounds(QRect(0, 150, 300, 30));
+    EXPECT_GT(elidedInk.width(), 40);
+    EXPECT_LE(elidedInk.right(), 80);
 }
 
 TEST(TextLabels, theTextsOfOneFontAreOneDrawCall)

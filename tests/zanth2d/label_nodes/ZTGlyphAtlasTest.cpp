@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "../sprite_nodes/SpriteScene.h"
+#include "ZTDirector.h"
 #include "label_nodes/ZTGlyphAtlas.h"
 #include "label_nodes/ZTGlyphRasterizer.h"
+#include "textures/ZTTextureCache.h"
 
 using namespace zanth2d;
 
@@ -126,7 +128,9 @@ TEST(GlyphAtlas, theListKeepsAtlasesUntilThePurgesOfUnusedAndOfAll)
     ZTGlyphAtlas::atlasNamed("test|unused");
     used->retain();
     EXPECT_EQ(ZTGlyphAtlas::atlasCount(), 2u);
-    ZTGlyphAtlas::removeUnusedAtlases();
+    // The director's purge of cached data drops the atlases no text holds, as it drops textures.
+    ZTTextureCache::sharedTextureCache();
+    ZTDirector::sharedDirector()->purgeCachedData();
     EXPECT_EQ(ZTGlyphAtlas::atlasCount(), 1u);
     EXPECT_EQ(ZTGlyphAtlas::atlasNamed("test|used"), used);
     ZTGlyphAtlas::purgeAtlases();
