@@ -25,7 +25,10 @@ namespace {
 
 InProcessEngine* engine = nullptr;
 
-// Pixels may differ by more than 24 of 255 in a channel in at most 1% of the picture.
+// Pixels may differ by more than 24 of 255 in a channel in at most 1% of the picture, text included: its
+// glyphs come from Qt's own layout and are drawn from the pictures Qt Quick draws them from (distance
+// fields or the painter's), smoothed as its shaders smooth them, so only rounding in the blending of their
+// edges differs (a few levels, well under 24) and text needs no tolerance of its own.
 const Tolerance kPictureTolerance{24, 0.01};
 
 // The corpus's scenes, compiled into the test, and one made here by a seeded generator ("generated").
