@@ -1,10 +1,12 @@
 #include "abstractztnodemanager.h"
 
+#include "itemclipping.h"
 #include "opacityrelay.h"
 #include "scenegraphwrapper.h"
 #include "visualitempropertyobserver.h"
 
 #include "base_nodes/ZTNode.h"
+#include "misc_nodes/ZTItemClipNode.h"
 
 #include <QQuickItem>
 #include <QVector3D>
@@ -38,8 +40,16 @@ ZTNode* AbstractZTNodeManager::createBaseNodeAndAddToParent(QObject* item, ZTNod
         return nullptr;
     }
     auto* node = new ZTNode();
-    const QQuickItem* quickItem = SceneGraphWrapper::castItem(item);
+    QQuickItem* quickItem = SceneGraphWrapper::castItem(item);
     target->addChild(node, quickItem ? int(quickItem->z()) : 0);
+    // Any item but a flickable (which clips through its manager's own clip node) may clip its children.
+    if (quickItem && !SceneGraphWrapper::inherits("QQuickFlickable", item)) {
+        ItemClipping::follow(quickItem, node);
+        connect(quickItem, &QQuickItem::clipChanged, this, [quickItem, this] {
+            if (ZTNode* itemNode = getNodeFromObject(quickItem))
+                ItemClipping::follow(quickItem, itemNode);
+        });
+    }
 
     applyVertexZ(item, node, "AbstractZTNodeManager");
     if (auto* observer = qobject_cast<VisualItemPropertyObserver*>(item))
@@ -185,6 +195,7 @@ void AbstractZTNodeManager::itemSizeChanged(QQuickItem* item)
     ZTNode* node = getNodeFromObject(item);
     if (!node)
         return;
+    ItemClipping::resize(item, node);
     const QPointF scale = calculateScaleData(item);
     node->setScaleX(float(scale.x()));
     node->setScaleY(float(scale.y()));
@@ -201,7 +212,7 @@ void AbstractZTNodeManager::itemOpacityChanged(QQuickItem*) {}
 
 ZTNode* AbstractZTNodeManager::attachmentNode(QQuickItem* item)
 {
-    return getNodeFromObject(item);
+    return ItemClipping::attachmentOf(getNodeFromObject(item));
 }
 
 void AbstractZTNodeManager::itemParentChanged(QQuickItem* item)
@@ -221,11 +232,15 @@ void AbstractZTNodeManager::itemDestroyed(QObject* item)
     // Qt destroys a parent item before its children, so a child's node may already have lost its
     // parent node with it: it is released all the same, or it would never be.
     if (ZTNode* node = m_nodes.take(item)) {
+        ZTNode* clip = ItemClipping::clipNodeOf(node);
         if (ZTNode* parentNode = node->getParent())
             parentNode->removeChild(node, true);
         else
             node->cleanup();
         node->release();
+        // A clip node of the item's own goes with it.
+        if (clip)
+            clip->removeFromParentAndCleanup(true);
     }
     m_sceneGraphWrapper.itemDestroyed(item);
 }

@@ -1,7 +1,9 @@
 #include "nodemanagerlist.h"
 
 #include "abstractztnodemanager.h"
+#include "notdrawnlog.h"
 #include "ztanimatedspritemanager.h"
+#include "ztcanvasmanager.h"
 #include "ztflickablemanager.h"
 #include "ztnodemanager.h"
 #include "ztparticlemanager.h"
@@ -15,11 +17,12 @@ NodeManagerList::NodeManagerList(SceneGraphWrapper& wrapper, QObject* owner)
     m_managers << new ZTFlickableManager(wrapper, owner) << new ZTAnimatedSpriteManager(wrapper, owner)
                << new ZTSpriteManager(wrapper, owner) << new ZTRectangleManager(wrapper, owner)
                << new ZTTextManager(wrapper, owner) << new ZTParticleManager(wrapper, owner)
-               << new ZTNodeManager(wrapper, owner);
+               << new ZTCanvasManager(wrapper, owner) << new ZTNodeManager(wrapper, owner);
 }
 
 AbstractZTNodeManager* NodeManagerList::managerFor(QObject* object) const
 {
+    NotDrawnLog::tellItem(object);
     for (AbstractZTNodeManager* manager : m_managers) {
         if (manager->canCreateNodeFromItem(object))
             return manager;

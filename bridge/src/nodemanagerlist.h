@@ -11,8 +11,8 @@ class ZTNode;
 }
 
 // The bridge's node managers in the order they are asked: flickable, animated sprite, image, rectangle,
-// text, particle system, then the catch-all that groups containers of drawable items. The managers are
-// QObject children of their owner and die with it.
+// text, particle system, canvas, then the catch-all that groups containers of drawable items. The managers
+// are QObject children of their owner and die with it.
 class NodeManagerList
 {
 public:

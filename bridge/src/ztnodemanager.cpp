@@ -12,7 +12,7 @@ ZTNodeManager::ZTNodeManager(SceneGraphWrapper& wrapper, QObject* parent)
     : AbstractZTNodeManager(wrapper, parent),
       m_drawableClassNames({"QQuickImage", "VisualItemPropertyObserver", "SimpleImage", "SpriteImageItem",
                             "QQuickRectangle", "QQuickLoader", "QQuickText", "ParticleSystem",
-                            "QQuickFlickable"})
+                            "QQuickFlickable", "QQuickCanvasItem"})
 {
 }
 

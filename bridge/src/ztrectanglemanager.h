@@ -2,12 +2,21 @@
 
 #include "abstractztnodemanager.h"
 
+#include <QHash>
+#include <QPointer>
+
 class QObject;
 class QQuickItem;
 
-// Mirrors QML rectangles: the base node carries one colour layer (tag 0) that fills the item's box in
-// the item's colour at the item's effective opacity. Border, radius, gradient and the colour's own alpha
-// are not drawn.
+namespace zanth2d {
+class ZTNode;
+struct ZTRectangleLook;
+} // namespace zanth2d
+
+// Mirrors QML rectangles: the base node carries the rectangle's drawing (tag 0), a colour layer while
+// the rectangle is a plain box of one colour, else a rectangle node with its rounded corners, border,
+// gradient and smoothed edges as Qt Quick draws them. The colour's own alpha and the item's effective
+// opacity both fade it; a transparent fill draws nothing.
 class ZTRectangleManager : public AbstractZTNodeManager
 {
     Q_OBJECT
@@ -17,12 +26,33 @@ public:
 
     bool canCreateNodeFromItem(QObject* item) override;
     zanth2d::ZTNode* createNodeFromItem(QObject* item, zanth2d::ZTNode* parentNode) override;
-    // The layer's opacity from the item's effective opacity; the node is hidden at 0.01 or less.
+    // The drawing's opacity from the item's effective opacity; the node is hidden at 0.01 or less.
     void updateOpacityFromItem(QObject* item);
 
-    // The layer takes the new size at once, not in the next frame's pass.
+    // The drawing takes the new size at once, not in the next frame's pass.
     void itemSizeChanged(QQuickItem* item) override;
     void itemOpacityChanged(QQuickItem* item) override;
-    // The colour without its alpha.
-    void itemColorChanged(QQuickItem* item);
+    // Colour, radius, border, gradient or smoothing changed: the drawing follows.
+    void itemLookChanged(QQuickItem* item);
+    void itemDestroyed(QObject* item) override;
+
+    // How Qt Quick would draw the rectangle; false (the look left as far as it could be read) for what
+    // the engine cannot draw, with a line in the log the first time.
+    static bool readLook(QQuickItem* item, zanth2d::ZTRectangleLook& look);
+
+private:
+    // Puts the drawing for the item's look under its node, a layer or a rectangle node as the look
+    // needs, and gives it the item's opacity.
+    void updateDrawing(QQuickItem* item, zanth2d::ZTNode* node);
+    // Follows the changes of the rectangle's gradient object (not of the gradient property, which Qt
+    // does not tell of).
+    void watchGradient(QQuickItem* item);
+
+    struct WatchedGradient
+    {
+        QPointer<QObject> gradient;
+        QMetaObject::Connection updated;
+        QMetaObject::Connection turned;
+    };
+    QHash<QQuickItem*, WatchedGradient> m_gradients;
 };

@@ -1,9 +1,11 @@
 #include "ztspritemanager.h"
 
 #include "itemsignalrelay.h"
+#include "quickimagefill.h"
 #include "scenegraphwrapper.h"
 
 #include "base_nodes/ZTNode.h"
+#include "sprite_nodes/ZTImageNode.h"
 #include "sprite_nodes/ZTSprite.h"
 #include "textures/ZTTexture2D.h"
 #include "textures/ZTTextureCache.h"
@@ -12,6 +14,8 @@
 #include <QQuickItem>
 #include <QUrl>
 #include <QtDebug>
+
+#include <private/qquickimage_p.h>
 
 using namespace zanth2d;
 
@@ -47,7 +51,11 @@ ZTNode* ZTSpriteManager::createNodeFromItem(QObject* item, ZTNode* parentNode)
     QQuickItem* quickItem = SceneGraphWrapper::castItem(item);
     if (!node || !quickItem)
         return node;
-    if (ZTSprite* sprite = createSpriteFromSource(item)) {
+    if (QuickImageFill::isFilled(quickItem)) {
+        ZTImageNode* image = ZTImageNode::nodeWithTexture(nullptr, ZTSize());
+        QuickImageFill::update(quickItem, image);
+        node->addChild(image, 0, 0);
+    } else if (ZTSprite* sprite = createSpriteFromSource(item)) {
         updateBlendFuncForSprite(sprite);
         updateSpriteSize(sprite, quickItem);
         sprite->setAnchorPoint(ZTPoint(0, 1));
@@ -64,6 +72,18 @@ ZTNode* ZTSpriteManager::createNodeFromItem(QObject* item, ZTNode* parentNode)
                                    [this, quickItem] { updateMirrorPropertyFromItem(quickItem); });
     ItemSignalRelay::connectSignal(item, SIGNAL(sourceChanged(QUrl)), this,
                                    [this, quickItem] { sourceChanged(quickItem); });
+    // Qt Quick's Image draws in its fill mode, alignment, source size and smoothing, from the picture it
+    // loaded (later, when it loads in the background).
+    if (auto* qtImage = qobject_cast<QQuickImage*>(item)) {
+        const auto changed = [this, quickItem] { imageLookChanged(quickItem); };
+        connect(qtImage, &QQuickImage::fillModeChanged, this, changed);
+        connect(qtImage, &QQuickImage::horizontalAlignmentChanged, this, changed);
+        connect(qtImage, &QQuickImage::verticalAlignmentChanged, this, changed);
+        connect(qtImage, &QQuickImageBase::sourceSizeChanged, this, changed);
+        connect(qtImage, &QQuickImageBase::statusChanged, this, changed);
+        connect(qtImage, &QQuickImageBase::mirrorVerticallyChanged, this, changed);
+        connect(qtImage, &QQuickItem::smoothChanged, this, changed);
+    }
     sceneGraphWrapper().connectItemSignals(item, this);
     insertNodeWithObjectAsKey(item, node);
     connectOpacityChangedSignals(quickItem);
@@ -107,7 +127,10 @@ void ZTSpriteManager::updateSpriteSize(ZTSprite* sprite, QQuickItem* item)
 
 void ZTSpriteManager::itemSizeChanged(QQuickItem* item)
 {
-    if (ZTSprite* sprite = getSpriteFromNode(getNodeFromObject(item)))
+    ZTNode* node = getNodeFromObject(item);
+    if (auto* image = imageNodeOf(node))
+        QuickImageFill::update(item, image);
+    else if (ZTSprite* sprite = getSpriteFromNode(node))
         updateSpriteSize(sprite, item);
     AbstractZTNodeManager::itemSizeChanged(item);
 }
@@ -121,11 +144,15 @@ void ZTSpriteManager::updateOpacityFromItem(QObject* item)
         return;
     }
     ZTSprite* sprite = getSpriteFromNode(node);
+    ZTImageNode* image = imageNodeOf(node);
     QQuickItem* quickItem = SceneGraphWrapper::castItem(item);
-    if (!sprite || !quickItem)
+    if ((!sprite && !image) || !quickItem)
         return;
     const double opacity = effectiveOpacity(quickItem);
-    sprite->setOpacity(GLubyte(int(opacity * 255.0) & 0xFF));
+    if (sprite)
+        sprite->setOpacity(GLubyte(int(opacity * 255.0) & 0xFF));
+    else
+        image->setOpacity(GLubyte(int(opacity * 255.0) & 0xFF));
     updateVisibilityFromOpacity(quickItem, node, opacity);
 }
 
@@ -136,6 +163,10 @@ void ZTSpriteManager::itemOpacityChanged(QQuickItem* item)
 
 void ZTSpriteManager::updateMirrorPropertyFromItem(QObject* item)
 {
+    if (ZTImageNode* image = imageNodeOf(getNodeFromObject(item))) {
+        QuickImageFill::update(SceneGraphWrapper::castItem(item), image);
+        return;
+    }
     const QVariant mirror = item->property("mirror");
     if (ZTSprite* sprite = getSpriteFromNode(getNodeFromObject(item)); sprite && mirror.isValid())
         sprite->setFlipX(mirror.toBool());
@@ -153,6 +184,10 @@ void ZTSpriteManager::sourceChanged(QQuickItem* item)
     ZTNode* node = getNodeFromObject(item);
     if (!node)
         return;
+    if (ZTImageNode* image = imageNodeOf(node)) {
+        QuickImageFill::update(item, image);
+        return;
+    }
     ZTSprite* sprite = getSpriteFromNode(node);
     const QString path = loaderPath(item, item->property("source").toUrl());
     if (path.isEmpty()) {
@@ -213,4 +248,42 @@ void ZTSpriteManager::resetPixelFormatToDefault(int format)
 ZTSprite* ZTSpriteManager::getSpriteFromNode(ZTNode* node)
 {
     return node ? dynamic_cast<ZTSprite*>(node->getChildByTag(0)) : nullptr;
+}
+
+ZTImageNode* ZTSpriteManager::imageNodeOf(ZTNode* node)
+{
+    return node ? dynamic_cast<ZTImageNode*>(node->getChildByTag(0)) : nullptr;
+}
+
+void ZTSpriteManager::imageLookChanged(QQuickItem* item)
+{
+    ZTNode* node = getNodeFromObject(item);
+    if (!node)
+        return;
+    ZTImageNode* image = imageNodeOf(node);
+    if (QuickImageFill::isFilled(item)) {
+        if (!image) {
+            if (ZTNode* sprite = node->getChildByTag(0))
+                node->removeChild(sprite, true);
+            image = ZTImageNode::nodeWithTexture(nullptr, ZTSize());
+            node->addChild(image, 0, 0);
+        }
+        QuickImageFill::update(item, image);
+        updateOpacityFromItem(item);
+        return;
+    }
+    if (image) {
+        // Stretched whole again: the sprite draws it.
+        node->removeChild(image, true);
+        QuickImageFill::removeUnusedTextures();
+        sourceChanged(item);
+    }
+}
+
+void ZTSpriteManager::itemDestroyed(QObject* item)
+{
+    const bool filled = imageNodeOf(getNodeFromObject(item)) != nullptr;
+    AbstractZTNodeManager::itemDestroyed(item);
+    if (filled)
+        QuickImageFill::removeUnusedTextures();
 }

@@ -6,13 +6,15 @@ class QQuickItem;
 class QUrl;
 
 namespace zanth2d {
+class ZTImageNode;
 class ZTSprite;
-}
+} // namespace zanth2d
 
 // Mirrors QML images (the engine's SimpleImage and QtQuick's Image): the base node carries one sprite
 // (tag 0) loaded from the item's source, hanging from its top-left corner and stretched over the item's
 // box, with the item's effective opacity and mirroring. An item may ask for a texture pixel format with
-// an integer property "pixelFormat".
+// an integer property "pixelFormat". A Qt Quick Image in another fill mode, at a source size or without
+// smoothing carries an image node instead (QuickImageFill), drawing what Qt Quick would.
 class ZTSpriteManager : public AbstractZTNodeManager
 {
     Q_OBJECT
@@ -47,4 +49,9 @@ public:
     void itemOpacityChanged(QQuickItem* item) override;
     // Loads the new file into the item's sprite, or makes the sprite when there is none yet.
     void sourceChanged(QQuickItem* item);
+    // Fill mode, alignment, source size, smoothing or the loaded picture changed: a sprite or an image
+    // node draws the item as it now is.
+    void imageLookChanged(QQuickItem* item);
+    void itemDestroyed(QObject* item) override;
+    static zanth2d::ZTImageNode* imageNodeOf(zanth2d::ZTNode* node);
 };

@@ -1,103 +1,37 @@
 #include "zttextmanager.h"
 
-#include "itemsignalrelay.h"
+#include "afterpassticker.h"
 #include "scenegraphwrapper.h"
+#include "textdrawing.h"
 
 #include "base_nodes/ZTNode.h"
-#include "cocoa/ZTAutoreleasedFactory.h"
-#include "label_nodes/ZTLabelTTF.h"
+#include "label_nodes/ZTTextLayoutNode.h"
+#include "platform/ZTImage.h"
 
-#include <QFontInfo>
 #include <QQuickItem>
 #include <QUrl>
 
+#include <private/qquicktext_p.h>
+
 #include <cmath>
-#include <cstring>
 
 using namespace zanth2d;
 
-namespace {
-
-QColor textColor(const QObject* item)
-{
-    const QVariant color = item->property("color");
-    return color.isValid() ? color.value<QColor>() : QColor(Qt::black);
-}
-
-// A property of Text items, read through its index: every Text inherits the same index from QQuickText,
-// and looking a property up by name for each of a thousand texts changing every frame costs more than
-// rendering them.
-class TextProperty
-{
-public:
-    explicit TextProperty(const char* name) : m_name(name) {}
-
-    QVariant read(const QObject* item)
-    {
-        const QMetaObject* type = item->metaObject();
-        if (m_index < 0 || m_index >= type->propertyCount() ||
-            std::strcmp(type->property(m_index).name(), m_name))
-            m_index = type->indexOfProperty(m_name);
-        return m_index < 0 ? QVariant() : type->property(m_index).read(item);
-    }
-
-private:
-    const char* m_name;
-    int m_index = -1;
-};
-
-TextProperty textProperty("text");
-TextProperty fontProperty("font");
-
-ztColor3B sceneGraphColor(const QColor& color)
-{
-    return ztColor3B{GLubyte(color.red()), GLubyte(color.green()), GLubyte(color.blue())};
-}
-
-// The label's box in points at factor f: the width truncated to whole points before scaling.
-ZTSize labelBox(const QQuickItem* item, double f)
-{
-    return ZTSize(float(ZTTextManager::getWidthForSceneGraph(item) * f), float(item->height() * f));
-}
-
-} // namespace
-
 ZTTextManager::ZTTextManager(SceneGraphWrapper& wrapper, QObject* parent)
-    : AbstractZTNodeManager(wrapper, parent)
+    : AbstractZTNodeManager(wrapper, parent), m_ticker(new AfterPassTicker([this] { drawMarkedTexts(); }))
 {
 }
 
-int ZTTextManager::matchedPixelSize(const QFont& font)
+ZTTextManager::~ZTTextManager()
 {
-    if (m_lastPixelSize < 0 || !(font == m_lastFont) || font.resolveMask() != m_lastFont.resolveMask()) {
-        m_lastFont = font;
-        m_lastPixelSize = QFontInfo(font).pixelSize();
-    }
-    return m_lastPixelSize;
-}
-
-float ZTTextManager::labelFontSize(const QFont& font, double f)
-{
-    return float(matchedPixelSize(font) * f);
+    // The scheduler may hold the ticker longer than this manager lives.
+    m_ticker->disarm();
+    m_ticker->release();
 }
 
 bool ZTTextManager::canCreateNodeFromItem(QObject* item)
 {
     return SceneGraphWrapper::inherits("QQuickText", item);
-}
-
-ZTTextAlignment ZTTextManager::qtToSceneGraphAlignment(Qt::Alignment alignment)
-{
-    if (alignment == Qt::AlignLeft)
-        return kZTTextAlignmentLeft;
-    if (alignment == Qt::AlignRight)
-        return kZTTextAlignmentRight;
-    return kZTTextAlignmentCenter;
-}
-
-int ZTTextManager::getWidthForSceneGraph(const QQuickItem* item)
-{
-    return int(item->width());
 }
 
 double ZTTextManager::labelScaleFactor(QQuickItem* item)
@@ -106,114 +40,127 @@ double ZTTextManager::labelScaleFactor(QQuickItem* item)
     return std::isfinite(f) && f > 1e-6 ? f : 1.0;
 }
 
-ZTLabelTTF* ZTTextManager::labelOf(QObject* item) const
+ZTTextLayoutNode* ZTTextManager::textNodeOf(QObject* item) const
 {
     ZTNode* node = getNodeFromObject(item);
-    return node ? dynamic_cast<ZTLabelTTF*>(node->getChildByTag(0)) : nullptr;
+    return node ? dynamic_cast<ZTTextLayoutNode*>(node->getChildByTag(0)) : nullptr;
+}
+
+void ZTTextManager::resolveFontFile(QQuickText* text)
+{
+    QFont font = text->font();
+    const QString family = font.family();
+    if (!family.endsWith(QLatin1String(".ttf"), Qt::CaseInsensitive))
+        return;
+    // A game names its own font by its file: Qt lays the text out in the family the file holds.
+    const QString path = SceneGraphWrapper::getPlatformUrlString(QUrl(family));
+    const QString held = QString::fromStdString(ZTImage::fontFamily(path.toUtf8().constData()));
+    if (held.isEmpty() || held == path || held == family)
+        return;
+    font.setFamily(held);
+    text->setFont(font);
 }
 
 ZTNode* ZTTextManager::createNodeFromItem(QObject* item, ZTNode* parentNode)
 {
-    QQuickItem* quickItem = SceneGraphWrapper::castItem(item);
+    auto* text = qobject_cast<QQuickText*>(item);
     ZTNode* node = createBaseNodeAndAddToParent(item, parentNode);
-    if (!node || !quickItem)
+    if (!node || !text)
         return node;
-    const double f = labelScaleFactor(quickItem);
-    const QString text = item->property("text").toString();
-    const QFont font = item->property("font").value<QFont>();
-
-    QString fontName = font.family();
-    const bool fontFile = fontName.endsWith(QLatin1String(".ttf"), Qt::CaseInsensitive);
-    if (fontFile)
-        fontName = SceneGraphWrapper::getPlatformUrlString(QUrl(fontName));
-    else if (font.weight() > QFont::Normal)
-        fontName += QLatin1String("-Bold");
-    const auto alignment =
-        qtToSceneGraphAlignment(Qt::Alignment(item->property("horizontalAlignment").toInt()));
-
-    // Texts of games change often (scores, timers), and nothing else sees their labels' textures.
-    ZTLabelTTF* label = ztMakeAutoreleased<ZTLabelTTF>([&](ZTLabelTTF* made) {
-        made->setDrawnOnSheet(true);
-        return made->initWithString(text.toLocal8Bit().constData(), labelBox(quickItem, f), alignment,
-                                    fontName.toLocal8Bit().constData(), labelFontSize(font, f));
-    });
-    if (label) {
-        label->setColor(sceneGraphColor(textColor(item)));
-        label->setAnchorPoint(ZTPoint(0, 1));
-        label->setScale(float(1 / f));
-        node->addChild(label, 0, 0);
-    }
+    resolveFontFile(text);
+    ZTTextLayoutNode* drawing = ZTTextLayoutNode::node();
+    node->addChild(drawing, 0, 0);
     applyItemPropertiesToNode(item, node);
     applyTransformOriginToNode(item, node);
-
-    sceneGraphWrapper().connectItemSignals(item, this);
-    ItemSignalRelay::connectSignal(item, SIGNAL(textChanged(QString)), this,
-                                   [this, quickItem] { textChanged(quickItem); });
-    ItemSignalRelay::connectSignal(item, SIGNAL(fontChanged(QFont)), this,
-                                   [this, quickItem] { updateTextItem(quickItem); });
-    ItemSignalRelay::connectSignal(item, SIGNAL(colorChanged()), this,
-                                   [this, quickItem] { colorChanged(quickItem); });
     insertNodeWithObjectAsKey(item, node);
-    connectOpacityChangedSignals(quickItem);
+    drawText(text);
+
+    // Everything that changes the text's layout or colours marks it.
+    const auto mark = [this, text] { markText(text); };
+    connect(text, &QQuickText::textChanged, this, mark);
+    connect(text, &QQuickText::fontChanged, this, [this, text] {
+        resolveFontFile(text);
+        markText(text);
+    });
+    connect(text, &QQuickText::colorChanged, this, mark);
+    connect(text, &QQuickText::linkColorChanged, this, mark);
+    connect(text, &QQuickText::styleChanged, this, mark);
+    connect(text, &QQuickText::styleColorChanged, this, mark);
+    connect(text, &QQuickText::effectiveHorizontalAlignmentChanged, this, mark);
+    connect(text, &QQuickText::verticalAlignmentChanged, this, mark);
+    connect(text, &QQuickText::wrapModeChanged, this, mark);
+    connect(text, &QQuickText::elideModeChanged, this, mark);
+    connect(text, &QQuickText::textFormatChanged, this, mark);
+    connect(text, &QQuickText::lineCountChanged, this, mark);
+    connect(text, &QQuickText::contentSizeChanged, this, mark);
+    connect(text, &QQuickText::lineHeightChanged, this, mark);
+    connect(text, &QQuickText::topPaddingChanged, this, mark);
+    connect(text, &QQuickText::leftPaddingChanged, this, mark);
+    connect(text, &QQuickText::renderTypeChanged, this, mark);
+    sceneGraphWrapper().connectItemSignals(item, this);
+    connectOpacityChangedSignals(text);
     updateOpacityFromItem(item);
+    m_ticker->start();
     return node;
 }
 
-void ZTTextManager::textChanged(QQuickItem* item)
+void ZTTextManager::markText(QQuickItem* item)
 {
-    ZTLabelTTF* label = labelOf(item);
-    if (!label)
+    if (m_markedSet.contains(item))
+        return;
+    m_markedSet.insert(item);
+    m_marked.append(item);
+}
+
+void ZTTextManager::drawMarkedTexts()
+{
+    if (m_marked.isEmpty())
+        return;
+    // Texts marked while these are drawn wait for the next frame.
+    const QList<QPointer<QQuickItem>> marked = std::move(m_marked);
+    m_marked.clear();
+    m_markedSet.clear();
+    for (const QPointer<QQuickItem>& item : marked) {
+        if (item)
+            drawText(item);
+    }
+}
+
+void ZTTextManager::drawText(QQuickItem* item)
+{
+    ZTTextLayoutNode* drawing = textNodeOf(item);
+    if (!drawing)
         return;
     const double f = labelScaleFactor(item);
-    label->setFontSize(labelFontSize(fontProperty.read(item).value<QFont>(), f));
-    label->setScale(float(1 / f));
-    label->setDimensions(labelBox(item, f));
-    label->setString(textProperty.read(item).toString().toLocal8Bit().constData());
+    drawing->setScale(float(1 / f));
+    TextDrawing::fill(item, drawing, f);
 }
 
 void ZTTextManager::itemSizeChanged(QQuickItem* item)
 {
-    updateTextItem(item);
+    markText(item);
     AbstractZTNodeManager::itemSizeChanged(item);
-}
-
-void ZTTextManager::updateTextItem(QQuickItem* item)
-{
-    ZTLabelTTF* label = labelOf(item);
-    if (!label)
-        return;
-    const double f = labelScaleFactor(item);
-    const ZTSize box = labelBox(item, f);
-    const float fontSize = labelFontSize(fontProperty.read(item).value<QFont>(), f);
-    if (box.width == label->getDimensions().width && box.height == label->getDimensions().height &&
-        fontSize == label->getFontSize())
-        return;
-    label->setFontSize(fontSize);
-    label->setDimensions(box);
-    label->setScale(float(1 / f));
-    label->setString(textProperty.read(item).toString().toLocal8Bit().constData());
-}
-
-void ZTTextManager::colorChanged(QQuickItem* item)
-{
-    if (ZTLabelTTF* label = labelOf(item))
-        label->setColor(sceneGraphColor(textColor(item)));
-    updateOpacityFromItem(item);
 }
 
 void ZTTextManager::updateOpacityFromItem(QObject* item)
 {
     ZTNode* node = getNodeFromObject(item);
-    ZTLabelTTF* label = labelOf(item);
+    ZTTextLayoutNode* drawing = textNodeOf(item);
     QQuickItem* quickItem = SceneGraphWrapper::castItem(item);
-    if (!node || !label || !quickItem)
+    if (!node || !drawing || !quickItem)
         return;
     const double opacity = effectiveOpacity(quickItem);
-    label->setOpacity(GLubyte(int(opacity * 255.0)));
+    drawing->setOpacity(GLubyte(int(opacity * 255.0)));
     updateVisibilityFromOpacity(quickItem, node, opacity);
 }
 
 void ZTTextManager::itemOpacityChanged(QQuickItem* item)
 {
     updateOpacityFromItem(item);
+}
+
+void ZTTextManager::itemDestroyed(QObject* item)
+{
+    m_markedSet.remove(static_cast<QQuickItem*>(item));
+    AbstractZTNodeManager::itemDestroyed(item);
 }

@@ -2,55 +2,59 @@
 
 #include "abstractztnodemanager.h"
 
-#include "textures/ZTTexture2D.h"
+#include <QList>
+#include <QPointer>
+#include <QSet>
 
-#include <QColor>
-#include <QFont>
-
+class AfterPassTicker;
 class QQuickItem;
+class QQuickText;
 
 namespace zanth2d {
-class ZTLabelTTF;
+class ZTTextLayoutNode;
 }
 
-// Mirrors QML Text items: the base node carries the item's transform like every node, and one label
-// (tag 0) that renders the text in the item's font, colour, horizontal alignment and box. The label is
-// rendered at the item's scale in the window, so that text stays sharp in a scaled scene, and scaled
-// back by the same factor. The family, weight and alignment are taken when the node is made.
+// Mirrors QML Text items: the base node carries the item's transform like every node, and one text layout
+// node (tag 0) that draws the item's text as Qt laid it out for the item (TextDrawing), from glyph atlases
+// shared by every text. The text is drawn at the item's scale in the window, so that it stays sharp in a
+// scaled scene, and scaled back by the same factor. A change of the text, its font, colours, style,
+// alignment or box marks the item; the marked texts are drawn anew once a frame, after the bridge's pass.
 class ZTTextManager : public AbstractZTNodeManager
 {
     Q_OBJECT
 
 public:
     ZTTextManager(SceneGraphWrapper& wrapper, QObject* parent);
+    ~ZTTextManager() override;
 
     bool canCreateNodeFromItem(QObject* item) override;
-    // Returns the base node; the text item's child items hang beside the label.
+    // Returns the base node; the text item's child items hang beside the text.
     zanth2d::ZTNode* createNodeFromItem(QObject* item, zanth2d::ZTNode* parentNode) override;
 
-    // Left and right stay, everything else (centre, justify, combined flags) is centred.
-    static zanth2d::ZTTextAlignment qtToSceneGraphAlignment(Qt::Alignment alignment);
-    static int getWidthForSceneGraph(const QQuickItem* item);
-    // The factor the label is rendered at: the item's scale in the window, or 1 when that is not
-    // positive (an item scaled to nothing or turned upside down).
+    // The factor the text is drawn at: the item's scale in the window, or 1 when that is not positive (an
+    // item scaled to nothing or turned upside down).
     static double labelScaleFactor(QQuickItem* item);
     void updateOpacityFromItem(QObject* item);
+    // The item's text node, or null.
+    zanth2d::ZTTextLayoutNode* textNodeOf(QObject* item) const;
 
-    // Renders the new text at the current factor, size and font size.
-    void textChanged(QQuickItem* item);
-    void colorChanged(QQuickItem* item);
-    // A new box or pixel size renders the text again; the family is kept from creation.
+    // The item's text is drawn anew after this frame's pass.
+    void markText(QQuickItem* item);
+    // Draws every marked text anew; the frame does it by itself.
+    void drawMarkedTexts();
+
     void itemSizeChanged(QQuickItem* item) override;
     void itemOpacityChanged(QQuickItem* item) override;
+    void itemDestroyed(QObject* item) override;
+
+    // A font family naming a font file (ending in ".ttf") is the family that file holds, which the item's
+    // font takes, so that Qt lays the text out in it.
+    static void resolveFontFile(QQuickText* text);
 
 private:
-    // The pixel size of the font Qt matches for a text's font: texts that change every frame ask for the
-    // same font again and again, which Qt would match anew each time.
-    int matchedPixelSize(const QFont& font);
-    float labelFontSize(const QFont& font, double f);
-    void updateTextItem(QQuickItem* item);
-    zanth2d::ZTLabelTTF* labelOf(QObject* item) const;
+    void drawText(QQuickItem* item);
 
-    QFont m_lastFont;
-    int m_lastPixelSize = -1;
+    AfterPassTicker* m_ticker = nullptr;
+    QList<QPointer<QQuickItem>> m_marked;
+    QSet<QQuickItem*> m_markedSet;
 };

@@ -7,6 +7,7 @@
 
 #include "base_nodes/ZTNode.h"
 #include "scenegraphwrapper.h"
+#include "sprite_nodes/ZTImageNode.h"
 #include "sprite_nodes/ZTSprite.h"
 #include "textures/ZTTexture2D.h"
 #include "textures/ZTTextureCache.h"
@@ -52,6 +53,25 @@ QByteArray withImage(const QByteArray& imageProperties, const QByteArray& import
 {
     return "import QtQuick 2.15\n" + imports +
            "Item { width: 100; height: 60\n  Image { objectName: \"image\"; " + imageProperties + " } }\n";
+}
+
+ZTImageNode* imageNodeOf(QQuickItem* item)
+{
+    return ZTSpriteManager::imageNodeOf(engine->wrapper().getNodeFromObject(item));
+}
+
+bool isPurple(const QColor& color)
+{
+    return color.red() > 40 && color.blue() > 40 && color.red() < 215 && color.blue() < 215;
+}
+
+::testing::AssertionResult rectIs(const ZTRect& actual, float x, float y, float width, float height)
+{
+    if (actual.origin.x == x && actual.origin.y == y && actual.size.width == width &&
+        actual.size.height == height)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "(" << actual.origin.x << ", " << actual.origin.y << ", "
+                                         << actual.size.width << ", " << actual.size.height << ")";
 }
 
 } // namespace
@@ -229,6 +249,107 @@ TEST(ImageSprites, clearingTheSceneGraphCachesDropsTheTexturesNoImageShowsAnyMor
     QObject* nativeUtils = engine->view().rootContext()->contextProperty("nativeUtils").value<QObject*>();
     ASSERT_TRUE(QMetaObject::invokeMethod(nativeUtils, "clearSceneGraphTextureCache"));
     EXPECT_EQ(ZTTextureCache::sharedTextureCache()->textureForKey(path.constData()), nullptr);
+}
+
+TEST(ImageSprites, qtQuicksImageIsDrawnInEveryFillModeAsQtQuickPlacesIt)
+{
+    writeHalves("halves.png");
+    // Qt Quick's rectangles of the 20 x 10 picture: the item's (target) and the picture's (source).
+    const struct
+    {
+        const char* properties;
+        ZTRect target;
+        ZTRect source;
+    } cases[] = {
+        {"width: 40; height: 30; fillMode: Image.PreserveAspectFit", ZTRect(0, 5, 40, 20),
+         ZTRect(0, 0, 20, 10)},
+        {"width: 40; height: 30; fillMode: Image.PreserveAspectFit; verticalAlignment: Image.AlignBottom",
+         ZTRect(0, 10, 40, 20), ZTRect(0, 0, 20, 10)},
+        {"width: 40; height: 30; fillMode: Image.PreserveAspectCrop", ZTRect(0, 0, 40, 30),
+         ZTRect(4, 0, 13, 10)},
+        {"width: 80; height: 20; fillMode: Image.PreserveAspectCrop", ZTRect(0, 0, 80, 20),
+         ZTRect(0, 3, 20, 5)},
+        {"width: 50; height: 30; fillMode: Image.Tile", ZTRect(0, 0, 50, 30), ZTRect(-15, -10, 50, 30)},
+        {"width: 50; height: 30; fillMode: Image.Tile; horizontalAlignment: Image.AlignLeft",
+         ZTRect(0, 0, 50, 30), ZTRect(0, -10, 50, 30)},
+        {"width: 50; height: 30; fillMode: Image.TileVertically", ZTRect(0, 0, 50, 30),
+         ZTRect(0, -10, 20, 30)},
+        {"width: 50; height: 30; fillMode: Image.TileHorizontally", ZTRect(0, 0, 50, 30),
+         ZTRect(-15, 0, 50, 10)},
+        {"width: 50; height: 30; fillMode: Image.Pad", ZTRect(15, 10, 20, 10), ZTRect(0, 0, 20, 10)},
+        {"width: 12; height: 6; fillMode: Image.Pad", ZTRect(0, 0, 12, 6), ZTRect(4, 2, 12, 6)},
+    };
+    for (const auto& test : cases) {
+        QQuickItem* root =
+            engine->loadShown(withImage(QByteArray("source: \"images/halves.png\"; ") + test.properties, ""));
+        ZTImageNode* node = imageNodeOf(findItem(root, "image"));
+        ASSERT_NE(node, nullptr) << test.properties;
+        EXPECT_EQ(spriteOf(findItem(root, "image")), nullptr) << test.properties;
+        EXPECT_TRUE(rectIs(node->getTarget(), test.target.origin.x, test.target.origin.y,
+                           test.target.size.width, test.target.size.height))
+            << test.properties;
+        EXPECT_TRUE(rectIs(node->getSource(), test.source.origin.x, test.source.origin.y,
+                           test.source.size.width, test.source.size.height))
+            << test.properties;
+    }
+    // What is drawn: tiles repeat the picture from the aligned one, its left half red.
+    engine->loadShown(
+        withImage("source: \"images/halves.png\"; width: 50; height: 30; fillMode: Image.Tile", ""));
+    const QImage window = engine->grabWindow();
+    EXPECT_TRUE(isRed(window.pixelColor(17, 12)));
+    EXPECT_TRUE(isBlue(window.pixelColor(27, 12)));
+    EXPECT_TRUE(isRed(window.pixelColor(2, 2)));
+    EXPECT_TRUE(isBlue(window.pixelColor(10, 2)));
+    EXPECT_TRUE(isRed(window.pixelColor(37, 22)));
+    // Mirrored in a fill mode, the picture's right half shows on the left.
+    engine->loadShown(withImage("source: \"images/halves.png\"; width: 40; height: 30; "
+                                "fillMode: Image.PreserveAspectFit; mirror: true",
+                                ""));
+    EXPECT_TRUE(isBlue(engine->pixel(5, 15)));
+    EXPECT_TRUE(isRed(engine->pixel(35, 15)));
+}
+
+TEST(ImageSprites, qtQuicksImageAtASourceSizeShowsThePictureLoadedAtThatSize)
+{
+    writeHalves("halves.png");
+    QQuickItem* root =
+        engine->loadShown(withImage("source: \"images/halves.png\"; sourceSize.width: 10", ""));
+    QQuickItem* image = findItem(root, "image");
+    EXPECT_EQ(image->width(), 10.0);
+    EXPECT_EQ(image->height(), 5.0);
+    ZTImageNode* node = imageNodeOf(image);
+    ASSERT_NE(node, nullptr);
+    EXPECT_TRUE(rectIs(node->getSource(), 0, 0, 10, 5));
+    EXPECT_TRUE(isRed(engine->pixel(2, 2)));
+    EXPECT_TRUE(isBlue(engine->pixel(8, 2)));
+    EXPECT_FALSE(isBlue(engine->pixel(11, 2)));
+}
+
+TEST(ImageSprites, anUnsmoothedImageKeepsHardEdgesAndStretchedWholeIsASpriteAgain)
+{
+    writeHalves("halves.png");
+    QQuickItem* root = engine->loadShown("import QtQuick 2.15\nItem { width: 200; height: 40\n"
+                                         "  Image { objectName: \"soft\"; width: 200; height: 10; "
+                                         "source: \"images/halves.png\" }\n"
+                                         "  Image { objectName: \"hard\"; y: 20; width: 200; height: 10; "
+                                         "source: \"images/halves.png\"; smooth: false } }\n");
+    EXPECT_NE(spriteOf(findItem(root, "soft")), nullptr);
+    EXPECT_NE(imageNodeOf(findItem(root, "hard")), nullptr);
+    const QImage window = engine->grabWindow();
+    int softBlends = 0;
+    int hardBlends = 0;
+    for (int x = 90; x < 110; ++x) {
+        softBlends += isPurple(window.pixelColor(x, 5));
+        hardBlends += isPurple(window.pixelColor(x, 25));
+    }
+    EXPECT_GT(softBlends, 3);
+    EXPECT_EQ(hardBlends, 0);
+    QQuickItem* hard = findItem(root, "hard");
+    hard->setSmooth(true);
+    engine->stepFrames(1);
+    EXPECT_EQ(imageNodeOf(hard), nullptr);
+    EXPECT_NE(spriteOf(hard), nullptr);
+    EXPECT_TRUE(isRed(engine->pixel(10, 25)));
 }
 
 int main(int argc, char** argv)

@@ -1,18 +1,22 @@
-// Text items rendered as scene-graph labels, checked by node state and the window's pixels.
+// Text items drawn from Qt's own layout of them through shared glyph atlases, checked by node state, the
+// log and the window's pixels.
 
 #include <gtest/gtest.h>
 
 #include "InProcessEngine.h"
+#include "MessageLog.h"
 
 #include "base_nodes/ZTNode.h"
-#include "label_nodes/ZTLabelTTF.h"
+#include "label_nodes/ZTGlyphAtlas.h"
+#include "label_nodes/ZTTextLayoutNode.h"
 #include "scenegraphwrapper.h"
-#include "sprite_nodes/ZTSprite.h"
-#include "textures/ZTTexture2D.h"
+#include "support/ZTRenderer.h"
 
+#include <QFile>
 #include <QQuickItem>
 
 #include <cmath>
+#include <functional>
 
 using namespace zanth2d;
 
@@ -25,31 +29,61 @@ ZTNode* nodeOf(QQuickItem* item)
     return engine->wrapper().getNodeFromObject(item);
 }
 
-ZTLabelTTF* labelOf(QQuickItem* item)
+ZTTextLayoutNode* textOf(QQuickItem* item)
 {
     ZTNode* node = nodeOf(item);
-    return node ? dynamic_cast<ZTLabelTTF*>(node->getChildByTag(0)) : nullptr;
+    return node ? dynamic_cast<ZTTextLayoutNode*>(node->getChildByTag(0)) : nullptr;
 }
 
-// Red pixels of the window inside and outside a rectangle (window points, origin top left).
-struct RedCount
+// Pixels of the window that pass a test, inside and outside a rectangle (window points, origin top left).
+struct Count
 {
     int inside = 0;
     int outside = 0;
 };
 
-RedCount countRed(const QRect& area)
+Count countPixels(const QRect& area, const std::function<bool(const QColor&)>& passes)
 {
     const QImage window = engine->grabWindow();
-    RedCount count;
+    Count count;
     for (int y = 0; y < window.height(); ++y) {
         for (int x = 0; x < window.width(); ++x) {
-            const QColor c = window.pixelColor(x, y);
-            if (c.red() > 120 && c.green() < 60 && c.blue() < 60)
+            if (passes(window.pixelColor(x, y)))
                 ++(area.contains(x, y) ? count.inside : count.outside);
         }
     }
     return count;
+}
+
+bool isRed(const QColor& c)
+{
+    return c.red() > 120 && c.green() < 60 && c.blue() < 60;
+}
+
+bool isLit(const QColor& c)
+{
+    return c.red() > 60 || c.green() > 60 || c.blue() > 60;
+}
+
+// The rectangle of the window that the lit pixels of the window fill, or an empty one.
+QRect inkBounds(const QRect& within)
+{
+    const QImage window = engine->grabWindow();
+    QRect bounds;
+    for (int y = within.top(); y <= within.bottom(); ++y) {
+        for (int x = within.left(); x <= within.right(); ++x) {
+            if (isLit(window.pixelColor(x, y)))
+                bounds |= QRect(x, y, 1, 1);
+        }
+    }
+    return bounds;
+}
+
+QRect boxOf(QQuickItem* item)
+{
+    const QPointF topLeft = item->mapToScene(QPointF(0, 0));
+    return QRect(int(topLeft.x()), int(topLeft.y()), int(std::ceil(item->width())),
+                 int(std::ceil(item->height())));
 }
 
 QByteArray withText(const QByteArray& textProperties, const QByteArray& around = "")
@@ -63,130 +97,167 @@ QByteArray withText(const QByteArray& textProperties, const QByteArray& around =
 TEST(TextLabels, textIsDrawnInItsColourInsideItsBox)
 {
     QQuickItem* root =
-        engine->load(withText("x: 20; y: 10; text: \"HHHH\"; color: \"red\"; font.pixelSize: 20"));
+        engine->loadShown(withText("x: 20; y: 10; text: \"HHHH\"; color: \"red\"; font.pixelSize: 20"));
     QQuickItem* text = findItem(root, "text");
-    const QRect box(20, 10, int(std::ceil(text->width())), int(std::ceil(text->height())));
-    const RedCount red = countRed(box);
+    const Count red = countPixels(boxOf(text), isRed);
     EXPECT_GT(red.inside, 40);
     EXPECT_EQ(red.outside, 0);
-    ZTLabelTTF* label = labelOf(text);
-    ASSERT_NE(label, nullptr);
-    EXPECT_EQ(label->getFontSize(), 20.0f);
-    EXPECT_EQ(label->getDimensions().width, float(int(text->width())));
+    ASSERT_NE(textOf(text), nullptr);
+    EXPECT_EQ(textOf(text)->glyphCount(), 4u);
 }
 
 TEST(TextLabels, aMovedAndTurnedTextIsTransformedOnce)
 {
-    QQuickItem* root = engine->load(withText("x: 100; y: 20; rotation: 90; transformOrigin: Item.TopLeft\n"
-                                             "    text: \"HHHH\"; color: \"red\"; font.pixelSize: 20"));
+    QQuickItem* root =
+        engine->loadShown(withText("x: 100; y: 20; rotation: 90; transformOrigin: Item.TopLeft\n"
+                                   "    text: \"HHHH\"; color: \"red\"; font.pixelSize: 20"));
     QQuickItem* text = findItem(root, "text");
     engine->stepFrames(1);
-    EXPECT_EQ(labelOf(text)->getRotation(), 0.0f);
-    EXPECT_EQ(labelOf(text)->getPosition().x, 0.0f);
+    EXPECT_EQ(textOf(text)->getRotation(), 0.0f);
+    EXPECT_EQ(textOf(text)->getPosition().x, 0.0f);
     EXPECT_EQ(nodeOf(text)->getRotation(), 90.0f);
     // Turned a quarter clockwise about its top-left corner, the text runs down the left of x = 100.
     const int width = int(std::ceil(text->width()));
     const int height = int(std::ceil(text->height()));
-    const RedCount red = countRed(QRect(100 - height, 20, height + 1, width + 1));
+    const Count red = countPixels(QRect(100 - height, 20, height + 1, width + 1), isRed);
     EXPECT_GT(red.inside, 40);
     EXPECT_EQ(red.outside, 0);
 }
 
-TEST(TextLabels, aTextInAScaledSceneRendersAtTheSceneScaleAndIsScaledBack)
+TEST(TextLabels, aTextInAScaledSceneIsDrawnAtTheSceneScaleAndScaledBack)
 {
-    QQuickItem* root = engine->load(withText("text: \"Hi\"; font.pixelSize: 10; height: 15.5",
-                                             "transform: Scale { xScale: 2; yScale: 2 }"));
-    QQuickItem* text = findItem(root, "text");
-    ZTLabelTTF* label = labelOf(text);
-    EXPECT_EQ(label->getFontSize(), 20.0f);
-    EXPECT_EQ(label->getDimensions().width, float(2 * int(text->width())));
-    EXPECT_EQ(label->getDimensions().height, 31.0f);
-    EXPECT_EQ(label->getScaleX(), 0.5f);
-    EXPECT_EQ(nodeOf(text)->getScaleX(), 1.0f);
+    QQuickItem* root = engine->loadShown(withText("text: \"Hi\"; font.pixelSize: 10; height: 15.5",
+                                                  "transform: Scale { xScale: 2; yScale: 2 }"));
+    ZTTextLayoutNode* drawn = textOf(findItem(root, "text"));
+    ASSERT_NE(drawn, nullptr);
+    EXPECT_EQ(drawn->getScaleX(), 0.5f);
+    ASSERT_EQ(drawn->atlases().size(), 1u);
+    // Glyphs of twice the size, from that size's atlas.
+    EXPECT_NE(drawn->atlases().front()->atlasName().find("|20.0000|"), std::string::npos)
+        << drawn->atlases().front()->atlasName();
+    EXPECT_EQ(nodeOf(findItem(root, "text"))->getScaleX(), 1.0f);
 }
 
-TEST(TextLabels, aTextScaledToNothingGetsAFiniteLabelScaleAndShowsWhenScaledBack)
+TEST(TextLabels, aTextScaledToNothingGetsAFiniteScaleAndShowsWhenScaledBack)
 {
-    QQuickItem* root = engine->load(withText("x: 20; y: 20; scale: 0; transformOrigin: Item.TopLeft\n"
-                                             "    text: \"HHHH\"; color: \"red\"; font.pixelSize: 20"));
+    QQuickItem* root = engine->loadShown(withText("x: 20; y: 20; scale: 0; transformOrigin: Item.TopLeft\n"
+                                                  "    text: \"HHHH\"; color: \"red\"; font.pixelSize: 20"));
     QQuickItem* text = findItem(root, "text");
-    ZTLabelTTF* label = labelOf(text);
-    ASSERT_NE(label, nullptr);
-    EXPECT_TRUE(std::isfinite(label->getScaleX()));
+    ZTTextLayoutNode* drawn = textOf(text);
+    ASSERT_NE(drawn, nullptr);
+    EXPECT_TRUE(std::isfinite(drawn->getScaleX()));
     text->setScale(1);
     engine->stepFrames(1);
-    EXPECT_EQ(label->getScaleX(), 1.0f);
-    EXPECT_GT(countRed(QRect(20, 20, int(text->width()) + 1, int(text->height()) + 1)).inside, 40);
+    EXPECT_EQ(drawn->getScaleX(), 1.0f);
+    EXPECT_GT(countPixels(QRect(20, 20, int(text->width()) + 1, int(text->height()) + 1), isRed).inside, 40);
 }
 
-TEST(TextLabels, fontFilesKeepTheirNameAndBoldFamiliesAskForTheBoldFace)
+TEST(TextLabels, aFontFileFamilyDrawsInTheFontTheFileHolds)
 {
-    QQuickItem* root =
-        engine->load("import QtQuick 2.15\nItem { width: 200; height: 120\n"
-                     "  Text { objectName: \"file\"; text: \"a\"; font.family: \"fonts/Face.TTF\"; "
-                     "font.bold: true }\n"
-                     "  Text { objectName: \"bold\"; text: \"a\"; font.family: \"PT Sans\"; "
-                     "font.bold: true }\n"
-                     "  Text { objectName: \"plain\"; text: \"a\"; font.family: \"PT Sans\" } }\n");
-    EXPECT_STREQ(labelOf(findItem(root, "file"))->getFontName(), "fonts/Face.TTF");
-    EXPECT_STREQ(labelOf(findItem(root, "bold"))->getFontName(), "PT Sans-Bold");
-    EXPECT_STREQ(labelOf(findItem(root, "plain"))->getFontName(), "PT Sans");
+    // A face installed with the system's fonts, copied under a name of the game's own.
+    const QString face = "/usr/share/fonts/truetype/liberation/LiberationSerif-Regular.ttf";
+    ASSERT_TRUE(QFile::exists(face));
+    QDir().mkpath(engine->folder() + "/fonts");
+    QFile::remove(engine->folder() + "/fonts/Face.TTF");
+    ASSERT_TRUE(QFile::copy(face, engine->folder() + "/fonts/Face.TTF"));
+    QQuickItem* root = engine->loadShown(
+        "import QtQuick 2.15\nItem { width: 200; height: 80\n"
+        "  Text { objectName: \"file\"; text: \"Wavy\"; font.family: \"fonts/Face.TTF\"; font.pixelSize: 24; "
+        "color: \"white\" }\n"
+        "  Text { objectName: \"family\"; y: 40; text: \"Wavy\"; font.family: \"Liberation Serif\"; "
+        "font.pixelSize: 24; color: \"white\" } }\n");
+    EXPECT_EQ(findItem(root, "file")->property("font").value<QFont>().family(), QString("Liberation Serif"));
+    const QImage window = engine->grabWindow();
+    EXPECT_EQ(window.copy(0, 0, 200, 40), window.copy(0, 40, 200, 40));
 }
 
-TEST(TextLabels, justifiedTextIsCentredAndLeftAndRightStay)
+TEST(TextLabels, alignmentsAndJustificationAreQtsOwn)
 {
-    QQuickItem* root = engine->load(
-        "import QtQuick 2.15\nItem { width: 200; height: 120\n"
-        "  Text { objectName: \"justify\"; text: \"a\"; horizontalAlignment: Text.AlignJustify }\n"
-        "  Text { objectName: \"right\"; text: \"a\"; horizontalAlignment: Text.AlignRight }\n"
-        "  Text { objectName: \"left\"; text: \"a\" } }\n");
-    EXPECT_EQ(labelOf(findItem(root, "justify"))->getAlignment(), kZTTextAlignmentCenter);
-    EXPECT_EQ(labelOf(findItem(root, "right"))->getAlignment(), kZTTextAlignmentRight);
-    EXPECT_EQ(labelOf(findItem(root, "left"))->getAlignment(), kZTTextAlignmentLeft);
+    engine->loadShown(
+        "import QtQuick 2.15\nItem { width: 300; height: 160\n"
+        "  Text { y: 0; width: 300; text: \"Left\"; color: \"white\"; font.pixelSize: 16 }\n"
+        "  Text { y: 30; width: 300; text: \"Right\"; color: \"white\"; font.pixelSize: 16;\n"
+        "         horizontalAlignment: Text.AlignRight }\n"
+        "  Text { y: 60; width: 300; text: \"Middle\"; color: \"white\"; font.pixelSize: 16;\n"
+        "         horizontalAlignment: Text.AlignHCenter }\n"
+        "  Text { y: 90; width: 300; wrapMode: Text.WordWrap; horizontalAlignment: Text.AlignJustify;\n"
+        "         text: \"Spread words across the whole line of the box and on to the next\";\n"
+        "         color: \"white\"; font.pixelSize: 16 } }\n");
+    engine->grabWindow().save("/tmp/qfpics/align.png");
+    const QRect left = inkBounds(QRect(0, 0, 300, 25));
+    const QRect right = inkBounds(QRect(0, 30, 300, 25));
+    const QRect middle = inkBounds(QRect(0, 60, 300, 25));
+    const QRect justified = inkBounds(QRect(0, 90, 300, 20));
+    EXPECT_LE(left.left(), 2);
+    EXPECT_GE(right.right(), 296);
+    EXPECT_NEAR(middle.center().x(), 150, 3);
+    EXPECT_LE(justified.left(), 2);
+    EXPECT_GE(justified.right(), 294);
 }
 
-TEST(TextLabels, onlyChangesOfBoxOrPixelSizeRenderAgain)
+TEST(TextLabels, aChangedTextIsLaidOutOnceAFrameAndDrawsOnlyGlyphsNotSeenBefore)
 {
-    QQuickItem* root = engine->load(
-        withText("width: 80; height: 20; text: \"Hello\"; font.family: \"PT Sans\"; font.pixelSize: 12"));
+    QQuickItem* root = engine->loadShown(
+        withText("text: \"12\"; font.family: \"PT Sans\"; font.pixelSize: 17; color: \"white\""));
     QQuickItem* text = findItem(root, "text");
-    ZTLabelTTF* label = labelOf(text);
-    const unsigned long rendered = label->getPicturesRendered();
-    text->setWidth(80.4);
-    EXPECT_EQ(label->getPicturesRendered(), rendered);
+    ZTTextLayoutNode* drawn = textOf(text);
+    text->setProperty("text", "21");
+    engine->stepFrames(1);
+    const unsigned long pictures = drawn->picturesDrawn();
+    const unsigned long layouts = drawn->layoutsTaken();
+    // Three changes in one frame: the frame draws the last once, from glyphs the atlas already holds.
+    text->setProperty("text", "1");
+    text->setProperty("color", QColor(Qt::yellow));
+    text->setProperty("text", "12");
+    engine->stepFrames(1);
+    EXPECT_EQ(drawn->layoutsTaken(), layouts + 1);
+    EXPECT_EQ(drawn->picturesDrawn(), pictures);
+    EXPECT_EQ(drawn->glyphCount(), 2u);
+    // Another family is another font, drawn anew.
     QFont font = text->property("font").value<QFont>();
     font.setFamily("Liberation Serif");
     text->setProperty("font", font);
-    EXPECT_EQ(label->getPicturesRendered(), rendered);
-    EXPECT_STREQ(label->getFontName(), "PT Sans");
-    font.setPixelSize(16);
-    text->setProperty("font", font);
-    EXPECT_EQ(label->getPicturesRendered(), rendered + 1);
-    EXPECT_EQ(label->getFontSize(), 16.0f);
-    text->setProperty("text", "Changed");
-    EXPECT_EQ(label->getPicturesRendered(), rendered + 2);
-    EXPECT_STREQ(label->getString(), "Changed");
+    engine->stepFrames(1);
+    EXPECT_GT(drawn->picturesDrawn(), pictures);
+    ASSERT_EQ(drawn->atlases().size(), 1u);
+    EXPECT_NE(drawn->atlases().front()->atlasName().find("Liberation Serif"), std::string::npos);
 }
 
-TEST(TextLabels, colourAndOpacityChangesReachTheLabel)
+TEST(TextLabels, colourAndOpacityChangesReachTheText)
 {
-    QQuickItem* root = engine->load(withText("text: \"Hi\"; color: \"red\""));
+    QQuickItem* root = engine->loadShown(withText("text: \"HHH\"; color: \"red\"; font.pixelSize: 20"));
     QQuickItem* text = findItem(root, "text");
     text->setProperty("color", QColor(Qt::blue));
-    EXPECT_EQ(labelOf(text)->getColor().b, 255);
-    EXPECT_EQ(labelOf(text)->getColor().r, 0);
+    engine->stepFrames(1);
+    EXPECT_EQ(countPixels(boxOf(text), isRed).inside, 0);
+    EXPECT_GT(countPixels(boxOf(text), [](const QColor& c) { return c.blue() > 200 && c.red() < 40; }).inside,
+              20);
     text->setOpacity(0.5);
-    EXPECT_EQ(labelOf(text)->getOpacity(), 127);
+    EXPECT_EQ(textOf(text)->getOpacity(), 127);
     text->setOpacity(0);
     EXPECT_FALSE(nodeOf(text)->getIsVisible());
+}
+
+TEST(TextLabels, aColoursOwnAlphaFadesTheText)
+{
+    QQuickItem* root = engine->loadShown(
+        withText("text: \"HHH\"; color: Qt.rgba(1, 0, 0, 0.5); font.pixelSize: 24; font.bold: true"));
+    int brightest = 0;
+    const QImage window = engine->grabWindow();
+    const QRect box = boxOf(findItem(root, "text"));
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        for (int x = box.left(); x <= box.right(); ++x)
+            brightest = std::max(brightest, window.pixelColor(x, y).red());
+    }
+    EXPECT_NEAR(brightest, 128, 4);
 }
 
 TEST(TextLabels, theChildrenOfATextHangFromItsNodeUnscaled)
 {
     QQuickItem* root =
-        engine->load(withText("text: \"Hi\"; Rectangle { objectName: \"badge\"; x: 5; width: 4; "
-                              "height: 4 }",
-                              "transform: Scale { xScale: 2; yScale: 2 }"));
+        engine->loadShown(withText("text: \"Hi\"; Rectangle { objectName: \"badge\"; x: 5; width: 4; "
+                                   "height: 4 }",
+                                   "transform: Scale { xScale: 2; yScale: 2 }"));
     QQuickItem* text = findItem(root, "text");
     ZTNode* badge = nodeOf(findItem(root, "badge"));
     ASSERT_NE(badge, nullptr);
@@ -194,47 +265,123 @@ TEST(TextLabels, theChildrenOfATextHangFromItsNodeUnscaled)
     EXPECT_EQ(badge->getPosition().x, 5.0f);
 }
 
-TEST(TextLabels, aTurnedTextCutByItsBoxShowsWhatATextureOfItsOwnWould)
+TEST(TextLabels, aTurnedTextShowsItsGlyphsInsideItsTurnedBox)
 {
-    // Its line is taller than its box: the picture is lit to its top and bottom rows, which a turned
-    // text filters with what lies beyond them.
-    QQuickItem* root = engine->load(withText("x: 40.5; y: 30.25; rotation: 30; width: 60; height: 8\n"
-                                             "    text: \"HHHH\"; color: \"white\"; font.pixelSize: 20"));
+    QQuickItem* root =
+        engine->loadShown(withText("x: 60.5; y: 30.25; rotation: 30; transformOrigin: Item.TopLeft\n"
+                                   "    text: \"HHHH\"; color: \"white\"; font.pixelSize: 20"));
     QQuickItem* text = findItem(root, "text");
-    ZTLabelTTF* label = labelOf(text);
-    ASSERT_NE(label, nullptr);
-    ASSERT_NE(label->getTexture(), nullptr);
-    const QImage shown = engine->grabWindow();
-
-    auto* texture = new ZTTexture2D();
-    ASSERT_TRUE(texture->initWithString(label->getString(), label->getDimensions(), label->getAlignment(),
-                                        label->getFontName(), label->getFontSize()));
-    ZTSprite* own = ZTSprite::spriteWithTexture(texture);
-    texture->release();
-    own->setAnchorPoint(label->getAnchorPoint());
-    own->setPosition(label->getPosition());
-    own->setScaleX(label->getScaleX());
-    own->setScaleY(label->getScaleY());
-    own->setColor(label->getColor());
-    own->setOpacity(label->getOpacity());
-    nodeOf(text)->addChild(own, label->getZOrder(), 1);
-    label->setIsVisible(false);
-    engine->stepFrames(1);
-    const QImage reference = engine->grabWindow();
-    nodeOf(text)->removeChild(own, true);
-    label->setIsVisible(true);
-
-    ASSERT_EQ(shown.size(), reference.size());
-    int lit = 0;
-    int differing = 0;
-    for (int y = 0; y < reference.height(); ++y) {
-        for (int x = 0; x < reference.width(); ++x) {
-            lit += qRed(reference.pixel(x, y)) > 40;
-            differing += shown.pixel(x, y) != reference.pixel(x, y);
+    QPolygonF box;
+    for (const QPointF& corner :
+         {QPointF(-1, -1), QPointF(text->width() + 1, -1), QPointF(text->width() + 1, text->height() + 1),
+          QPointF(-1, text->height() + 1)})
+        box << text->mapToScene(corner);
+    const QImage window = engine->grabWindow();
+    int inside = 0;
+    int outside = 0;
+    for (int y = 0; y < window.height(); ++y) {
+        for (int x = 0; x < window.width(); ++x) {
+            if (isLit(window.pixelColor(x, y)))
+                ++(box.containsPoint(QPointF(x + 0.5, y + 0.5), Qt::OddEvenFill) ? inside : outside);
         }
     }
-    EXPECT_GT(lit, 40);
-    EXPECT_EQ(differing, 0);
+    EXPECT_GT(inside, 80);
+    EXPECT_EQ(outside, 0);
+}
+
+TEST(TextLabels, stylesDrawTheirColourAroundBelowOrAboveTheGlyphs)
+{
+    QQuickItem* root = engine->loadShown(
+        "import QtQuick 2.15\nItem { width: 300; height: 120\n"
+        "  Text { objectName: \"plain\"; text: \"HH\"; color: \"white\"; font.pixelSize: 30 }\n"
+        "  Text { objectName: \"outline\"; x: 60; text: \"HH\"; color: \"white\"; font.pixelSize: 30;\n"
+        "         style: Text.Outline; styleColor: \"red\" }\n"
+        "  Text { objectName: \"raised\"; x: 120; text: \"HH\"; color: \"white\"; font.pixelSize: 30;\n"
+        "         style: Text.Raised; styleColor: \"red\" }\n"
+        "  Text { objectName: \"sunken\"; x: 180; text: \"HH\"; color: \"white\"; font.pixelSize: 30;\n"
+        "         style: Text.Sunken; styleColor: \"red\"; renderType: Text.NativeRendering } }\n");
+    EXPECT_EQ(countPixels(boxOf(findItem(root, "plain")), isRed).inside, 0);
+    EXPECT_GT(countPixels(boxOf(findItem(root, "outline")), isRed).inside, 30);
+    // The style's copy a pixel down shows under the glyphs' bottom edge, a pixel up over their top edge.
+    const QRect raised = inkBounds(boxOf(findItem(root, "raised")));
+    const QRect sunken = inkBounds(boxOf(findItem(root, "sunken")));
+    const QImage window = engine->grabWindow();
+    const auto redRow = [&window](const QRect& ink, int y) {
+        int red = 0;
+        for (int x = ink.left(); x <= ink.right(); ++x)
+            red += isRed(window.pixelColor(x, y));
+        return red;
+    };
+    EXPECT_GT(redRow(raised, raised.bottom()), 4);
+    EXPECT_EQ(redRow(raised, raised.top()), 0);
+    EXPECT_GT(redRow(sunken, sunken.top()), 4);
+    EXPECT_EQ(redRow(sunken, sunken.bottom()), 0);
+}
+
+TEST(TextLabels, richAndStyledTextShowTheirFormatsNotTheirTags)
+{
+    QQuickItem* root = engine->loadShown(
+        "import QtQuick 2.15\nItem { width: 300; height: 80\n"
+        "  Text { objectName: \"rich\"; textFormat: Text.RichText; font.pixelSize: 20; color: \"white\";\n"
+        "         text: \"<b>A</b><font color='#ff0000'>B</font>\" }\n"
+        "  Text { objectName: \"styled\"; y: 40; font.pixelSize: 20; color: \"white\";\n"
+        "         text: \"<i>C</i><font color='#ff0000'>D</font>\" } }\n");
+    for (const char* name : {"rich", "styled"}) {
+        QQuickItem* text = findItem(root, name);
+        EXPECT_EQ(textOf(text)->glyphCount(), 2u) << name;
+        EXPECT_GT(countPixels(boxOf(text), isRed).inside, 10) << name;
+    }
+}
+
+TEST(TextLabels, wrappedAndElidedTextKeepQtsLines)
+{
+    QQuickItem* root = engine->loadShown(
+        "import QtQuick 2.15\nItem { width: 300; height: 200\n"
+        "  Text { objectName: \"wrapped\"; width: 80; wrapMode: Text.WordWrap; color: \"white\";\n"
+        "         font.pixelSize: 14; text: \"one two three four five six\" }\n"
+        "  Text { objectName: \"elided\"; y: 150; width: 80; elide: Text.ElideRight; color: \"white\";\n"
+        "         font.pixelSize: 14; text: \"one two three four five six\" } }\n");
+    QQuickItem* wrapped = findItem(root, "wrapped");
+    ASSERT_GT(wrapped->property("lineCount").toInt(), 2);
+    const QRect ink = inkBounds(boxOf(wrapped));
+    EXPECT_GT(ink.height(), 2 * 14);
+    EXPECT_LE(ink.right(), 80);
+    QQuickItem* elided = findItem(root, "elided");
+    EXPECT_TRUE(elided->property("truncated").toBool());
+    EXPECT_LT(textOf(elided)->glyphCount(), 21u);
+    // What is left of the line and its ellipsis is drawn.
+    const QRect elidedInk = inkBounds(QRect(0, 150, 300, 30));
+    EXPECT_GT(elidedInk.width(), 40);
+    EXPECT_LE(elidedInk.right(), 80);
+}
+
+TEST(TextLabels, theTextsOfOneFontAreOneDrawCall)
+{
+    QByteArray qml = "import QtQuick 2.15\nItem { width: 300; height: 300\n";
+    for (int i = 0; i < 30; ++i)
+        qml += "  Text { x: " + QByteArray::number(i % 5 * 60) + "; y: " + QByteArray::number(i / 5 * 40) +
+               "; text: \"Score " + QByteArray::number(i) + "\"; font.pixelSize: 14; color: \"white\" }\n";
+    engine->loadShown(qml + "}\n");
+    ZTRenderer* renderer = ZTRenderer::sharedRenderer();
+    renderer->resetDrawCalls();
+    engine->stepFrames(1);
+    EXPECT_EQ(renderer->getDrawCalls(), 1u);
+}
+
+TEST(TextLabels, partsTheEngineCannotDrawAreLeftOutAndToldOnce)
+{
+    MessageLog log;
+    const QByteArray richList = "text: \"<ul><li>one</li><li>two</li></ul>\"; textFormat: Text.RichText";
+    QQuickItem* root = engine->loadShown("import QtQuick 2.15\nItem { width: 200; height: 120\n"
+                                         "  Text { objectName: \"one\"; " +
+                                         richList +
+                                         " }\n"
+                                         "  Text { y: 60; " +
+                                         richList + " } }\n");
+    const QStringList told = log.lines().filter("Zanth does not draw the markers of lists");
+    EXPECT_EQ(told.size(), 1) << log.lines().join('\n').toStdString();
+    // The words themselves are drawn.
+    EXPECT_EQ(textOf(findItem(root, "one"))->glyphCount(), 6u);
 }
 
 int main(int argc, char** argv)

@@ -107,6 +107,19 @@ public:
         return view().rootObject();
     }
 
+    // load(), then frames until the window shows the new root item at its size: a window that grew draws
+    // its new size a frame after it reports it.
+    QQuickItem* loadShown(const QByteArray& qml)
+    {
+        QQuickItem* root = load(qml);
+        if (!root)
+            return nullptr;
+        const QSize wanted(int(root->width()), int(root->height()));
+        if (stepFramesUntil([this, &wanted] { return grabWindow().size() == wanted; }))
+            stepFrames(1);
+        return root;
+    }
+
     // Runs whole frames of the director: the frame pump, the batch, drawing and the buffer swap.
     void stepFrames(int count = 1)
     {

@@ -170,7 +170,7 @@ void ZTClipNode::drawClipped()
     glStencilOp(GL_REPLACE, GL_KEEP, GL_KEEP);
     ZTGLStack::pushMatrix();
     float matrix[16];
-    const ZTAffineTransform t = nodeToParentTransform();
+    const ZTAffineTransform t = stencilTransform();
     CGAffineToGL(&t, matrix);
     glMultMatrixf(matrix);
     if (m_fVertexZ != 0.0f) {

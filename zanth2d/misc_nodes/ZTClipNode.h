@@ -35,6 +35,10 @@ public:
     // Stencil bits of the context, -1 before the first clipping node.
     static int getStencilBits();
 
+protected:
+    // The transform the clip shape is drawn with, in the parent's space: this node's own.
+    virtual ZTAffineTransform stencilTransform() { return nodeToParentTransform(); }
+
 private:
     void drawClipped();
 

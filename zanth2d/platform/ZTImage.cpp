@@ -157,6 +157,11 @@ QString fontFamilyFor(const char* pFontName)
 
 } // namespace
 
+std::string ZTImage::fontFamily(const char* pFontName)
+{
+    return fontFamilyFor(pFontName).toStdString();
+}
+
 ZTImage::~ZTImage()
 {
     delete[] m_pData;

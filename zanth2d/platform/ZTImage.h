@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <string>
 
 namespace zanth2d {
 
@@ -58,6 +59,9 @@ public:
     // Draws the text as initWithString would render it, as coverage into the target, when it is one plain
     // line of text; false for text that initWithString lays out through Qt (the target may have been
     // asked for its pixels then, but nothing is drawn), empty text and unusable sizes.
+    // The family text of this font name is drawn in: for a font file (resolved as files are), the family
+    // it holds, registered once per process; for any other name, the name itself.
+    static std::string fontFamily(const char* pFontName);
     static bool drawPlainText(const char* pText, int nWidth, int nHeight, ETextAlign eAlignMask,
                               const char* pFontName, int nSize, const CoverageTarget& target);
 

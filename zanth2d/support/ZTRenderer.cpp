@@ -18,6 +18,17 @@ bool sameBlend(const ztBlendFunc& a, const ztBlendFunc& b)
     return a.src == b.src && a.dst == b.dst;
 }
 
+bool takesBlendColor(const ztBlendFunc& blend)
+{
+    return blend.src == GL_CONSTANT_COLOR || blend.dst == GL_CONSTANT_COLOR ||
+           blend.src == GL_ONE_MINUS_CONSTANT_COLOR || blend.dst == GL_ONE_MINUS_CONSTANT_COLOR;
+}
+
+bool sameColor(const ztColor4B& a, const ztColor4B& b)
+{
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
 } // namespace
 
 ZTRenderer* ZTRenderer::sharedRenderer()
@@ -45,12 +56,14 @@ bool ZTRenderer::readModelView()
            m_pModelView[15] == 1.0f;
 }
 
-ztV3F_C4B_T2F* ZTRenderer::appendQuad(GLuint texture, bool textured, bool opaque, const ztBlendFunc& blend)
+ztV3F_C4B_T2F* ZTRenderer::appendQuad(GLuint texture, bool textured, bool opaque, const ztBlendFunc& blend,
+                                      const ztColor4B& blendColor)
 {
     const auto quad = static_cast<unsigned>(m_uVertexCount / 4);
     if (m_runs.empty() || m_runs.back().texture != texture || m_runs.back().textured != textured ||
-        m_runs.back().opaque != opaque || !sameBlend(m_runs.back().blend, blend)) {
-        m_runs.push_back(Run{texture, textured, opaque, blend, quad, 0});
+        m_runs.back().opaque != opaque || !sameBlend(m_runs.back().blend, blend) ||
+        !sameColor(m_runs.back().blendColor, blendColor)) {
+        m_runs.push_back(Run{texture, textured, opaque, blend, blendColor, quad, 0});
     }
     ++m_runs.back().quadCount;
     // Grown, never shrunk: the storage of one frame serves the next.
@@ -79,10 +92,17 @@ void ZTRenderer::transformInto(ztV3F_C4B_T2F& out, GLfloat x, GLfloat y, GLfloat
 
 bool ZTRenderer::queueQuad(const ztV3F_C4B_T2F_Quad& quad, GLuint texture, const ztBlendFunc& blend)
 {
+    return queueQuad(quad, texture, blend, ztColor4B{0, 0, 0, 0});
+}
+
+bool ZTRenderer::queueQuad(const ztV3F_C4B_T2F_Quad& quad, GLuint texture, const ztBlendFunc& blend,
+                           const ztColor4B& blendColor)
+{
     if (!m_bBatching || !m_bInFrame || !readModelView()) {
         return false;
     }
-    ztV3F_C4B_T2F* out = appendQuad(texture, true, false, blend);
+    ztV3F_C4B_T2F* out =
+        appendQuad(texture, true, false, blend, takesBlendColor(blend) ? blendColor : ztColor4B{0, 0, 0, 0});
     // Strip order, as a self-drawn sprite sends them.
     const ztV3F_C4B_T2F* corners[4] = {&quad.tl, &quad.bl, &quad.tr, &quad.br};
     for (int i = 0; i < 4; ++i) {
@@ -109,6 +129,30 @@ bool ZTRenderer::queueColorQuad(const GLfloat* vertices, const GLubyte* colors, 
         out[i].texCoords = ztTex2F{0.0f, 0.0f};
     }
     noteDepths(out);
+    return true;
+}
+
+bool ZTRenderer::queueColorQuads(const GLfloat* vertices, const GLubyte* colors, unsigned quads,
+                                 const ztBlendFunc& blend)
+{
+    if (!m_bBatching || !m_bInFrame || !readModelView()) {
+        return false;
+    }
+    bool opaque = blend.src == GL_ONE && blend.dst == GL_ONE_MINUS_SRC_ALPHA;
+    for (unsigned i = 0; opaque && i < quads * 4; ++i) {
+        opaque = colors[i * 4 + 3] == 255;
+    }
+    for (unsigned q = 0; q < quads; ++q) {
+        ztV3F_C4B_T2F* out = appendQuad(0, false, opaque, blend);
+        const GLfloat* in = vertices + size_t(q) * 8;
+        const GLubyte* color = colors + size_t(q) * 16;
+        for (int i = 0; i < 4; ++i) {
+            transformInto(out[i], in[i * 2], in[i * 2 + 1], 0.0f);
+            out[i].colors = ztColor4B{color[i * 4], color[i * 4 + 1], color[i * 4 + 2], color[i * 4 + 3]};
+            out[i].texCoords = ztTex2F{0.0f, 0.0f};
+        }
+        noteDepths(out);
+    }
     return true;
 }
 
@@ -244,6 +288,10 @@ void ZTRenderer::drawQueued(bool lastOfFrame)
         ZTGLStateCache::setBlending(!run.opaque);
         if (!run.opaque) {
             ZTGLStateCache::blendFunc(run.blend.src, run.blend.dst);
+            if (takesBlendColor(run.blend)) {
+                glBlendColor(run.blendColor.r / 255.0f, run.blendColor.g / 255.0f, run.blendColor.b / 255.0f,
+                             run.blendColor.a / 255.0f);
+            }
         }
         glDrawRangeElements(
             GL_TRIANGLES, run.firstQuad * 4, (run.firstQuad + run.quadCount) * 4 - 1,

@@ -37,8 +37,16 @@ public:
     // and the caller draws it itself (batching off, outside the director's frame, or a model-view matrix
     // that is not affine).
     bool queueQuad(const ztV3F_C4B_T2F_Quad& quad, GLuint texture, const ztBlendFunc& blend);
+    // The same for a blend function that takes the blend colour (GL_CONSTANT_COLOR), which the quad's run
+    // sets: quads of one texture, blend function and blend colour are one run.
+    bool queueQuad(const ztV3F_C4B_T2F_Quad& quad, GLuint texture, const ztBlendFunc& blend,
+                   const ztColor4B& blendColor);
     // Queues an untextured quad given as a triangle strip of four (x, y) points with an RGBA colour each.
     bool queueColorQuad(const GLfloat* vertices, const GLubyte* colors, const ztBlendFunc& blend);
+    // Queues `quads` untextured quads at once, each given as queueColorQuad takes one (eight floats and
+    // sixteen bytes a quad), as one run: blended unless every corner is opaque.
+    bool queueColorQuads(const GLfloat* vertices, const GLubyte* colors, unsigned quads,
+                         const ztBlendFunc& blend);
 
     // Draws everything queued; GL keeps the last run's texture, texturing and blend function.
     void flush();
@@ -64,6 +72,8 @@ private:
         // give the source colour itself, so it is switched off.
         bool opaque;
         ztBlendFunc blend;
+        // Only for blend functions that take it.
+        ztColor4B blendColor;
         unsigned firstQuad;
         unsigned quadCount;
     };
@@ -71,7 +81,8 @@ private:
     ZTRenderer() = default;
     // Points m_pModelView at the current model-view matrix; false when it is not affine.
     inline bool readModelView();
-    inline ztV3F_C4B_T2F* appendQuad(GLuint texture, bool textured, bool opaque, const ztBlendFunc& blend);
+    inline ztV3F_C4B_T2F* appendQuad(GLuint texture, bool textured, bool opaque, const ztBlendFunc& blend,
+                                     const ztColor4B& blendColor = ztColor4B{0, 0, 0, 0});
     inline void transformInto(ztV3F_C4B_T2F& out, GLfloat x, GLfloat y, GLfloat z) const;
     void ensureIndices(unsigned quads);
     // Marks the frame's depths as mattering when a queued quad leaves the plane z = 0.

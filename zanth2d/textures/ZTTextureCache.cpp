@@ -1,5 +1,7 @@
 #include "textures/ZTTextureCache.h"
 
+#include "label_nodes/ZTGlyphAtlas.h"
+
 #include <algorithm>
 #include <cctype>
 #include <climits>
@@ -122,11 +124,16 @@ ZTTextureCache* ZTTextureCache::sharedTextureCache()
     if (!g_sharedTextureCache) {
         g_sharedTextureCache = new ZTTextureCache();
         // The director purges the cache through hooks, so that it needs no texture code itself.
-        ZTDirector::setPurgeHook(kZTPurgeTextureCache, &ZTTextureCache::purgeSharedTextureCache);
+        // Glyph atlases are textures too, purged with the cache.
+        ZTDirector::setPurgeHook(kZTPurgeTextureCache, [] {
+            ZTTextureCache::purgeSharedTextureCache();
+            ZTGlyphAtlas::purgeAtlases();
+        });
         ZTDirector::setPurgeHook(kZTRemoveUnusedTextures, [] {
             if (g_sharedTextureCache) {
                 g_sharedTextureCache->removeUnusedTextures();
             }
+            ZTGlyphAtlas::removeUnusedAtlases();
         });
     }
     return g_sharedTextureCache;

@@ -1,0 +1,291 @@
+#include "label_nodes/ZTTextLayoutNode.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "label_nodes/ZTGlyphAtlas.h"
+#include "platform/ZTCommon.h"
+#include "support/ZTGLStateCache.h"
+#include "support/ZTRenderer.h"
+
+namespace zanth2d {
+
+namespace {
+
+constexpr ztBlendFunc kPremultiplied{GL_ONE, GL_ONE_MINUS_SRC_ALPHA};
+// Each channel's coverage blends the text's colour (the blend colour) over what is there.
+constexpr ztBlendFunc kPerChannel{GL_CONSTANT_COLOR, GL_ONE_MINUS_SRC_COLOR};
+
+// Fractions of a pixel a glyph's picture is drawn for: distance-field glyphs are smooth enough that a
+// sixteenth of a pixel does not show; native ones as Qt's painter places them.
+constexpr int kFieldSteps = 16;
+constexpr int kNativeSteps = 64;
+
+ztColor4B premultiplied(const ztColor4B& color, GLubyte opacity)
+{
+    const int alpha = (color.a * opacity + 127) / 255;
+    const auto scale = [alpha](GLubyte channel) { return GLubyte((channel * alpha + 127) / 255); };
+    return ztColor4B{scale(color.r), scale(color.g), scale(color.b), GLubyte(alpha)};
+}
+
+} // namespace
+
+ZTTextLayoutNode::~ZTTextLayoutNode()
+{
+    clear();
+}
+
+ZTTextLayoutNode* ZTTextLayoutNode::node()
+{
+    auto* node = new ZTTextLayoutNode();
+    node->autorelease();
+    return node;
+}
+
+void ZTTextLayoutNode::clear()
+{
+    ++m_layoutsTaken;
+    m_pieces.clear();
+    m_glyphs.clear();
+    m_rectangles.clear();
+    for (ZTGlyphAtlas* atlas : m_atlases) {
+        atlas->release();
+    }
+    m_atlases.clear();
+    m_bBuilt = true;
+    m_bStyled = false;
+}
+
+void ZTTextLayoutNode::setOpacity(GLubyte opacity)
+{
+    // Styles under see-through glyphs are drawn for the glyphs' alpha, which the opacity changes.
+    if (opacity != m_cOpacity && m_bStyled) {
+        m_bBuilt = false;
+    }
+    m_cOpacity = opacity;
+}
+
+std::size_t ZTTextLayoutNode::glyphCount()
+{
+    build();
+    return m_glyphs.size();
+}
+
+ZTGlyphAtlas* ZTTextLayoutNode::atlasFor(const std::string& name)
+{
+    ZTGlyphAtlas* atlas = ZTGlyphAtlas::atlasNamed(name);
+    if (atlas && std::find(m_atlases.begin(), m_atlases.end(), atlas) == m_atlases.end()) {
+        atlas->retain();
+        m_atlases.push_back(atlas);
+    }
+    return atlas;
+}
+
+void ZTTextLayoutNode::addGlyphRun(const QGlyphRun& run, const QPointF& origin, const ztColor4B& color,
+                                   Style style, const ztColor4B& styleColor, ZTGlyphSmoothing smoothing)
+{
+    m_pieces.push_back(Piece{run, origin, color, style, styleColor, smoothing});
+    m_bStyled = m_bStyled || style != Style::Normal;
+    m_bBuilt = false;
+}
+
+void ZTTextLayoutNode::build()
+{
+    if (m_bBuilt) {
+        return;
+    }
+    m_bBuilt = true;
+    m_glyphs.clear();
+    for (const Piece& piece : m_pieces) {
+        // Styled glyphs are smoothed alike in every channel.
+        const ZTGlyphSmoothing plain =
+            piece.style != Style::Normal && piece.smoothing == ZTGlyphSmoothing::DistanceFieldSubPixel
+                ? ZTGlyphSmoothing::DistanceField
+                : piece.smoothing;
+        switch (piece.style) {
+        case Style::Outline:
+            addGlyphs(piece, plain, ZTGlyphLayer::Outline, piece.styleColor);
+            addGlyphs(piece, plain, ZTGlyphLayer::Glyph, piece.color);
+            // Qt Quick fills outlined text once more over the outlined glyphs.
+            if (piece.color.a > 0 &&
+                !(piece.color.r == piece.styleColor.r && piece.color.g == piece.styleColor.g &&
+                  piece.color.b == piece.styleColor.b && piece.color.a == piece.styleColor.a)) {
+                addGlyphs(piece, plain, ZTGlyphLayer::Glyph, piece.color);
+            }
+            break;
+        case Style::Raised:
+            addGlyphs(piece, plain, ZTGlyphLayer::Raised, piece.styleColor);
+            addGlyphs(piece, plain, ZTGlyphLayer::Glyph, piece.color);
+            break;
+        case Style::Sunken:
+            addGlyphs(piece, plain, ZTGlyphLayer::Sunken, piece.styleColor);
+            addGlyphs(piece, plain, ZTGlyphLayer::Glyph, piece.color);
+            break;
+        case Style::Normal:
+            addGlyphs(piece, plain, ZTGlyphLayer::Glyph, piece.color);
+            break;
+        }
+    }
+}
+
+bool ZTTextLayoutNode::addGlyphs(const Piece& piece, ZTGlyphSmoothing smoothing, ZTGlyphLayer layer,
+                                 const ztColor4B& color)
+{
+    const QRawFont font = piece.run.rawFont();
+    // A style's layer is drawn for the alpha of the glyph over it.
+    const int glyphAlpha =
+        layer == ZTGlyphLayer::Glyph
+            ? ZTGlyphRasterizer::kAlphaSteps
+            : (piece.color.a * m_cOpacity * ZTGlyphRasterizer::kAlphaSteps + 255 * 255 / 2) / (255 * 255);
+    ZTGlyphAtlas* atlas = atlasFor(ZTGlyphRasterizer::atlasName(font, smoothing, layer, glyphAlpha));
+    if (!atlas) {
+        return false;
+    }
+    const int steps = smoothing == ZTGlyphSmoothing::Native ? kNativeSteps : kFieldSteps;
+    const QList<quint32> indexes = piece.run.glyphIndexes();
+    const QList<QPointF> positions = piece.run.positions();
+    bool drawn = true;
+    ZTGlyphImage image;
+    // The pixel the node's origin falls in, or the nearest pixel corner for native glyphs.
+    const QPointF start = smoothing == ZTGlyphSmoothing::Native
+                              ? QPointF(std::round(m_pixelOffset.x()), std::round(m_pixelOffset.y()))
+                              : m_pixelOffset;
+    for (qsizetype i = 0; i < indexes.size() && i < positions.size(); ++i) {
+        // The pen in the window's pixels, from the pixel the node's origin falls in.
+        const QPointF pen = start + piece.origin + positions[i];
+        double wholeX = std::floor(pen.x());
+        double wholeY = std::floor(pen.y());
+        int stepX = int(std::lround((pen.x() - wholeX) * steps));
+        int stepY = int(std::lround((pen.y() - wholeY) * steps));
+        if (stepX == steps) {
+            stepX = 0;
+            wholeX += 1;
+        }
+        if (stepY == steps) {
+            stepY = 0;
+            wholeY += 1;
+        }
+        const std::uint64_t key =
+            (std::uint64_t(indexes[i]) << 16) | (std::uint64_t(stepX) << 8) | std::uint64_t(stepY);
+        const ZTGlyphAtlas::Picture* picture = atlas->find(key);
+        if (!picture) {
+            if (!ZTGlyphRasterizer::draw(font, indexes[i], double(stepX) / steps, double(stepY) / steps,
+                                         smoothing, layer, glyphAlpha, image)) {
+                drawn = false;
+                continue;
+            }
+            ++m_picturesDrawn;
+            picture = atlas->add(key, image.rgba.data(), image.width * 4, image.width, image.height,
+                                 image.left, image.top);
+            if (!picture) {
+                static bool told = false;
+                if (!told) {
+                    told = true;
+                    ZTLog("ZTTextLayoutNode: WARNING: glyphs beyond what one atlas of a font and size holds "
+                          "are "
+                          "not drawn\n");
+                }
+                drawn = false;
+                continue;
+            }
+        }
+        if (picture->width <= 0 || picture->height <= 0) {
+            continue;
+        }
+        m_glyphs.push_back(
+            Glyph{atlas, picture->x, picture->y, picture->width, picture->height,
+                  float(wholeX - m_pixelOffset.x() + picture->left),
+                  float(wholeY - m_pixelOffset.y() + picture->top), color,
+                  layer == ZTGlyphLayer::Glyph && smoothing == ZTGlyphSmoothing::DistanceFieldSubPixel});
+    }
+    return drawn;
+}
+
+void ZTTextLayoutNode::addRectangle(const QRectF& rect, const ztColor4B& color)
+{
+    if (rect.width() > 0 && rect.height() > 0 && color.a > 0) {
+        m_rectangles.push_back(Rectangle{rect, color});
+    }
+}
+
+void ZTTextLayoutNode::draw()
+{
+    ZTNode::draw();
+    if (m_cOpacity == 0) {
+        return;
+    }
+    build();
+    ZTRenderer* renderer = ZTRenderer::sharedRenderer();
+    for (const Glyph& glyph : m_glyphs) {
+        const ztColor4B color = premultiplied(glyph.color, m_cOpacity);
+        if (color.a == 0) {
+            continue;
+        }
+        const float atlasWidth = float(glyph.atlas->width());
+        const float atlasHeight = float(glyph.atlas->height());
+        const float u0 = float(glyph.pictureX) / atlasWidth;
+        const float u1 = float(glyph.pictureX + glyph.width) / atlasWidth;
+        const float v0 = float(glyph.pictureY) / atlasHeight;
+        const float v1 = float(glyph.pictureY + glyph.height) / atlasHeight;
+        const float left = glyph.x;
+        const float right = glyph.x + float(glyph.width);
+        const float top = -glyph.y;
+        const float bottom = -(glyph.y + float(glyph.height));
+        // Per channel: the vertex colour carries the alpha alone, the blend colour the text's colour.
+        const ztColor4B vertexColor = glyph.subPixel ? ztColor4B{color.a, color.a, color.a, color.a} : color;
+        ztV3F_C4B_T2F_Quad quad;
+        quad.tl = ztV3F_C4B_T2F{{left, top, 0}, vertexColor, {u0, v0}};
+        quad.bl = ztV3F_C4B_T2F{{left, bottom, 0}, vertexColor, {u0, v1}};
+        quad.tr = ztV3F_C4B_T2F{{right, top, 0}, vertexColor, {u1, v0}};
+        quad.br = ztV3F_C4B_T2F{{right, bottom, 0}, vertexColor, {u1, v1}};
+        const ztBlendFunc blend = glyph.subPixel ? kPerChannel : kPremultiplied;
+        const ztColor4B blendColor{glyph.color.r, glyph.color.g, glyph.color.b, 255};
+        const GLuint texture = glyph.atlas->getName();
+        if (renderer->queueQuad(quad, texture, blend, blendColor)) {
+            continue;
+        }
+        renderer->beginDirectDraw();
+        ZTGLStateCache::bindTexture2D(texture);
+        glBlendFunc(blend.src, blend.dst);
+        if (glyph.subPixel) {
+            glBlendColor(blendColor.r / 255.0f, blendColor.g / 255.0f, blendColor.b / 255.0f, 1.0f);
+        }
+        constexpr GLsizei kStride = sizeof(ztV3F_C4B_T2F);
+        glVertexPointer(3, GL_FLOAT, kStride, &quad.tl.vertices);
+        glColorPointer(4, GL_UNSIGNED_BYTE, kStride, &quad.tl.colors);
+        glTexCoordPointer(2, GL_FLOAT, kStride, &quad.tl.texCoords);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        ZTGLStateCache::forget();
+    }
+    for (const Rectangle& rectangle : m_rectangles) {
+        const ztColor4B color = premultiplied(rectangle.color, m_cOpacity);
+        if (color.a == 0) {
+            continue;
+        }
+        const QRectF& r = rectangle.rect;
+        // A triangle strip of four: top left, bottom left, top right, bottom right.
+        const GLfloat vertices[8] = {float(r.left()),  float(-r.top()), float(r.left()),  float(-r.bottom()),
+                                     float(r.right()), float(-r.top()), float(r.right()), float(-r.bottom())};
+        GLubyte colors[16];
+        for (int i = 0; i < 4; ++i) {
+            colors[i * 4] = color.r;
+            colors[i * 4 + 1] = color.g;
+            colors[i * 4 + 2] = color.b;
+            colors[i * 4 + 3] = color.a;
+        }
+        if (renderer->queueColorQuad(vertices, colors, kPremultiplied)) {
+            continue;
+        }
+        renderer->beginDirectDraw();
+        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        glDisable(GL_TEXTURE_2D);
+        glVertexPointer(2, GL_FLOAT, 0, vertices);
+        glColorPointer(4, GL_UNSIGNED_BYTE, 0, colors);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glEnable(GL_TEXTURE_2D);
+    }
+}
+
+} // namespace zanth2d
