@@ -78,13 +78,16 @@ Item {
             return
         }
         var written = fileUtils.getDataStorageUrl(target)
+        // Opened over a type on the stage: its values change, and an undo takes them back with the effect
+        // the open adds, in one step (the file stays as written, as after "Save as").
+        var steps = []
         if (editor.getAllEditableTypes().indexOf(name) >= 0) {
             var effects = system.parse(fileUtils.readFile(written))
             var values = effects[name]
             values.textureFileName = String(fileUtils.getPathUrl(values.textureFileName, written))
             var map = {}
             map[name] = values
-            editor.loadAllComponentsFromJSON(map)
+            steps = editor.loadAllComponentsFromJSONAsSteps(map)
         }
         var list = __entitiesOfType(name)
         for (var i = 0; i < list.length; ++i)
@@ -92,7 +95,11 @@ Item {
         scene.history.update({ "type": name }, { "inStorage": true })
         scene.entityMenu.dataStorageLocation = true
         editor.currentEditableType = name
-        scene.recordAdded([scene.createEffect(name + ".json", true, place.x, place.y)])
+        var added = scene.createEffect(name + ".json", true, place.x, place.y)
+        if (added)
+            steps.push({ "kind": "add", "effects": [added.snapshot()] })
+        if (steps.length > 0)
+            scene.history.push({ "kind": "steps", "steps": steps })
         if (scene.particleList)
             scene.particleList.fillListWithFiles()
         console.log("[EffectOpener] opened " + decodeURIComponent(String(file)) + " as " + name)

@@ -121,6 +121,14 @@ Scene {
     function __applyWaitingSteps() {
         while (__waitingSteps.length > 0 && entityMenu.editor.state !== "loading") {
             var next = __waitingSteps.shift()
+            if (next.step.kind === "steps") {
+                // Its steps in order, backwards for an undo, each waiting as a step of its own would.
+                var parts = next.step.steps.map(function(step) { return { "step": step, "back": next.back } })
+                if (next.back)
+                    parts.reverse()
+                __waitingSteps = parts.concat(__waitingSteps)
+                continue
+            }
             __applyStep(next.step, next.back)
         }
     }

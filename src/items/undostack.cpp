@@ -36,6 +36,27 @@ void takeChanges(QVariantMap& map, const QVariantMap& changes)
         map.insert(it.key(), it.value());
 }
 
+// The map and the maps in its lists, at any depth (a step made of steps holds its steps in a list), that
+// hold all of match's entries take the entries of changes.
+void updateMap(QVariantMap& map, const QVariantMap& match, const QVariantMap& changes)
+{
+    if (holds(map, match))
+        takeChanges(map, changes);
+    for (auto it = map.begin(); it != map.end(); ++it) {
+        if (it.value().typeId() != QMetaType::QVariantList)
+            continue;
+        QVariantList list = it.value().toList();
+        for (QVariant& element : list) {
+            if (element.typeId() != QMetaType::QVariantMap)
+                continue;
+            QVariantMap inner = element.toMap();
+            updateMap(inner, match, changes);
+            element = inner;
+        }
+        it.value() = list;
+    }
+}
+
 } // namespace
 
 UndoStack::UndoStack(QObject* parent) : QObject(parent)
@@ -145,28 +166,8 @@ void UndoStack::update(const QVariantMap& match, const QVariantMap& changes)
     // An empty match would take every map of every step.
     if (match.isEmpty())
         return;
-    for (Step& step : m_steps) {
-        if (holds(step.map, match))
-            takeChanges(step.map, changes);
-        for (auto it = step.map.begin(); it != step.map.end(); ++it) {
-            if (it.value().typeId() != QMetaType::QVariantList)
-                continue;
-            QVariantList list = it.value().toList();
-            bool changed = false;
-            for (QVariant& element : list) {
-                if (element.typeId() != QMetaType::QVariantMap)
-                    continue;
-                QVariantMap map = element.toMap();
-                if (!holds(map, match))
-                    continue;
-                takeChanges(map, changes);
-                element = map;
-                changed = true;
-            }
-            if (changed)
-                it.value() = list;
-        }
-    }
+    for (Step& step : m_steps)
+        updateMap(step.map, match, changes);
 }
 
 QVariantMap UndoStack::step(int i) const

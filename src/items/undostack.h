@@ -43,8 +43,8 @@ public:
     // The step to redo, an empty map when there is none; redone tells its owner to apply it again.
     Q_INVOKABLE QVariantMap redo();
     Q_INVOKABLE void clear();
-    // Every map of the steps (a step, and the maps in its lists) that holds all of match's entries takes
-    // the entries of changes: a renamed type renames its steps.
+    // Every map of the steps (a step, and the maps in its lists at any depth) that holds all of match's
+    // entries takes the entries of changes: a renamed type renames its steps.
     Q_INVOKABLE void update(const QVariantMap& match, const QVariantMap& changes);
     // The step at i (0 the oldest), an empty map outside the steps.
     Q_INVOKABLE QVariantMap step(int i) const;

@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
+#include <QUrl>
 
 namespace {
 
@@ -294,6 +296,35 @@ TEST(EmbervaleScene, anUndoAfterSaveAsTakesBackTheLaterEditsAndTheEarlierOnesAnd
                          "e.dataStorageLocation })")
                   .toStringList(),
               (QStringList{"Kept.json true", "Kept.json true"}));
+
+    // A file of the same name opened over the type (the replace question answered yes) is one step: its
+    // values and the effect it adds go back together, and come again, while the file stays as opened.
+    QTemporaryDir elsewhere;
+    QJsonObject root = QJsonDocument::fromJson(saved).object();
+    QJsonObject values = root["Kept"].toObject();
+    values["speed"] = 140;
+    root["Kept"] = values;
+    QFile opened(elsewhere.filePath("Kept.json"));
+    ASSERT_TRUE(opened.open(QIODevice::WriteOnly));
+    opened.write(QJsonDocument(root).toJson());
+    opened.close();
+    const int stepsBefore = steps(window);
+    answers.box(true);
+    js(window,
+       "scene.opener.open('" + QUrl::fromLocalFile(opened.fileName()).toString() + "', Qt.point(200, 200))");
+    EXPECT_TRUE(answers.allAnswered()) << answers.seen().join("\n").toStdString();
+    ASSERT_TRUE(engine->stepFramesWithin(10, [&] { return particles(window).size() == 3; }));
+    for (ParticleItem* p : particles(window))
+        EXPECT_EQ(p->speed(), 140);
+    EXPECT_EQ(steps(window), stepsBefore + 1);
+    sendKey(*engine, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(engine->stepFramesWithin(10, [&] { return particles(window).size() == 2; }));
+    for (ParticleItem* p : particles(window))
+        EXPECT_EQ(p->speed(), 85) << "the values before the file was opened";
+    sendKey(*engine, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(engine->stepFramesWithin(10, [&] { return particles(window).size() == 3; }));
+    for (ParticleItem* p : particles(window))
+        EXPECT_EQ(p->speed(), 140);
     clearStorage(window);
 }
 

@@ -47,6 +47,8 @@ ItemEditorBase {
     property string __pendingGroup: ""
     // Above 0 while the editor changes masters itself (a load, an undo): no step is recorded.
     property int __quiet: 0
+    // A list while loadAllComponentsFromJSONAsSteps loads: the value steps the load makes go there.
+    property var __collected: null
 
     signal loading
     signal loaded
@@ -239,12 +241,18 @@ ItemEditorBase {
             var now = EditorValues.copy(data[name])
             var before = last
             last = now
-            if (!undoStack || __quiet > 0 || EditorValues.same(before, now))
+            if (!undoStack || EditorValues.same(before, now) || (__quiet > 0 && !__collected))
                 return
             var type = String(master.editableType)
             var group = String(master.defaultGroup)
-            undoStack.push({ "kind": "value", "type": type, "group": group, "name": name,
-                             "before": before, "after": now, "merge": type + "\n" + group + "\n" + name })
+            var step = { "kind": "value", "type": type, "group": group, "name": name, "before": before,
+                         "after": now }
+            if (__collected) {
+                __collect(step)
+                return
+            }
+            step.merge = type + "\n" + group + "\n" + name
+            undoStack.push(step)
         })
     }
 
@@ -707,6 +715,27 @@ ItemEditorBase {
         }
         __eachDelegateOfAllTypes(function(delegate) { delegate.bindingActive = delegate.visible })
         __quiet -= 1
+    }
+
+    // Loads as loadAllComponentsFromJSON does, and returns the value steps the load made (what each property
+    // was and became, a property once), for the caller to record as one step with what goes with them.
+    function loadAllComponentsFromJSONAsSteps(jsonMap) {
+        __collected = []
+        loadAllComponentsFromJSON(jsonMap)
+        var steps = __collected.filter(function(step) { return !EditorValues.same(step.before, step.after) })
+        __collected = null
+        return steps
+    }
+
+    function __collect(step) {
+        for (var i = 0; i < __collected.length; ++i) {
+            var earlier = __collected[i]
+            if (earlier.type === step.type && earlier.group === step.group && earlier.name === step.name) {
+                earlier.after = step.after
+                return
+            }
+        }
+        __collected.push(step)
     }
 
     function loadAllComponentsFromJSONFile(path, fileName) {
