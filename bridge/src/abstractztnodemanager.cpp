@@ -1,6 +1,5 @@
 #include "abstractztnodemanager.h"
 
-#include "opacityrelay.h"
 #include "scenegraphwrapper.h"
 #include "visualitempropertyobserver.h"
 
@@ -134,8 +133,7 @@ double AbstractZTNodeManager::effectiveOpacity(const QQuickItem* item)
 
 void AbstractZTNodeManager::connectOpacityChangedSignals(QQuickItem* item)
 {
-    connect(item, &QQuickItem::opacityChanged, this, [this, item] { itemOpacityChanged(item); });
-    OpacityRelay::attach(item);
+    m_sceneGraphWrapper.watchChanges(item, this, ModificationBatch::Opacity);
 }
 
 void AbstractZTNodeManager::itemPositionChanged(QQuickItem* item)
@@ -198,6 +196,8 @@ void AbstractZTNodeManager::itemVisibleChanged(QQuickItem* item)
 }
 
 void AbstractZTNodeManager::itemOpacityChanged(QQuickItem*) {}
+
+void AbstractZTNodeManager::itemContentChanged(QQuickItem*) {}
 
 ZTNode* AbstractZTNodeManager::attachmentNode(QQuickItem* item)
 {

@@ -25,4 +25,6 @@ public:
     void itemOpacityChanged(QQuickItem* item) override;
     // The colour without its alpha.
     void itemColorChanged(QQuickItem* item);
+    // A new colour is one of the changes Qt Quick marks as what the rectangle shows.
+    void itemContentChanged(QQuickItem* item) override { itemColorChanged(item); }
 };

@@ -175,9 +175,12 @@ TEST(TextLabels, colourAndOpacityChangesReachTheLabel)
     text->setProperty("color", QColor(Qt::blue));
     EXPECT_EQ(labelOf(text)->getColor().b, 255);
     EXPECT_EQ(labelOf(text)->getColor().r, 0);
+    // Fades are read in the frame's pass.
     text->setOpacity(0.5);
+    engine->stepFrames(1);
     EXPECT_EQ(labelOf(text)->getOpacity(), 127);
     text->setOpacity(0);
+    engine->stepFrames(1);
     EXPECT_FALSE(nodeOf(text)->getIsVisible());
 }
 

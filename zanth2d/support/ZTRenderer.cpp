@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdlib>
+#include <cstring>
 
+#include "base_nodes/ZTNode.h"
 #include "platform/linux/DesktopWindow.h"
 #include "support/ZTGLStack.h"
 #include "support/ZTGLStateCache.h"
@@ -12,6 +15,7 @@ namespace zanth2d {
 namespace {
 
 constexpr GLsizei kStride = sizeof(ztV3F_C4B_T2F);
+constexpr size_t kMatrixBytes = 16 * sizeof(GLfloat);
 
 bool sameBlend(const ztBlendFunc& a, const ztBlendFunc& b)
 {
@@ -19,6 +23,14 @@ bool sameBlend(const ztBlendFunc& a, const ztBlendFunc& b)
 }
 
 } // namespace
+
+unsigned ZTRenderer::s_uMovedNodes = 0;
+
+ZTRenderer::ZTRenderer()
+{
+    const char* retained = std::getenv("ZANTH_RETAINED_DRAWING");
+    m_bRetention = !(retained && std::strcmp(retained, "0") == 0);
+}
 
 ZTRenderer* ZTRenderer::sharedRenderer()
 {
@@ -45,21 +57,33 @@ bool ZTRenderer::readModelView()
            m_pModelView[15] == 1.0f;
 }
 
+void ZTRenderer::appendRun(const Run& kind, unsigned count)
+{
+    Log& log = currentLog();
+    // A run already drawn is not extended: what follows it is drawn by a later call.
+    if (log.runs.size() == m_uDrawnRuns || log.runs.back().texture != kind.texture ||
+        log.runs.back().textured != kind.textured || log.runs.back().opaque != kind.opaque ||
+        !sameBlend(log.runs.back().blend, kind.blend)) {
+        log.runs.push_back(Run{kind.texture, kind.textured, kind.opaque, kind.blend, log.quadCount, 0});
+    }
+    log.runs.back().quadCount += count;
+    // Grown, never shrunk: the storage of one frame serves the next but one.
+    if (log.quadCount + count > log.runOfQuad.size()) {
+        log.runOfQuad.resize(std::max<size_t>(log.runOfQuad.size() * 2, log.quadCount + count));
+    }
+    std::fill_n(log.runOfQuad.begin() + log.quadCount, count, static_cast<unsigned>(log.runs.size() - 1));
+    log.quadCount += count;
+}
+
 ztV3F_C4B_T2F* ZTRenderer::appendQuad(GLuint texture, bool textured, bool opaque, const ztBlendFunc& blend)
 {
-    const auto quad = static_cast<unsigned>(m_uVertexCount / 4);
-    if (m_runs.empty() || m_runs.back().texture != texture || m_runs.back().textured != textured ||
-        m_runs.back().opaque != opaque || !sameBlend(m_runs.back().blend, blend)) {
-        m_runs.push_back(Run{texture, textured, opaque, blend, quad, 0});
+    Log& log = currentLog();
+    const size_t at = size_t(log.quadCount) * 4;
+    if (at + 4 > log.vertices.size()) {
+        log.vertices.resize(std::max<size_t>(log.vertices.size() * 2, 256));
     }
-    ++m_runs.back().quadCount;
-    // Grown, never shrunk: the storage of one frame serves the next.
-    if (m_uVertexCount + 4 > m_vertices.size()) {
-        m_vertices.resize(std::max<size_t>(m_vertices.size() * 2, 256));
-    }
-    ztV3F_C4B_T2F* out = &m_vertices[m_uVertexCount];
-    m_uVertexCount += 4;
-    return out;
+    appendRun(Run{texture, textured, opaque, blend, 0, 0}, 1);
+    return &log.vertices[at];
 }
 
 void ZTRenderer::transformInto(ztV3F_C4B_T2F& out, GLfloat x, GLfloat y, GLfloat z) const
@@ -117,8 +141,164 @@ void ZTRenderer::noteDepths(const ztV3F_C4B_T2F* quad)
     if (quad[0].vertices.z != 0.0f || quad[1].vertices.z != 0.0f || quad[2].vertices.z != 0.0f ||
         quad[3].vertices.z != 0.0f) {
         m_bDepthMatters = true;
+        ++currentLog().depthQuads;
     }
 }
+
+// Retention
+
+bool ZTRenderer::locate(const ztRetainedQuads& record, int& log, unsigned& first) const
+{
+    if (record.generation == 0) {
+        return false;
+    }
+    if (record.parentGeneration == 0) {
+        // Only what the current and the previous retained frame queued is still there.
+        if (record.frame == m_uFrame) {
+            log = int(m_uCurrentLog);
+        } else if (record.frame + 1 == m_uFrame) {
+            log = int(1 - m_uCurrentLog);
+        } else {
+            return false;
+        }
+        first = record.first;
+    } else {
+        if (m_recordings.empty()) {
+            return false;
+        }
+        const Recording& enclosing = m_recordings.back();
+        if (!enclosing.oldKnown || record.parentGeneration != enclosing.oldGeneration) {
+            return false;
+        }
+        log = enclosing.oldLog;
+        first = enclosing.oldFirst + record.first;
+    }
+    return size_t(first) + record.count <= m_logs[log].quadCount;
+}
+
+void ZTRenderer::copyQuads(int log, unsigned first, unsigned count)
+{
+    if (count == 0) {
+        return;
+    }
+    Log& to = currentLog();
+    const Log& from = m_logs[log];
+    const size_t at = size_t(to.quadCount) * 4;
+    if (at + size_t(count) * 4 > to.vertices.size()) {
+        to.vertices.resize(std::max<size_t>(to.vertices.size() * 2, at + size_t(count) * 4));
+    }
+    // Within one log the quads copied lie before the end they are copied to.
+    std::memmove(&to.vertices[at], &from.vertices[size_t(first) * 4],
+                 size_t(count) * 4 * sizeof(ztV3F_C4B_T2F));
+    const unsigned end = first + count;
+    unsigned quad = first;
+    unsigned run = from.runOfQuad[first];
+    while (quad < end) {
+        // A copy: appending may move the runs of the log copied from when it is the current one.
+        const Run kind = from.runs[run];
+        const unsigned taken = std::min(kind.firstQuad + kind.quadCount, end) - quad;
+        appendRun(kind, taken);
+        quad += taken;
+        ++run;
+    }
+}
+
+void ZTRenderer::placeRecord(ztRetainedQuads& record, unsigned start)
+{
+    record.frame = m_uFrame;
+    if (m_recordings.empty()) {
+        record.parentGeneration = 0;
+        record.first = start;
+        return;
+    }
+    const Recording& enclosing = m_recordings.back();
+    record.parentGeneration = enclosing.generation;
+    record.first = start - enclosing.start;
+}
+
+bool ZTRenderer::queueRetained(ztRetainedQuads& record, unsigned stamp, const GLfloat* matrix)
+{
+    if (!record.reusable || stamp >= record.stamp) {
+        return false;
+    }
+    if (matrix) {
+        if (std::memcmp(matrix, record.matrix, kMatrixBytes) != 0) {
+            return false;
+        }
+    } else if (m_recordings.empty() || !m_recordings.back().matrixAsRecorded ||
+               record.parentGeneration == 0) {
+        return false;
+    }
+    int log = 0;
+    unsigned first = 0;
+    if (!locate(record, log, first)) {
+        return false;
+    }
+    const unsigned start = currentLog().quadCount;
+    copyQuads(log, first, record.count);
+    if (record.depth) {
+        m_bDepthMatters = true;
+        ++currentLog().depthQuads;
+    }
+    placeRecord(record, start);
+    ++m_uRetainedSubtreesSoFar;
+    return true;
+}
+
+void ZTRenderer::beginRecording(ztRetainedQuads& record, const GLfloat* matrix, unsigned moves)
+{
+    Recording recording{};
+    recording.generation = ++m_uGenerations;
+    recording.start = currentLog().quadCount;
+    int log = 0;
+    unsigned first = 0;
+    recording.oldKnown = locate(record, log, first);
+    recording.oldLog = log;
+    recording.oldFirst = first;
+    recording.oldGeneration = record.generation;
+    recording.matrixAsRecorded = recording.oldKnown && std::memcmp(matrix, record.matrix, kMatrixBytes) == 0;
+    std::memcpy(record.matrix, matrix, kMatrixBytes);
+    recording.interruptions = m_uInterruptions;
+    recording.moves = moves;
+    recording.depthQuads = currentLog().depthQuads;
+    recording.stamp = ZTNode::s_uDrawingStamp;
+    recording.unretained = false;
+    m_recordings.push_back(recording);
+    ++m_uRecordedNodesSoFar;
+}
+
+void ZTRenderer::endRecording(ztRetainedQuads& record)
+{
+    const Recording recording = m_recordings.back();
+    m_recordings.pop_back();
+    const Log& log = currentLog();
+    record.generation = recording.generation;
+    record.count = log.quadCount - recording.start;
+    record.stamp = recording.stamp;
+    record.reusable = recording.interruptions == m_uInterruptions && recording.moves == s_uMovedNodes;
+    record.depth = log.depthQuads != recording.depthQuads;
+    placeRecord(record, recording.start);
+}
+
+void ZTRenderer::beginUnretained()
+{
+    ++m_uInterruptions;
+    // What is below records as part of the enclosing recording, but cannot take its matrix for granted.
+    Recording unretained{};
+    if (!m_recordings.empty()) {
+        unretained = m_recordings.back();
+    }
+    unretained.matrixAsRecorded = false;
+    unretained.unretained = true;
+    m_recordings.push_back(unretained);
+}
+
+void ZTRenderer::endUnretained()
+{
+    m_recordings.pop_back();
+}
+
+// Drawing
 
 void ZTRenderer::ensureIndices(unsigned quads)
 {
@@ -133,11 +313,11 @@ void ZTRenderer::ensureIndices(unsigned quads)
     }
 }
 
-std::ptrdiff_t ZTRenderer::uploadVertices(unsigned quads)
+bool ZTRenderer::uploadVertices(unsigned firstQuad, unsigned quads)
 {
     const std::uintptr_t context = DesktopWindow::currentContext();
     if (!context) {
-        return -1;
+        return false;
     }
     // A context made elsewhere is named by its address, which a new one may reuse: GL then knows none of
     // the ended one's buffers.
@@ -148,38 +328,40 @@ std::ptrdiff_t ZTRenderer::uploadVertices(unsigned quads)
         m_uVertexBuffer = buffers[0];
         m_uIndexBuffer = buffers[1];
         m_uVertexCapacity = 0;
-        m_uVertexWritten = 0;
         m_uIndexedQuads = 0;
     }
-    const size_t bytes = m_uVertexCount * sizeof(ztV3F_C4B_T2F);
+    const Log& log = currentLog();
+    constexpr size_t kQuadBytes = 4 * sizeof(ztV3F_C4B_T2F);
+    const size_t end = size_t(firstQuad + quads) * kQuadBytes;
     glBindBuffer(GL_ARRAY_BUFFER, m_uVertexBuffer);
-    if (m_uVertexWritten + bytes > m_uVertexCapacity) {
-        // Room for a few frames like this one; the draws made from the old storage keep it.
-        m_uVertexCapacity = std::max(m_uVertexCapacity, bytes * 4);
+    if (end > m_uVertexCapacity) {
+        // The quads keep their place in the frame's: the buffer holds them all, with room to grow. The
+        // draws made from the old storage keep it.
+        m_uVertexCapacity = std::max(m_uVertexCapacity * 2, end * 2);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_uVertexCapacity), nullptr, GL_STREAM_DRAW);
-        m_uVertexWritten = 0;
     }
-    const size_t offset = m_uVertexWritten;
-    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(bytes),
-                    m_vertices.data());
-    m_uVertexWritten += bytes;
+    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(size_t(firstQuad) * kQuadBytes),
+                    static_cast<GLsizeiptr>(size_t(quads) * kQuadBytes),
+                    &log.vertices[size_t(firstQuad) * 4]);
 
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_uIndexBuffer);
-    if (quads > m_uIndexedQuads) {
+    const unsigned indexed = firstQuad + quads;
+    if (indexed > m_uIndexedQuads) {
         // The indices of a quad never change: they are sent again only when more quads come at once.
-        m_uIndexedQuads = std::max(quads, m_uIndexedQuads * 2);
+        m_uIndexedQuads = std::max(indexed, m_uIndexedQuads * 2);
         ensureIndices(m_uIndexedQuads);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                      static_cast<GLsizeiptr>(size_t(m_uIndexedQuads) * 6 * sizeof(GLuint)), m_indices.data(),
                      GL_STATIC_DRAW);
     }
-    return static_cast<std::ptrdiff_t>(offset);
+    return true;
 }
 
 void ZTRenderer::flush()
 {
     // Whoever flushes draws next, and may write depths the rest of the frame is tested against.
     m_bDepthMatters = true;
+    ++m_uInterruptions;
     drawQueued(false);
 }
 
@@ -196,12 +378,14 @@ bool ZTRenderer::depthIsFlat()
 
 void ZTRenderer::drawQueued(bool lastOfFrame)
 {
-    if (m_runs.empty()) {
+    Log& log = currentLog();
+    if (log.runs.size() == m_uDrawnRuns) {
         // Whoever flushes draws next, with the scene graph's matrix.
         ZTGLStack::syncModelView();
         return;
     }
-    const auto quads = static_cast<unsigned>(m_uVertexCount / 4);
+    const unsigned firstQuad = m_uDrawnQuads;
+    const unsigned quads = log.quadCount - firstQuad;
 
     const bool onCpu = ZTGLStack::modelView() != nullptr;
     GLfloat modelView[16];
@@ -209,18 +393,18 @@ void ZTRenderer::drawQueued(bool lastOfFrame)
         glGetFloatv(GL_MODELVIEW_MATRIX, modelView);
     }
     glLoadIdentity();
-    const std::ptrdiff_t offset = uploadVertices(quads);
-    const bool buffered = offset >= 0;
-    // Addresses in client memory, or offsets into the bound buffers.
-    std::uintptr_t vertices = static_cast<std::uintptr_t>(offset);
+    const bool buffered = uploadVertices(firstQuad, quads);
+    // Addresses in client memory, or offsets into the bound buffers; a quad's indices are those of its
+    // place in the frame's quads.
+    std::uintptr_t vertices = 0;
     std::uintptr_t indices = 0;
     if (!buffered) {
-        ensureIndices(quads);
+        ensureIndices(log.quadCount);
         // Client arrays: nobody leaves a buffer bound between draws, but a stray one would turn the
         // pointers into offsets.
         glBindBuffer(GL_ARRAY_BUFFER, 0);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-        vertices = reinterpret_cast<std::uintptr_t>(m_vertices.data());
+        vertices = reinterpret_cast<std::uintptr_t>(log.vertices.data());
         indices = reinterpret_cast<std::uintptr_t>(m_indices.data());
     }
     glVertexPointer(3, GL_FLOAT, kStride,
@@ -236,7 +420,8 @@ void ZTRenderer::drawQueued(bool lastOfFrame)
     if (skipDepth) {
         glDisable(GL_DEPTH_TEST);
     }
-    for (const Run& run : m_runs) {
+    for (size_t r = m_uDrawnRuns; r < log.runs.size(); ++r) {
+        const Run& run = log.runs[r];
         ZTGLStateCache::setTexturing(run.textured);
         if (run.textured) {
             ZTGLStateCache::bindTexture2D(run.texture);
@@ -265,8 +450,8 @@ void ZTRenderer::drawQueued(bool lastOfFrame)
     } else {
         glLoadMatrixf(modelView);
     }
-    m_uVertexCount = 0;
-    m_runs.clear();
+    m_uDrawnQuads = log.quadCount;
+    m_uDrawnRuns = log.runs.size();
 }
 
 void ZTRenderer::beginDirectDraw()
@@ -278,10 +463,23 @@ void ZTRenderer::beginDirectDraw()
 
 void ZTRenderer::beginFrame()
 {
-    // The previous frame's draws have read their vertices: its part of the buffer is free again.
-    m_uVertexWritten = 0;
-    m_uVertexCount = 0;
-    m_runs.clear();
+    ++ZTNode::s_uDrawingStamp;
+    m_bRetainingFrame = m_bRetention && m_bBatching;
+    // A retained frame writes over the log of the retained frame before the last; a frame without
+    // retention leaves the last one's quads for the next retained frame.
+    if (m_bRetainingFrame) {
+        ++m_uFrame;
+        m_uCurrentLog = 1 - m_uRetainedLog;
+        m_uRetainedLog = m_uCurrentLog;
+    } else {
+        m_uCurrentLog = 1 - m_uRetainedLog;
+    }
+    currentLog().clear();
+    m_recordings.clear();
+    m_uDrawnQuads = 0;
+    m_uDrawnRuns = 0;
+    m_uRetainedSubtreesSoFar = 0;
+    m_uRecordedNodesSoFar = 0;
     ZTGLStateCache::forget();
     m_bDepthMatters = false;
     m_bInFrame = true;
@@ -293,6 +491,9 @@ void ZTRenderer::endFrame()
     ZTGLStateCache::restoreDefaults();
     ZTGLStateCache::forget();
     m_bInFrame = false;
+    m_bRetainingFrame = false;
+    m_uRetainedSubtrees = m_uRetainedSubtreesSoFar;
+    m_uRecordedNodes = m_uRecordedNodesSoFar;
 }
 
 } // namespace zanth2d

@@ -11,6 +11,30 @@
 
 namespace zanth2d {
 
+// What one node's subtree queued the last time it was visited: where those quads lie among the frame's,
+// under which model-view matrix, and whether they may be drawn again as they are. Kept by the node (see
+// ZTNode::visit), written and read by the renderer.
+struct ztRetainedQuads
+{
+    // The recording that wrote the quads' layout (0: none yet), and the recording of the enclosing node in
+    // which this record was last written (0: none, `first` then counts from the start of the frame's
+    // quads of retained frame `frame`).
+    std::uint64_t generation = 0;
+    std::uint64_t parentGeneration = 0;
+    unsigned frame = 0;
+    // Quads from the start of the enclosing node's quads (or of the frame's), and how many.
+    unsigned first = 0;
+    unsigned count = 0;
+    // The drawing stamp when they were recorded: a node marked since (ZTNode::markDrawingChanged) is visited.
+    unsigned stamp = 0;
+    // Nothing inside drew with GL itself, changed its transform or could not be retained.
+    bool reusable = false;
+    // Some quad leaves the plane z = 0.
+    bool depth = false;
+    // The model-view matrix the node drew its own quads under.
+    GLfloat matrix[16] = {};
+};
+
 // Collects the quads of self-drawn sprites and colour layers in drawing order and draws each run of
 // consecutive quads that share texture, texturing and blend function with one call. Quads are queued in
 // eye coordinates (the model-view matrix in force when they are queued is applied to them), so a run may
@@ -20,6 +44,11 @@ namespace zanth2d {
 // Every piece of code that draws with GL itself, or changes the projection, viewport, stencil, depth mask
 // or framebuffer, first calls `beginDirectDraw()`: what was queued before is drawn first, with the state it
 // was queued under. Engine thread only, with the GL context current.
+//
+// Drawing is retained between frames: a frame's quads are kept until the next frame has been drawn, and a
+// node whose subtree did not change since it queued them (ZTNode::visit) has them queued again instead of
+// being visited. A node that queues quads therefore calls ZTNode::markDrawingChanged whenever what it
+// queues changes otherwise than through its transform, visibility, order or children.
 class ZTRenderer
 {
 public:
@@ -33,6 +62,12 @@ public:
     void setBatchingEnabled(bool enabled);
     bool isBatchingEnabled() const { return m_bBatching; }
 
+    // On by default, off when the environment variable ZANTH_RETAINED_DRAWING is "0". Off: every node is
+    // visited every frame, the reference a retained picture must equal. Switching takes effect with the
+    // next frame; quads kept before a frame drawn without retention still serve the frame after it.
+    void setRetentionEnabled(bool enabled) { m_bRetention = enabled; }
+    bool isRetentionEnabled() const { return m_bRetention; }
+
     // Queues a textured quad (texture 0: none) drawn with the blend function; false when it is not queued
     // and the caller draws it itself (batching off, outside the director's frame, or a model-view matrix
     // that is not affine).
@@ -43,7 +78,7 @@ public:
     // Draws everything queued; GL keeps the last run's texture, texturing and blend function.
     void flush();
     // Whether quads wait to be drawn: a texture they use must not change until they are.
-    bool hasQueuedQuads() const { return !m_runs.empty(); }
+    bool hasQueuedQuads() const { return m_logs[m_uCurrentLog].runs.size() > m_uDrawnRuns; }
     // Draws everything queued and leaves GL in the frame's default state for code that draws itself.
     void beginDirectDraw();
     // The director's frame, in which quads are queued: it starts with nothing queued and the frame's
@@ -54,6 +89,31 @@ public:
     // Draw calls the renderer made since the last reset; for tests and benchmarks.
     unsigned long getDrawCalls() const { return m_uDrawCalls; }
     void resetDrawCalls() { m_uDrawCalls = 0; }
+    // Subtrees drawn from their kept quads, and nodes visited with retention on, in the frame drawn last.
+    unsigned getRetainedSubtrees() const { return m_uRetainedSubtrees; }
+    unsigned getRecordedNodes() const { return m_uRecordedNodes; }
+
+    // For ZTNode::visit. Grows whenever a visit meets a node whose place in the world changed.
+    static unsigned s_uMovedNodes;
+    // Whether the visit in progress keeps quads: in a frame, batching and retention on.
+    bool isRetaining() const { return m_bRetainingFrame && m_bBatching; }
+    // Queues the node's kept quads again when nothing in its subtree changed since they were recorded
+    // (`stamp` is the node's) and it is under the matrix they were recorded under; null `matrix`: the
+    // node's matrix is not known, which is enough when the enclosing node's is the one it recorded under
+    // and the node's own transform did not change. True when queued: the node is then not visited.
+    bool queueRetained(ztRetainedQuads& record, unsigned stamp, const GLfloat* matrix);
+    // A node's visit, under the model-view matrix given, keeps what its subtree queues in the record;
+    // each begin is followed by its end, with the visits of the subtree between them.
+    // `moves` is s_uMovedNodes before the node's own transform was brought up to date.
+    void beginRecording(ztRetainedQuads& record, const GLfloat* matrix, unsigned moves);
+    void endRecording(ztRetainedQuads& record);
+    // A node that cannot be retained is visited (a camera, a grid, drawing that reads what the tree does
+    // not mark): the nodes around it are visited again next time; what is below it records as usual.
+    void beginUnretained();
+    void endUnretained();
+    // A node that draws its subtree itself, or changes in ways the tree does not mark, was visited: the
+    // nodes around it are visited again next time.
+    void interruptRetention() { ++m_uInterruptions; }
 
 private:
     struct Run
@@ -68,35 +128,106 @@ private:
         unsigned quadCount;
     };
 
-    ZTRenderer() = default;
+    // A frame's quads in drawing order, kept until the frame after the next begins. Drawing them does not
+    // empty it: the queue is what follows the quads drawn so far.
+    struct Log
+    {
+        std::vector<ztV3F_C4B_T2F> vertices;
+        unsigned quadCount = 0;
+        std::vector<Run> runs;
+        // The run of each quad.
+        std::vector<unsigned> runOfQuad;
+        // Quads off the plane z = 0 so far.
+        unsigned depthQuads = 0;
+
+        void clear()
+        {
+            quadCount = 0;
+            runs.clear();
+            depthQuads = 0;
+        }
+    };
+
+    // A node on the path of the visit whose quads are being recorded (or one that cannot be, see
+    // beginUnretained).
+    struct Recording
+    {
+        // Of this recording: the enclosing one's for an unretained node, 0 at the top level.
+        std::uint64_t generation;
+        unsigned start;
+        // Where the node's quads were when it was visited last, for its children's records.
+        bool oldKnown;
+        int oldLog;
+        unsigned oldFirst;
+        std::uint64_t oldGeneration;
+        // The node is under the matrix it recorded under last: a child that did not change is too.
+        bool matrixAsRecorded;
+        // Counters when the recording began.
+        unsigned interruptions;
+        unsigned moves;
+        unsigned depthQuads;
+        unsigned stamp;
+        bool unretained;
+    };
+
+    ZTRenderer();
+    Log& currentLog() { return m_logs[m_uCurrentLog]; }
     // Points m_pModelView at the current model-view matrix; false when it is not affine.
     inline bool readModelView();
     inline ztV3F_C4B_T2F* appendQuad(GLuint texture, bool textured, bool opaque, const ztBlendFunc& blend);
+    // Appends count quads of a run's kind, extending the last run when it is of that kind and not drawn.
+    inline void appendRun(const Run& kind, unsigned count);
     inline void transformInto(ztV3F_C4B_T2F& out, GLfloat x, GLfloat y, GLfloat z) const;
     void ensureIndices(unsigned quads);
     // Marks the frame's depths as mattering when a queued quad leaves the plane z = 0.
     inline void noteDepths(const ztV3F_C4B_T2F* quad);
+    // Where the record's quads are now, if they are kept: the log and the first quad in it.
+    bool locate(const ztRetainedQuads& record, int& log, unsigned& first) const;
+    // Queues count quads of a log from its quad first again.
+    void copyQuads(int log, unsigned first, unsigned count);
+    // Writes where the record's quads went (this frame, under the current recording).
+    void placeRecord(ztRetainedQuads& record, unsigned start);
     // Whether the depth test passes everywhere for what is queued: nothing left z = 0 or drew itself this
     // frame, and the projection gives that plane one depth.
     bool depthIsFlat();
     // Draws the queue; the frame's last draw may leave the depth buffer alone (see depthIsFlat).
     void drawQueued(bool lastOfFrame);
-    // Copies the queued vertices into the vertex buffer of the current context, after those copied
-    // earlier in the frame, and leaves it and the index buffer bound. Returns the byte offset of the
-    // copy, or -1 without a context of the platform's (the caller then draws from client memory).
-    std::ptrdiff_t uploadVertices(unsigned quads);
+    // Copies the queued vertices into the vertex buffer of the current context, at the place they have
+    // in the frame's quads, and leaves it and the index buffer bound. False without a context of the
+    // platform's (the caller then draws from client memory).
+    bool uploadVertices(unsigned firstQuad, unsigned quads);
 
     bool m_bBatching = true;
+    bool m_bRetention = true;
     bool m_bInFrame = false;
+    // Retention was on when the frame began.
+    bool m_bRetainingFrame = false;
     // Something in the frame so far may have written or needs depths other than those of the plane z = 0.
     bool m_bDepthMatters = false;
     GLfloat m_aModelView[16] = {};
     // The matrix quads are queued under: the stack's own during a visit, else m_aModelView.
     const GLfloat* m_pModelView = m_aModelView;
-    // The frame's quads so far are the first m_uVertexCount.
-    std::vector<ztV3F_C4B_T2F> m_vertices;
-    size_t m_uVertexCount = 0;
-    std::vector<Run> m_runs;
+
+    // The logs of the frame being drawn and of the retained frame before it; a frame drawn without
+    // retention writes into the one the next retained frame will take.
+    Log m_logs[2];
+    unsigned m_uCurrentLog = 0;
+    // The log of the last retained frame.
+    unsigned m_uRetainedLog = 0;
+    // Retained frames so far: the current one's number while retention is on, else the last one's.
+    unsigned m_uFrame = 0;
+    // The quads and runs of the current log drawn so far.
+    unsigned m_uDrawnQuads = 0;
+    size_t m_uDrawnRuns = 0;
+    // Times the queue was drawn before the frame's end or something drew with GL itself.
+    unsigned m_uInterruptions = 0;
+    std::uint64_t m_uGenerations = 0;
+    std::vector<Recording> m_recordings;
+    unsigned m_uRetainedSubtrees = 0;
+    unsigned m_uRecordedNodes = 0;
+    unsigned m_uRetainedSubtreesSoFar = 0;
+    unsigned m_uRecordedNodesSoFar = 0;
+
     std::vector<GLuint> m_indices;
     unsigned long m_uDrawCalls = 0;
     // The buffers, made in the context named m_uBufferContext: the driver reads the vertices from its own
@@ -105,7 +236,6 @@ private:
     GLuint m_uVertexBuffer = 0;
     GLuint m_uIndexBuffer = 0;
     size_t m_uVertexCapacity = 0;
-    size_t m_uVertexWritten = 0;
     unsigned m_uIndexedQuads = 0;
 };
 
