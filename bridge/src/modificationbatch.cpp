@@ -25,9 +25,10 @@ ModificationBatch::ModificationBatch(ItemTreeMirror& mirror) : m_mirror(mirror) 
 
 ModificationBatch::~ModificationBatch()
 {
-    for (const auto& [item, entry] : m_items) {
+    for (BatchedItem* entry : std::as_const(m_items)) {
         if (entry->isListening())
             QQuickItemPrivate::get(entry->item())->removeItemChangeListener(this, kListened);
+        delete entry;
     }
 }
 
@@ -35,11 +36,10 @@ BatchedItem* ModificationBatch::find(QObject* item) const
 {
     if (m_last && m_last->item() == item)
         return m_last;
-    const auto found = m_items.find(item);
-    if (found == m_items.end())
-        return nullptr;
-    m_last = found->second.get();
-    return m_last;
+    BatchedItem* entry = m_items.value(item);
+    if (entry)
+        m_last = entry;
+    return entry;
 }
 
 BatchedItem* ModificationBatch::recordFor(QQuickItem* item)
@@ -51,9 +51,8 @@ BatchedItem* ModificationBatch::recordFor(QQuickItem* item)
     if (!node)
         return nullptr;
     if (!entry) {
-        auto made = std::make_unique<BatchedItem>(item);
-        entry = made.get();
-        m_items.emplace(item, std::move(made));
+        entry = new BatchedItem(item);
+        m_items.insert(item, entry);
         m_last = entry;
     }
     entry->record() = ModificationData{item, 0, 0, 0, 0, node};
@@ -72,9 +71,8 @@ void ModificationBatch::watch(QQuickItem* item, AbstractZTNodeManager* manager, 
 {
     BatchedItem* entry = find(item);
     if (!entry) {
-        auto made = std::make_unique<BatchedItem>(item);
-        entry = made.get();
-        m_items.emplace(item, std::move(made));
+        entry = new BatchedItem(item);
+        m_items.insert(item, entry);
     }
     if (!entry->isListening()) {
         QQuickItemPrivate* d = QQuickItemPrivate::get(item);
@@ -125,9 +123,9 @@ void ModificationBatch::drop(BatchedItem& entry, bool keepListening)
     }
     if (m_last == &entry)
         m_last = nullptr;
-    const auto found = m_items.find(entry.item());
-    if (found != m_items.end() && found->second.get() == &entry) {
-        m_dropped.push_back(std::move(found->second));
+    const auto found = m_items.constFind(entry.item());
+    if (found != m_items.cend() && found.value() == &entry) {
+        m_dropped.emplace_back(&entry);
         m_items.erase(found);
     }
 }
@@ -262,11 +260,9 @@ void ModificationBatch::readChanges()
     ++m_pass;
     m_mirror.beginPass();
     QQuickWindowPrivate* window = QQuickWindowPrivate::get(&m_mirror.window());
-    // An item changed again by what its report sets off is read again in the same pass, but a few times at
-    // most: what goes on changing waits for the next one.
-    size_t budget = 64;
-    for (QQuickItem* item = window->dirtyItemList; item; item = QQuickItemPrivate::get(item)->nextDirtyItem)
-        budget += 4;
+    // An item changed again by what its report sets off is read again in the same pass, but only so often:
+    // what goes on changing without end waits for the next one.
+    size_t budget = m_items.size() * 8 + 100000;
     while (QQuickItem* item = window->dirtyItemList) {
         if (budget-- == 0)
             break;

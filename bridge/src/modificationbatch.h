@@ -4,8 +4,9 @@
 
 #include <private/qquickitemchangelistener_p.h>
 
+#include <QHash>
+
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 class AbstractZTNodeManager;
@@ -100,7 +101,8 @@ private:
     void drop(BatchedItem& entry, bool keepListening);
 
     ItemTreeMirror& m_mirror;
-    std::unordered_map<QObject*, std::unique_ptr<BatchedItem>> m_items;
+    // The entries, owned.
+    QHash<QObject*, BatchedItem*> m_items;
     // Entries with a record, in marking order; a dropped one leaves a hole until the pass.
     std::vector<BatchedItem*> m_queue;
     // Dropped entries whose calls may still be running; deleted in the pass.

@@ -63,7 +63,6 @@ ZTNode::ZTNode() = default;
 
 ZTNode::~ZTNode()
 {
-    delete m_pRetained;
     ZT_SAFE_RELEASE(m_pCamera);
     ZT_SAFE_RELEASE(m_pGrid);
     if (m_pChildren) {
@@ -800,22 +799,26 @@ void ZTNode::visit()
     // mark on this node.
     const bool retainable = retaining && m_bRetainable && !m_pCamera && !m_pGrid;
     // Unchanged, under an unchanged parent: not even its matrix is needed.
-    if (retainable && m_pRetained && !m_pRotationInversionNode &&
-        renderer->queueRetained(*m_pRetained, m_uDrawingStamp, nullptr)) {
+    if (retainable && !m_pRotationInversionNode &&
+        renderer->queueRetained(m_tRetained, m_uDrawingStamp, nullptr)) {
         return;
     }
     const unsigned moves = ZTRenderer::s_uMovedNodes;
     const VisitFrame frame = beginVisitTransform();
-    const bool recording = retainable && frame == VisitFrame::Cpu;
+    // A node that moved in this frame (it or an ancestor) is visited again in the next, with all below it:
+    // what it queues now is not kept.
+    const bool recording = retainable && frame == VisitFrame::Cpu && !m_bIsAncestorDirty;
+    if (retainable && !recording) {
+        m_tRetained.generation = 0;
+        m_tRetained.reusable = false;
+    }
     if (recording) {
         const GLfloat* matrix = ZTGLStack::modelView();
-        if (!m_pRetained) {
-            m_pRetained = new ztRetainedQuads();
-        } else if (renderer->queueRetained(*m_pRetained, m_uDrawingStamp, matrix)) {
+        if (renderer->queueRetained(m_tRetained, m_uDrawingStamp, matrix)) {
             endVisitTransform(frame);
             return;
         }
-        renderer->beginRecording(*m_pRetained, matrix, moves);
+        renderer->beginRecording(m_tRetained, matrix, moves);
     } else if (retaining) {
         renderer->beginUnretained();
     }
@@ -836,7 +839,7 @@ void ZTNode::visit()
         static_cast<ZTNode*>(m_pChildren->data->arr[i])->visit();
     }
     if (recording) {
-        renderer->endRecording(*m_pRetained);
+        renderer->endRecording(m_tRetained);
     } else if (retaining) {
         renderer->endUnretained();
     }

@@ -4,6 +4,7 @@
 #include "cocoa/ZTAffineTransform.h"
 #include "cocoa/ZTGeometry.h"
 #include "cocoa/ZTObject.h"
+#include "support/ZTRetainedQuads.h"
 
 namespace zanth2d {
 
@@ -12,7 +13,6 @@ class ZTArray;
 class ZTCamera;
 class ZTNodeGrid;
 class ZTTouch;
-struct ztRetainedQuads;
 
 enum
 {
@@ -250,8 +250,9 @@ protected:
     VisitFrame beginVisitTransform();
     void endVisitTransform(VisitFrame frame);
 
-    // What every visit reads comes first, so that it takes few cache lines: the tree, the flags and the
-    // transforms; then what rebuilding a changed transform reads; the rest after them.
+    // What every visit reads comes first, so that it takes few cache lines: the tree, the flags, what
+    // keeps the subtree's quads and the transforms; then what rebuilding a changed transform reads; the
+    // rest after them.
     ZTArray* m_pChildren = nullptr;
     ZTNode* m_pParent = nullptr;
     ZTNodeGrid* m_pGrid = nullptr;
@@ -266,15 +267,15 @@ protected:
     bool m_bIsInverseDirty = true;
     bool m_bIsAnyAncestorInvisible = false;
     bool m_bVisibilityChanged = false;
-    ZTAffineTransform m_tTransform = ZTAffineTransformIdentity;
-    ZTAffineTransform m_tCachedNodeToWorldTransform = ZTAffineTransformIdentity;
+    bool m_bRetainable = true;
     ZTCamera* m_pCamera = nullptr;
     ZTNode* m_pRotationInversionNode = nullptr;
     // When the node or something below it last changed what it draws (markDrawingChanged).
     unsigned m_uDrawingStamp = 0;
-    bool m_bRetainable = true;
-    // What the subtree queued when last visited with retention on; owned, made at that visit.
-    ztRetainedQuads* m_pRetained = nullptr;
+    // What the subtree queued when last visited with retention on; a node kept whole reads no further.
+    ztRetainedQuads m_tRetained;
+    ZTAffineTransform m_tTransform = ZTAffineTransformIdentity;
+    ZTAffineTransform m_tCachedNodeToWorldTransform = ZTAffineTransformIdentity;
 
     ZTPoint m_tPositionInPixels;
     ZTPoint m_tAnchorPointInPixels;

@@ -22,6 +22,9 @@ bool sameBlend(const ztBlendFunc& a, const ztBlendFunc& b)
     return a.src == b.src && a.dst == b.dst;
 }
 
+// How far back a run looks for a batch of its kind.
+constexpr int kBatchesLookedAt = 16;
+
 } // namespace
 
 unsigned ZTRenderer::s_uMovedNodes = 0;
@@ -77,6 +80,7 @@ void ZTRenderer::appendRun(const Run& kind, unsigned count)
 
 ztV3F_C4B_T2F* ZTRenderer::appendQuad(GLuint texture, bool textured, bool opaque, const ztBlendFunc& blend)
 {
+    copyPending();
     Log& log = currentLog();
     const size_t at = size_t(log.quadCount) * 4;
     if (at + 4 > log.vertices.size()) {
@@ -173,7 +177,7 @@ bool ZTRenderer::locate(const ztRetainedQuads& record, int& log, unsigned& first
         log = enclosing.oldLog;
         first = enclosing.oldFirst + record.first;
     }
-    return size_t(first) + record.count <= m_logs[log].quadCount;
+    return size_t(first) + record.count <= (log == int(m_uCurrentLog) ? queuedEnd() : m_logs[log].quadCount);
 }
 
 void ZTRenderer::copyQuads(int log, unsigned first, unsigned count)
@@ -181,8 +185,26 @@ void ZTRenderer::copyQuads(int log, unsigned first, unsigned count)
     if (count == 0) {
         return;
     }
+    if (m_uPendingCount && log == m_iPendingLog && first == m_uPendingFirst + m_uPendingCount) {
+        m_uPendingCount += count;
+        return;
+    }
+    copyPending();
+    m_iPendingLog = log;
+    m_uPendingFirst = first;
+    m_uPendingCount = count;
+}
+
+void ZTRenderer::copyPending()
+{
+    if (!m_uPendingCount) {
+        return;
+    }
+    const unsigned first = m_uPendingFirst;
+    const unsigned count = m_uPendingCount;
+    m_uPendingCount = 0;
     Log& to = currentLog();
-    const Log& from = m_logs[log];
+    const Log& from = m_logs[m_iPendingLog];
     const size_t at = size_t(to.quadCount) * 4;
     if (at + size_t(count) * 4 > to.vertices.size()) {
         to.vertices.resize(std::max<size_t>(to.vertices.size() * 2, at + size_t(count) * 4));
@@ -234,7 +256,11 @@ bool ZTRenderer::queueRetained(ztRetainedQuads& record, unsigned stamp, const GL
     if (!locate(record, log, first)) {
         return false;
     }
-    const unsigned start = currentLog().quadCount;
+    if (log == int(m_uCurrentLog)) {
+        // Quads queued earlier in this frame: copied from what is written.
+        copyPending();
+    }
+    const unsigned start = queuedEnd();
     copyQuads(log, first, record.count);
     if (record.depth) {
         m_bDepthMatters = true;
@@ -249,7 +275,7 @@ void ZTRenderer::beginRecording(ztRetainedQuads& record, const GLfloat* matrix, 
 {
     Recording recording{};
     recording.generation = ++m_uGenerations;
-    recording.start = currentLog().quadCount;
+    recording.start = queuedEnd();
     int log = 0;
     unsigned first = 0;
     recording.oldKnown = locate(record, log, first);
@@ -273,7 +299,7 @@ void ZTRenderer::endRecording(ztRetainedQuads& record)
     m_recordings.pop_back();
     const Log& log = currentLog();
     record.generation = recording.generation;
-    record.count = log.quadCount - recording.start;
+    record.count = queuedEnd() - recording.start;
     record.stamp = recording.stamp;
     record.reusable = recording.interruptions == m_uInterruptions && recording.moves == s_uMovedNodes;
     record.depth = log.depthQuads != recording.depthQuads;
@@ -378,6 +404,7 @@ bool ZTRenderer::depthIsFlat()
 
 void ZTRenderer::drawQueued(bool lastOfFrame)
 {
+    copyPending();
     Log& log = currentLog();
     if (log.runs.size() == m_uDrawnRuns) {
         // Whoever flushes draws next, with the scene graph's matrix.
@@ -420,20 +447,41 @@ void ZTRenderer::drawQueued(bool lastOfFrame)
     if (skipDepth) {
         glDisable(GL_DEPTH_TEST);
     }
-    for (size_t r = m_uDrawnRuns; r < log.runs.size(); ++r) {
-        const Run& run = log.runs[r];
-        ZTGLStateCache::setTexturing(run.textured);
-        if (run.textured) {
-            ZTGLStateCache::bindTexture2D(run.texture);
+    // Without perspective a quad's place on the screen follows from its eye x and y alone, whatever its
+    // depth: quads whose places do not meet may be drawn in any order.
+    GLfloat projection[16];
+    glGetFloatv(GL_PROJECTION_MATRIX, projection);
+    const bool reorder = m_bReordering && projection[3] == 0.0f && projection[7] == 0.0f &&
+                         projection[11] == 0.0f && projection[8] == 0.0f && projection[9] == 0.0f;
+    planBatches(log, reorder);
+    for (const Batch& batch : m_batches) {
+        const Run& kind = batch.kind;
+        ZTGLStateCache::setTexturing(kind.textured);
+        if (kind.textured) {
+            ZTGLStateCache::bindTexture2D(kind.texture);
         }
-        ZTGLStateCache::setBlending(!run.opaque);
-        if (!run.opaque) {
-            ZTGLStateCache::blendFunc(run.blend.src, run.blend.dst);
+        ZTGLStateCache::setBlending(!kind.opaque);
+        if (!kind.opaque) {
+            ZTGLStateCache::blendFunc(kind.blend.src, kind.blend.dst);
         }
-        glDrawRangeElements(
-            GL_TRIANGLES, run.firstQuad * 4, (run.firstQuad + run.quadCount) * 4 - 1,
-            static_cast<GLsizei>(run.quadCount * 6), GL_UNSIGNED_INT,
-            reinterpret_cast<const GLvoid*>(indices + size_t(run.firstQuad) * 6 * sizeof(GLuint)));
+        const Span& first = m_spans[size_t(batch.firstSpan)];
+        if (first.next < 0) {
+            glDrawRangeElements(
+                GL_TRIANGLES, first.firstQuad * 4, (first.firstQuad + first.quadCount) * 4 - 1,
+                static_cast<GLsizei>(first.quadCount * 6), GL_UNSIGNED_INT,
+                reinterpret_cast<const GLvoid*>(indices + size_t(first.firstQuad) * 6 * sizeof(GLuint)));
+        } else {
+            m_drawCounts.clear();
+            m_drawOffsets.clear();
+            for (int s = batch.firstSpan; s >= 0; s = m_spans[size_t(s)].next) {
+                const Span& span = m_spans[size_t(s)];
+                m_drawCounts.push_back(static_cast<GLsizei>(span.quadCount * 6));
+                m_drawOffsets.push_back(
+                    reinterpret_cast<const GLvoid*>(indices + size_t(span.firstQuad) * 6 * sizeof(GLuint)));
+            }
+            glMultiDrawElements(GL_TRIANGLES, m_drawCounts.data(), GL_UNSIGNED_INT, m_drawOffsets.data(),
+                                static_cast<GLsizei>(m_drawCounts.size()));
+        }
         ++m_uDrawCalls;
     }
     if (skipDepth) {
@@ -452,6 +500,53 @@ void ZTRenderer::drawQueued(bool lastOfFrame)
     }
     m_uDrawnQuads = log.quadCount;
     m_uDrawnRuns = log.runs.size();
+}
+
+void ZTRenderer::planBatches(const Log& log, bool reorder)
+{
+    m_batches.clear();
+    m_spans.clear();
+    for (size_t r = m_uDrawnRuns; r < log.runs.size(); ++r) {
+        const Run& run = log.runs[r];
+        Box box{0, 0, 0, 0};
+        int into = -1;
+        if (reorder) {
+            const ztV3F_C4B_T2F* vertex = &log.vertices[size_t(run.firstQuad) * 4];
+            const ztV3F_C4B_T2F* end = vertex + size_t(run.quadCount) * 4;
+            box = Box{vertex->vertices.x, vertex->vertices.y, vertex->vertices.x, vertex->vertices.y};
+            for (; vertex != end; ++vertex) {
+                box.minX = std::min(box.minX, vertex->vertices.x);
+                box.minY = std::min(box.minY, vertex->vertices.y);
+                box.maxX = std::max(box.maxX, vertex->vertices.x);
+                box.maxY = std::max(box.maxY, vertex->vertices.y);
+            }
+            const int last = int(m_batches.size()) - 1;
+            for (int b = last; b >= 0 && last - b < kBatchesLookedAt; --b) {
+                const Batch& batch = m_batches[size_t(b)];
+                if (batch.kind.texture == run.texture && batch.kind.textured == run.textured &&
+                    batch.kind.opaque == run.opaque && sameBlend(batch.kind.blend, run.blend)) {
+                    into = b;
+                    break;
+                }
+                // Places that touch count as meeting.
+                if (box.minX <= batch.box.maxX && batch.box.minX <= box.maxX && box.minY <= batch.box.maxY &&
+                    batch.box.minY <= box.maxY) {
+                    break;
+                }
+            }
+        }
+        const int span = int(m_spans.size());
+        m_spans.push_back(Span{run.firstQuad, run.quadCount, -1});
+        if (into < 0) {
+            m_batches.push_back(Batch{run, box, span, span});
+            continue;
+        }
+        Batch& batch = m_batches[size_t(into)];
+        m_spans[size_t(batch.lastSpan)].next = span;
+        batch.lastSpan = span;
+        batch.box = Box{std::min(batch.box.minX, box.minX), std::min(batch.box.minY, box.minY),
+                        std::max(batch.box.maxX, box.maxX), std::max(batch.box.maxY, box.maxY)};
+    }
 }
 
 void ZTRenderer::beginDirectDraw()
@@ -475,6 +570,7 @@ void ZTRenderer::beginFrame()
         m_uCurrentLog = 1 - m_uRetainedLog;
     }
     currentLog().clear();
+    m_uPendingCount = 0;
     m_recordings.clear();
     m_uDrawnQuads = 0;
     m_uDrawnRuns = 0;

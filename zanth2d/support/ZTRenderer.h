@@ -7,39 +7,18 @@
 #include <vector>
 
 #include "ZTTypes.h"
+#include "support/ZTRetainedQuads.h"
 #include "textures/ZTTextureAtlas.h"
 
 namespace zanth2d {
-
-// What one node's subtree queued the last time it was visited: where those quads lie among the frame's,
-// under which model-view matrix, and whether they may be drawn again as they are. Kept by the node (see
-// ZTNode::visit), written and read by the renderer.
-struct ztRetainedQuads
-{
-    // The recording that wrote the quads' layout (0: none yet), and the recording of the enclosing node in
-    // which this record was last written (0: none, `first` then counts from the start of the frame's
-    // quads of retained frame `frame`).
-    std::uint64_t generation = 0;
-    std::uint64_t parentGeneration = 0;
-    unsigned frame = 0;
-    // Quads from the start of the enclosing node's quads (or of the frame's), and how many.
-    unsigned first = 0;
-    unsigned count = 0;
-    // The drawing stamp when they were recorded: a node marked since (ZTNode::markDrawingChanged) is visited.
-    unsigned stamp = 0;
-    // Nothing inside drew with GL itself, changed its transform or could not be retained.
-    bool reusable = false;
-    // Some quad leaves the plane z = 0.
-    bool depth = false;
-    // The model-view matrix the node drew its own quads under.
-    GLfloat matrix[16] = {};
-};
 
 // Collects the quads of self-drawn sprites and colour layers in drawing order and draws each run of
 // consecutive quads that share texture, texturing and blend function with one call. Quads are queued in
 // eye coordinates (the model-view matrix in force when they are queued is applied to them), so a run may
 // span nodes with different transforms; the projection, viewport, stencil and framebuffer must stay as
-// they are until the queue is drawn.
+// they are until the queue is drawn. Under a projection without perspective, a run joins an earlier run
+// of its kind when nothing drawn between them covers any of its place on the screen: the same pixels come
+// out of fewer draw calls.
 //
 // Every piece of code that draws with GL itself, or changes the projection, viewport, stencil, depth mask
 // or framebuffer, first calls `beginDirectDraw()`: what was queued before is drawn first, with the state it
@@ -68,6 +47,11 @@ public:
     void setRetentionEnabled(bool enabled) { m_bRetention = enabled; }
     bool isRetentionEnabled() const { return m_bRetention; }
 
+    // On by default. Off: every run is drawn by itself in the order queued, the reference of a picture
+    // whose runs joined others across runs they do not meet.
+    void setReorderingEnabled(bool enabled) { m_bReordering = enabled; }
+    bool isReorderingEnabled() const { return m_bReordering; }
+
     // Queues a textured quad (texture 0: none) drawn with the blend function; false when it is not queued
     // and the caller draws it itself (batching off, outside the director's frame, or a model-view matrix
     // that is not affine).
@@ -78,7 +62,10 @@ public:
     // Draws everything queued; GL keeps the last run's texture, texturing and blend function.
     void flush();
     // Whether quads wait to be drawn: a texture they use must not change until they are.
-    bool hasQueuedQuads() const { return m_logs[m_uCurrentLog].runs.size() > m_uDrawnRuns; }
+    bool hasQueuedQuads() const
+    {
+        return m_logs[m_uCurrentLog].runs.size() > m_uDrawnRuns || m_uPendingCount;
+    }
     // Draws everything queued and leaves GL in the frame's default state for code that draws itself.
     void beginDirectDraw();
     // The director's frame, in which quads are queued: it starts with nothing queued and the frame's
@@ -183,8 +170,13 @@ private:
     inline void noteDepths(const ztV3F_C4B_T2F* quad);
     // Where the record's quads are now, if they are kept: the log and the first quad in it.
     bool locate(const ztRetainedQuads& record, int& log, unsigned& first) const;
-    // Queues count quads of a log from its quad first again.
+    // Queues count quads of a log from its quad first again. Copies of quads that follow each other in
+    // the log they come from are made as one, when something else is queued or the queue is drawn.
     void copyQuads(int log, unsigned first, unsigned count);
+    // Makes the copy waiting.
+    void copyPending();
+    // Where the next quad queued goes, the copy waiting counted.
+    unsigned queuedEnd() const { return m_logs[m_uCurrentLog].quadCount + m_uPendingCount; }
     // Writes where the record's quads went (this frame, under the current recording).
     void placeRecord(ztRetainedQuads& record, unsigned start);
     // Whether the depth test passes everywhere for what is queued: nothing left z = 0 or drew itself this
@@ -192,6 +184,9 @@ private:
     bool depthIsFlat();
     // Draws the queue; the frame's last draw may leave the depth buffer alone (see depthIsFlat).
     void drawQueued(bool lastOfFrame);
+    // Groups the queued runs into the batches drawn, each with one call; with reorder, a run joins the
+    // last batch of its kind that only batches it does not overlap follow.
+    void planBatches(const Log& log, bool reorder);
     // Copies the queued vertices into the vertex buffer of the current context, at the place they have
     // in the frame's quads, and leaves it and the index buffer bound. False without a context of the
     // platform's (the caller then draws from client memory).
@@ -199,6 +194,7 @@ private:
 
     bool m_bBatching = true;
     bool m_bRetention = true;
+    bool m_bReordering = true;
     bool m_bInFrame = false;
     // Retention was on when the frame began.
     bool m_bRetainingFrame = false;
@@ -219,6 +215,10 @@ private:
     // The quads and runs of the current log drawn so far.
     unsigned m_uDrawnQuads = 0;
     size_t m_uDrawnRuns = 0;
+    // The copy waiting: quads of a log, from its quad m_uPendingFirst.
+    int m_iPendingLog = 0;
+    unsigned m_uPendingFirst = 0;
+    unsigned m_uPendingCount = 0;
     // Times the queue was drawn before the frame's end or something drew with GL itself.
     unsigned m_uInterruptions = 0;
     std::uint64_t m_uGenerations = 0;
@@ -227,6 +227,30 @@ private:
     unsigned m_uRecordedNodes = 0;
     unsigned m_uRetainedSubtreesSoFar = 0;
     unsigned m_uRecordedNodesSoFar = 0;
+
+    // Where a batch's quads lie: spans of the log's quads, linked in drawing order.
+    struct Span
+    {
+        unsigned firstQuad;
+        unsigned quadCount;
+        int next;
+    };
+    // A rectangle of eye coordinates.
+    struct Box
+    {
+        GLfloat minX, minY, maxX, maxY;
+    };
+    struct Batch
+    {
+        Run kind;
+        Box box;
+        int firstSpan;
+        int lastSpan;
+    };
+    std::vector<Batch> m_batches;
+    std::vector<Span> m_spans;
+    std::vector<GLsizei> m_drawCounts;
+    std::vector<const GLvoid*> m_drawOffsets;
 
     std::vector<GLuint> m_indices;
     unsigned long m_uDrawCalls = 0;

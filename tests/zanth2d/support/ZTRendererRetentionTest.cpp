@@ -431,10 +431,14 @@ private:
     ZTClipNode* m_clip = nullptr;
 };
 
-// Retention is on again when a test ends, however it ends.
+// Retention and reordering are on again when a test ends, however it ends.
 struct RetentionBackOn
 {
-    ~RetentionBackOn() { ZTRenderer::sharedRenderer()->setRetentionEnabled(true); }
+    ~RetentionBackOn()
+    {
+        ZTRenderer::sharedRenderer()->setRetentionEnabled(true);
+        ZTRenderer::sharedRenderer()->setReorderingEnabled(true);
+    }
 };
 
 class RetentionTest : public ::testing::Test
@@ -495,6 +499,14 @@ TEST_F(RetentionTest, randomChangesDrawTheSameFramesRetainedAsVisited)
                 << "seed " << seed << ", step " << step
                 << " after: " << (done.empty() ? std::string("nothing") : done.back()) << " (" << done.size()
                 << " changes)";
+            // Batches join runs across others they do not meet: the same frame drawn run by run.
+            if (step % 5 == 0) {
+                renderer->setReorderingEnabled(false);
+                const std::vector<unsigned char> inOrder = stillFrame(false);
+                renderer->setReorderingEnabled(true);
+                ASSERT_TRUE(sameFrame(retained, inOrder))
+                    << "seed " << seed << ", step " << step << ", runs drawn in order";
+            }
         }
         // Most frames drew something from kept quads.
         EXPECT_GT(retainedFrames, 100u) << "seed " << seed;
