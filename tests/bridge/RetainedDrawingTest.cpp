@@ -1,8 +1,9 @@
 // QML drawn with the renderer's retention on, where what did not change is drawn from the quads it queued
 // before, must look to the pixel as drawn with every node visited, and every node must agree with its item.
 // A seeded generator changes the items of a mixed scene, and of every benchmark scene with its animations
-// running, at random between frames: moves, turns, scales, sizes, new z values, hides, fades, colours,
-// texts, images, new parents, items made and destroyed.
+// running, at random between frames: moves, turns, scales, sizes, new z values, restacking among
+// siblings, hides, fades, colours, texts, images, new parents, items made and destroyed. The mixed scene is
+// also drawn with every run of quads in the order queued, as runs joined across others must look the same.
 
 #include <gtest/gtest.h>
 
@@ -32,10 +33,14 @@ namespace {
 
 InProcessEngine* engine = nullptr;
 
-// Retention is on again when a test ends, however it ends.
+// Retention and reordering are on again when a test ends, however it ends.
 struct RetentionBackOn
 {
-    ~RetentionBackOn() { ZTRenderer::sharedRenderer()->setRetentionEnabled(true); }
+    ~RetentionBackOn()
+    {
+        ZTRenderer::sharedRenderer()->setRetentionEnabled(true);
+        ZTRenderer::sharedRenderer()->setReorderingEnabled(true);
+    }
 };
 
 // One frame in which no game time passes, drawn with retention on or off.
@@ -79,7 +84,7 @@ public:
             return "nothing";
         QQuickItem* item = items.at(int(m_random() % unsigned(items.size())));
         const std::string name = item->metaObject()->className();
-        switch (m_random() % 16) {
+        switch (m_random() % 17) {
         case 0:
             item->setPosition(QPointF(number(m_root->width()), number(m_root->height())));
             return "moved " + name;
@@ -139,6 +144,18 @@ public:
                 return "destroyed a made item";
             }
             return "nothing made to destroy";
+        case 14: {
+            // Before or after a sibling, whatever their z.
+            const QList<QQuickItem*> siblings = item->parentItem()->childItems();
+            QQuickItem* sibling = siblings.at(int(m_random() % unsigned(siblings.size())));
+            if (sibling == item || sibling->inherits("QQuickRepeater"))
+                return "no sibling to restack " + name + " by";
+            if (m_random() % 2)
+                item->stackBefore(sibling);
+            else
+                item->stackAfter(sibling);
+            return "restacked " + name;
+        }
         default:
             item->setX(item->x() + number(20) - 10);
             return "nudged " + name;
@@ -246,6 +263,12 @@ TEST(RetainedDrawing, aMixedSceneChangedAtRandomLooksTheSameRetainedAsVisited)
         ASSERT_TRUE(found.isEmpty()) << "step " << step << " after " << last << ":\n"
                                      << found.join('\n').toStdString();
         ASSERT_TRUE(samePicture(retained, stillFrame(false))) << "step " << step << " after " << last;
+        // Runs joined across others they do not meet: the same frame drawn run by run.
+        ZTRenderer::sharedRenderer()->setReorderingEnabled(false);
+        const QImage inOrder = stillFrame(true);
+        ZTRenderer::sharedRenderer()->setReorderingEnabled(true);
+        ASSERT_TRUE(samePicture(retained, inOrder))
+            << "step " << step << " after " << last << ", runs in order";
     }
     EXPECT_GT(retainedFrames, 60u);
 }

@@ -4,6 +4,7 @@
 #include "scenegraphwrapper.h"
 
 #include "base_nodes/ZTNode.h"
+#include "cocoa/ZTArray.h"
 #include "layers_scenes_transitions_nodes/ZTLayerColor.h"
 #include "misc_nodes/ZTClipNode.h"
 
@@ -11,10 +12,36 @@
 #include <QQuickItem>
 #include <QStringList>
 
+#include <algorithm>
+
 // Where each item shown below root (mirrored by the wrapper) disagrees with its node, as the frame's pass
 // left them: the node's place (the item's origin in its parent, y up), turn, scale, z order, visibility (a
-// fade to nothing hides what draws) and parent node, and for a rectangle its colour layer's size, colour
-// and opacity. Empty when all agree.
+// fade to nothing hides what draws), parent node and place among its siblings (Qt Quick stacks them by z,
+// then in the order of childItems()), and for a rectangle its colour layer's size, colour and opacity.
+// Empty when all agree.
+inline void checkStacking(SceneGraphWrapper& wrapper, QQuickItem* item, zanth2d::ZTNode* node,
+                          const QString& name, QStringList& found)
+{
+    QList<QQuickItem*> children = item->childItems();
+    std::stable_sort(children.begin(), children.end(),
+                     [](const QQuickItem* a, const QQuickItem* b) { return a->z() < b->z(); });
+    zanth2d::ZTArray* nodes = node->getChildren();
+    unsigned at = 0;
+    for (QQuickItem* child : std::as_const(children)) {
+        zanth2d::ZTNode* childNode = wrapper.getNodeFromObject(child);
+        if (childNode && childNode->getParent() != node)
+            childNode = childNode->getParent();
+        if (!childNode || childNode->getParent() != node)
+            continue;
+        while (nodes && at < nodes->count() && nodes->objectAtIndex(at) != childNode)
+            ++at;
+        if (!nodes || at == nodes->count()) {
+            found << name + "'s children are drawn in another order than Qt Quick stacks them";
+            return;
+        }
+    }
+}
+
 inline QStringList itemNodeMismatches(SceneGraphWrapper& wrapper, QQuickItem* root)
 {
     QStringList found;
@@ -54,6 +81,7 @@ inline QStringList itemNodeMismatches(SceneGraphWrapper& wrapper, QQuickItem* ro
             hanging = hanging->getParent();
         if (hanging != wrapper.getNodeFromObject(item->parentItem()))
             found << name + " hangs from another node than its parent's";
+        checkStacking(wrapper, item, node, name, found);
         auto* layer = isRectangle ? dynamic_cast<zanth2d::ZTLayerColor*>(node->getChildByTag(0)) : nullptr;
         if (!isRectangle)
             continue;
