@@ -254,6 +254,9 @@ ZTCamera* ZTNode::getCamera()
 {
     if (!m_pCamera) {
         m_pCamera = new ZTCamera();
+        // From now on its eye moves unmarked: the node is visited every frame, and so, through it, are
+        // its ancestors; until then they may still draw it from what they kept.
+        markDrawingChanged();
     }
     return m_pCamera;
 }

@@ -2,9 +2,9 @@
 // they queued before instead of being visited, must be the frames drawn with every node visited, to the
 // pixel. A seeded generator builds a scene of every kind of node (containers, sprites, colour layers,
 // gradients, labels, a batch node, a clipping node, a node that draws with GL itself, one turned by an
-// action) and changes it at random: moves, turns, scales, skews, new orders, hides, removals and additions,
-// colours, opacities, textures, flips, blend functions, texts, sizes. After each change one frame is drawn
-// with retention on and the same state again with it off.
+// action) and changes it at random: moves, turns, scales, skews, cameras, new orders, hides, removals and
+// additions, colours, opacities, textures, flips, blend functions, texts, sizes. After each change one frame
+// is drawn with retention on and the same state again with it off.
 
 #include <gtest/gtest.h>
 
@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "DirectorWindow.h"
+#include "ZTCamera.h"
 #include "actions/ZTActionInterval.h"
 #include "cocoa/ZTArray.h"
 #include "label_nodes/ZTLabelTTF.h"
@@ -251,6 +252,15 @@ public:
             node->setIsDrawableNode(!node->getIsDrawableNode());
             done << "drawable " << node->getIsDrawableNode();
             break;
+        case 11: {
+            // A camera looking along z from aside shifts what the node draws, and its eye moves unmarked.
+            const float dx = coordinate(9) - 4;
+            const float dy = coordinate(9) - 4;
+            node->getCamera()->setEyeXYZ(dx, dy, ZTCamera::getZEye());
+            node->getCamera()->setCenterXYZ(dx, dy, 0);
+            done << "camera";
+            break;
+        }
         default:
             done << changeKind(node);
             break;
