@@ -34,6 +34,7 @@ void DebugDrawNode::setViewSize(float width, float height)
 {
     m_width = std::isfinite(width) ? width : 0.0f;
     m_height = std::isfinite(height) ? height : 0.0f;
+    markDrawingChanged();
 }
 
 void DebugDrawNode::draw()

@@ -16,14 +16,26 @@ public:
     static DebugDrawNode* debugDrawNode();
 
     // Replaces the picture.
-    void setShapes(std::vector<DebugDrawShape> shapes) { m_shapes = std::move(shapes); }
+    void setShapes(std::vector<DebugDrawShape> shapes)
+    {
+        m_shapes = std::move(shapes);
+        markDrawingChanged();
+    }
     const std::vector<DebugDrawShape>& shapes() const { return m_shapes; }
     // The backdrop's size in points; nothing is drawn below 1 x 1.
     void setViewSize(float width, float height);
     // 0..1, multiplied into every colour.
-    void setDrawOpacity(float opacity) { m_opacity = opacity; }
+    void setDrawOpacity(float opacity)
+    {
+        m_opacity = opacity;
+        markDrawingChanged();
+    }
     // A view without a world draws neither backdrop nor picture.
-    void setHasWorld(bool hasWorld) { m_hasWorld = hasWorld; }
+    void setHasWorld(bool hasWorld)
+    {
+        m_hasWorld = hasWorld;
+        markDrawingChanged();
+    }
 
     void draw() override;
 

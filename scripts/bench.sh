@@ -54,6 +54,7 @@ describe() {
     TextItemsBench) echo ", 1,000 texts changing every frame" ;;
     AnimatedSpritesBench) echo ", 1,000 animated sprites" ;;
     StaticImagesBench) echo ", 500 still images, one item moving" ;;
+    TypicalScreenBench) echo ", 200 items, 10 of them moving" ;;
     *) echo "" ;;
   esac
 }

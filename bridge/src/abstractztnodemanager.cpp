@@ -1,7 +1,6 @@
 #include "abstractztnodemanager.h"
 
 #include "itemclipping.h"
-#include "opacityrelay.h"
 #include "scenegraphwrapper.h"
 #include "visualitempropertyobserver.h"
 
@@ -144,8 +143,7 @@ double AbstractZTNodeManager::effectiveOpacity(const QQuickItem* item)
 
 void AbstractZTNodeManager::connectOpacityChangedSignals(QQuickItem* item)
 {
-    connect(item, &QQuickItem::opacityChanged, this, [this, item] { itemOpacityChanged(item); });
-    OpacityRelay::attach(item);
+    m_sceneGraphWrapper.watchChanges(item, this, ModificationBatch::Opacity);
 }
 
 void AbstractZTNodeManager::itemPositionChanged(QQuickItem* item)
@@ -209,6 +207,8 @@ void AbstractZTNodeManager::itemVisibleChanged(QQuickItem* item)
 }
 
 void AbstractZTNodeManager::itemOpacityChanged(QQuickItem*) {}
+
+void AbstractZTNodeManager::itemContentChanged(QQuickItem*) {}
 
 ZTNode* AbstractZTNodeManager::attachmentNode(QQuickItem* item)
 {

@@ -55,8 +55,8 @@ public:
     static void updateVisibilityFromOpacity(const QQuickItem* item, zanth2d::ZTNode* node, double opacity);
     // The item's "vertexZ" (a number, when not 0) onto the node; above 50 with a warning naming the class.
     static void applyVertexZ(QObject* item, zanth2d::ZTNode* node, const char* className);
-    // Sends opacityChanged of the item and of every ancestor (also those of a later parent) to the
-    // manager's itemOpacityChanged(item).
+    // Has the manager's itemOpacityChanged(item) told of the fades of the item and of every ancestor, and
+    // of new ancestors (also those of a later parent), once a frame.
     void connectOpacityChangedSignals(QQuickItem* item);
 
     zanth2d::ZTNode* getNodeFromObject(QObject* item) const { return m_nodes.value(item); }
@@ -67,7 +67,7 @@ public:
     // Called by the wrapper when it gets the scene layer and after every window resize.
     virtual void windowSizeChanged() {}
 
-    // Reactions to one item's changes; the wrapper's connectItemSignals connects them.
+    // Reactions to one item's changes; the wrapper's connectItemSignals has them told.
     // A position mark for the frame's pass.
     virtual void itemPositionChanged(QQuickItem* item);
     // Moves the node among its siblings by the item's z.
@@ -81,6 +81,8 @@ public:
     virtual void itemVisibleChanged(QQuickItem* item);
     // Drawing managers follow the effective opacity; the base does nothing.
     virtual void itemOpacityChanged(QQuickItem* item);
+    // What the item shows changed (Qt Quick's update(): a colour, a text, ...); the base does nothing.
+    virtual void itemContentChanged(QQuickItem* item);
     // The node that hangs into the parent item's node: the item's node, or one its manager put above it.
     virtual zanth2d::ZTNode* attachmentNode(QQuickItem* item);
     // Moves the node under the new parent item's node and places it there.

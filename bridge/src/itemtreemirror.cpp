@@ -22,7 +22,7 @@ const char* const kItemsLaidOutInPolish[] = {"QQuickBasePositioner", "QQuickItem
 
 } // namespace
 
-ItemTreeMirror::ItemTreeMirror(const NodeManagerList& managers, const QQuickWindow& window)
+ItemTreeMirror::ItemTreeMirror(const NodeManagerList& managers, QQuickWindow& window)
     : m_managers(managers), m_window(window)
 {
 }
@@ -94,28 +94,16 @@ void ItemTreeMirror::watch(QQuickItem* item)
         if (item->inherits(className))
             m_itemsToPolish.insert(item, item);
     }
-    // Qt ignores the connection when it exists already.
-    if (item->inherits("QQuickRepeater"))
-        connect(item, SIGNAL(itemAdded(int, QQuickItem*)), this, SLOT(repeaterItemAdded(int, QQuickItem*)),
-                Qt::UniqueConnection);
 }
 
 void ItemTreeMirror::watchSubtree(QObject* object)
 {
-    // Nothing below shows a picture, but a positioner here still sizes itself for its parent's layout,
-    // and a Repeater may add something that does.
+    // Nothing below shows a picture, but a positioner here still sizes itself for its parent's layout.
     if (auto* item = qobject_cast<QQuickItem*>(object))
         watch(item);
     const QObjectList children = childItemsOf(object);
     for (QObject* child : children)
         watchSubtree(child);
-}
-
-void ItemTreeMirror::repeaterItemAdded(int, QQuickItem* item)
-{
-    mirrorWithAncestors(item);
-    if (item)
-        restackChildren(item->parentItem());
 }
 
 void ItemTreeMirror::mirrorWithAncestors(QQuickItem* item)
@@ -128,6 +116,24 @@ void ItemTreeMirror::mirrorWithAncestors(QQuickItem* item)
     mirror(top);
 }
 
+void ItemTreeMirror::mirrorAppeared(QQuickItem* item)
+{
+    if (!m_initialized || m_itemNodes.value(item))
+        return;
+    QObject* top = item;
+    while (!isTopLevel(top) && !nodeOf(parentForNode(top)))
+        top = parentForNode(top);
+    // A container that had nothing to show when a sibling appeared earlier in this pass is asked again only
+    // for an item that shows something, or holds something that does.
+    if (m_declined.contains(top) && !m_managers.managerFor(item))
+        return;
+    mirror(top);
+    if (nodeOf(top))
+        restackChildren(qobject_cast<QQuickItem*>(parentForNode(top)));
+    else
+        m_declined.insert(top);
+}
+
 void ItemTreeMirror::reattach(QQuickItem* item, ZTNode* attachment, ZTNode* layer)
 {
     QQuickItem* parent = item->parentItem();
@@ -137,9 +143,14 @@ void ItemTreeMirror::reattach(QQuickItem* item, ZTNode* attachment, ZTNode* laye
         // Also the first step of the item's destruction, or of its parent's: a surviving item's node is
         // out before its old parent's node is cleaned up, so its actions live on.
         if (ZTNode* old = attachment->getParent()) {
-            if (!m_detached.contains(item)) {
+            // The node kept is the one attached now: a clip node put over the item's node since it was
+            // last detached replaces the node kept then.
+            ZTNode* kept = m_detached.value(item);
+            if (kept != attachment) {
                 attachment->retain();
                 m_detached.insert(item, attachment);
+                if (kept)
+                    kept->release();
             }
             old->removeChild(attachment, false);
             attachment->setIsAnyAncestorInvisible(true);

@@ -16,16 +16,16 @@ class ZTNode;
 
 // Mirrors QML item trees into scene-graph nodes: each item that shows something gets a node from the
 // first node manager that accepts it, under its parent item's node, and is remembered here until it is
-// destroyed. Sibling nodes are stacked as QML stacks their items; the delegates a Repeater adds later and
-// items given a new parent are placed as QML shows them. The nodes belong to the scene graph and their
-// managers (or node-backed items), not to the map.
+// destroyed. Sibling nodes are stacked as QML stacks their items; items that appear later (a model's, a
+// Repeater's, a Loader's, a script's) and items given a new parent are placed as QML shows them. The nodes
+// belong to the scene graph and their managers (or node-backed items), not to the map.
 class ItemTreeMirror : public QObject
 {
     Q_OBJECT
 
 public:
     // The window's own root item counts as no parent. Neither argument is owned.
-    ItemTreeMirror(const NodeManagerList& managers, const QQuickWindow& window);
+    ItemTreeMirror(const NodeManagerList& managers, QQuickWindow& window);
     ~ItemTreeMirror() override;
 
     // Until this is set, mirror() ignores every call.
@@ -38,6 +38,12 @@ public:
     void mirror(QObject* object);
     // Mirrors the item together with those of its ancestors that have no node yet.
     void mirrorWithAncestors(QQuickItem* item);
+    // An item shown now that was not before (made, or given a new parent): mirrored with its ancestors
+    // unless it has a node. Within one pass (beginPass) a subtree that had nothing to show is not walked
+    // again for items below it that have nothing to show either.
+    void mirrorAppeared(QQuickItem* item);
+    void beginPass() { m_declined.clear(); }
+    QQuickWindow& window() const { return m_window; }
     // Forgets the object (and lets go of its attachment if it was out of the tree); its node is its
     // manager's or its own business.
     void forget(QObject* object);
@@ -69,18 +75,15 @@ public:
     // Whether the object, or a QML item below it, inherits one of the class names.
     static bool existsChildInheritingClassnameList(const QByteArrayList& classNames, QObject* object);
 
-private slots:
-    void repeaterItemAdded(int index, QQuickItem* item);
-
 private:
     // Mirrors the item's parent, and those of its ancestors that have no node yet, before the item.
     void mirrorParentFirst(QQuickItem* item);
-    // Watches Repeaters and notes positioners in a subtree that gets no node.
+    // Notes the positioners of a subtree that gets no node.
     void watchSubtree(QObject* object);
     void watch(QQuickItem* item);
 
     const NodeManagerList& m_managers;
-    const QQuickWindow& m_window;
+    QQuickWindow& m_window;
     bool m_initialized = false;
     // Keyed by object: a dying item is no longer a QQuickItem when its destroyed() arrives.
     QHash<QObject*, zanth2d::ZTNode*> m_itemNodes;
@@ -88,6 +91,8 @@ private:
     QHash<QObject*, zanth2d::ZTNode*> m_detached;
     // Items whose parents are being mirrored ahead of them.
     QSet<const QObject*> m_mirroringParentOf;
+    // Tops of subtrees that got no node in this pass.
+    QSet<const QObject*> m_declined;
     // Guarded: positioners without a node are never forgotten explicitly.
     QHash<QObject*, QPointer<QQuickItem>> m_itemsToPolish;
 };

@@ -10,23 +10,36 @@
 
 #include <QQuickItem>
 
-#include <cstddef>
+#include <private/qquickitem_p.h>
+#include <private/qquickwindow_p.h>
 
 using namespace zanth2d;
 
-ModificationBatch::ModificationBatch(const ItemTreeMirror& mirror) : m_mirror(mirror) {}
+namespace {
 
-ModificationBatch::~ModificationBatch() = default;
+constexpr QQuickItemPrivate::ChangeTypes kListened = QQuickItemPrivate::Destroyed | QQuickItemPrivate::Parent;
+
+} // namespace
+
+ModificationBatch::ModificationBatch(ItemTreeMirror& mirror) : m_mirror(mirror) {}
+
+ModificationBatch::~ModificationBatch()
+{
+    for (BatchedItem* entry : std::as_const(m_items)) {
+        if (entry->isListening())
+            QQuickItemPrivate::get(entry->item())->removeItemChangeListener(this, kListened);
+        delete entry;
+    }
+}
 
 BatchedItem* ModificationBatch::find(QObject* item) const
 {
     if (m_last && m_last->item() == item)
         return m_last;
-    const auto found = m_items.find(item);
-    if (found == m_items.end())
-        return nullptr;
-    m_last = found->second.get();
-    return m_last;
+    BatchedItem* entry = m_items.value(item);
+    if (entry)
+        m_last = entry;
+    return entry;
 }
 
 BatchedItem* ModificationBatch::recordFor(QQuickItem* item)
@@ -38,9 +51,8 @@ BatchedItem* ModificationBatch::recordFor(QQuickItem* item)
     if (!node)
         return nullptr;
     if (!entry) {
-        auto made = std::make_unique<BatchedItem>(item, *this);
-        entry = made.get();
-        m_items.emplace(item, std::move(made));
+        entry = new BatchedItem(item);
+        m_items.insert(item, entry);
         m_last = entry;
     }
     entry->record() = ModificationData{item, 0, 0, 0, 0, node};
@@ -59,36 +71,21 @@ void ModificationBatch::watch(QQuickItem* item, AbstractZTNodeManager* manager, 
 {
     BatchedItem* entry = find(item);
     if (!entry) {
-        auto made = std::make_unique<BatchedItem>(item, *this);
-        entry = made.get();
-        m_items.emplace(item, std::move(made));
+        entry = new BatchedItem(item);
+        m_items.insert(item, entry);
+    }
+    if (!entry->isListening()) {
+        QQuickItemPrivate* d = QQuickItemPrivate::get(item);
+        d->addItemChangeListener(this, kListened);
+        entry->setListening(true);
+        // The manager has just read the item as it is.
+        entry->position = item->position();
+        entry->rotation = item->rotation();
+        entry->scale = item->scale();
+        d->removeFromDirtyList();
+        d->dirtyAttributes = 0;
     }
     entry->watch(manager, changes);
-}
-
-void ModificationBatch::noteMoved(BatchedItem& entry)
-{
-    entry.setMovedSlot(int(m_moved.size()));
-    m_moved.push_back(&entry);
-}
-
-void ModificationBatch::markMovedItems()
-{
-    const size_t count = m_moved.size();
-    for (size_t i = 0; i < count; ++i) {
-        BatchedItem* entry = m_moved[i];
-        if (!entry)
-            continue;
-        entry->setMovedSlot(-1);
-        m_moved[i] = nullptr;
-        entry->reportMove();
-    }
-    // Moves made by the managers' reactions wait for the next pass.
-    m_moved.erase(m_moved.begin(), m_moved.begin() + std::ptrdiff_t(count));
-    for (size_t i = 0; i < m_moved.size(); ++i) {
-        if (m_moved[i])
-            m_moved[i]->setMovedSlot(int(i));
-    }
 }
 
 void ModificationBatch::markRotation(QQuickItem* item, double rotation)
@@ -118,17 +115,17 @@ void ModificationBatch::drop(BatchedItem& entry, bool keepListening)
         m_queue[size_t(entry.queueSlot())] = nullptr;
         entry.setQueueSlot(-1);
     }
-    if (entry.movedSlot() >= 0) {
-        m_moved[size_t(entry.movedSlot())] = nullptr;
-        entry.setMovedSlot(-1);
-    }
     if (keepListening && entry.isListening())
         return;
+    if (entry.isListening()) {
+        QQuickItemPrivate::get(entry.item())->removeItemChangeListener(this, kListened);
+        entry.setListening(false);
+    }
     if (m_last == &entry)
         m_last = nullptr;
-    const auto found = m_items.find(entry.item());
-    if (found != m_items.end() && found->second.get() == &entry) {
-        m_dropped.push_back(std::move(found->second));
+    const auto found = m_items.constFind(entry.item());
+    if (found != m_items.cend() && found.value() == &entry) {
+        m_dropped.emplace_back(&entry);
         m_items.erase(found);
     }
 }
@@ -141,21 +138,146 @@ void ModificationBatch::forget(QObject* item)
     }
 }
 
-void ModificationBatch::ended(BatchedItem& entry)
-{
-    drop(entry, false);
-}
-
 const ModificationData* ModificationBatch::pending(QObject* item) const
 {
     const BatchedItem* entry = find(item);
     return entry && entry->queueSlot() >= 0 ? &entry->record() : nullptr;
 }
 
+void ModificationBatch::itemParentChanged(QQuickItem* item, QQuickItem*)
+{
+    BatchedItem* entry = find(item);
+    if (!entry || entry->ended)
+        return;
+    tell(*entry, Parent, &AbstractZTNodeManager::itemParentChanged);
+}
+
+void ModificationBatch::itemDestroyed(QQuickItem* item)
+{
+    BatchedItem* entry = find(item);
+    if (!entry)
+        return;
+    // Qt drops its listeners once they have been told.
+    entry->setListening(false);
+    entry->ended = true;
+    // A reaction may make a manager watch too: the list is read again on every round.
+    for (qsizetype i = 0; i < entry->watchers().size(); ++i) {
+        const BatchedItem::Watcher watcher = entry->watchers()[i];
+        if (watcher.changes & End)
+            watcher.manager->itemDestroyed(item);
+    }
+    drop(*entry, false);
+}
+
+bool ModificationBatch::tell(BatchedItem& entry, Change change,
+                             void (AbstractZTNodeManager::*reaction)(QQuickItem*))
+{
+    // A reaction may make a manager watch too: the list is read again on every round.
+    for (qsizetype i = 0; i < entry.watchers().size() && !entry.ended; ++i) {
+        const BatchedItem::Watcher watcher = entry.watchers()[i];
+        if (watcher.changes & change)
+            (watcher.manager->*reaction)(entry.item());
+    }
+    return !entry.ended;
+}
+
+void ModificationBatch::reportFades(QQuickItem* item)
+{
+    BatchedItem* entry = find(item);
+    if (entry && (entry->changes() & Opacity) && entry->opacityPass != m_pass) {
+        entry->opacityPass = m_pass;
+        if (!tell(*entry, Opacity, &AbstractZTNodeManager::itemOpacityChanged))
+            return;
+    }
+    const QList<QQuickItem*>& children = QQuickItemPrivate::get(item)->childItems;
+    for (qsizetype i = 0; i < children.size(); ++i)
+        reportFades(children.at(i));
+}
+
+void ModificationBatch::readItem(QQuickItem* item, unsigned dirty)
+{
+    using D = QQuickItemPrivate;
+    // A fade reaches the items below, with or without a node of their own; so do new ancestors.
+    if (dirty & (D::OpacityValue | D::ParentChanged | D::Window))
+        reportFades(item);
+    BatchedItem* entry = find(item);
+    if (!entry) {
+        // Shown now: new, or moved here from outside the window or from under another parent.
+        if (dirty & (D::Window | D::ParentChanged))
+            m_mirror.mirrorAppeared(item);
+        return;
+    }
+    if (entry->ended)
+        return;
+    // Back in the window: whatever happened outside it is to be read again.
+    if (dirty & D::Window)
+        dirty |= D::Position | D::Size | D::BasicTransform | D::Transform | D::ZValue | D::Visible |
+                 D::Content | D::ChildrenStackingChanged;
+    const int watched = entry->changes();
+    if (dirty & (D::BasicTransform | D::Transform)) {
+        // Transforms in the item's list change its turn and scale alike.
+        const bool transforms = dirty & D::Transform;
+        const double rotation = item->rotation();
+        if ((watched & Rotation) && (transforms || rotation != entry->rotation)) {
+            entry->rotation = rotation;
+            if (!tell(*entry, Rotation, &AbstractZTNodeManager::itemRotationChanged))
+                return;
+        }
+        const double scale = item->scale();
+        if ((watched & Scale) && (transforms || scale != entry->scale)) {
+            entry->scale = scale;
+            if (!tell(*entry, Scale, &AbstractZTNodeManager::itemScaleChanged))
+                return;
+        }
+    }
+    if ((dirty & D::Size) && (watched & Size) && !tell(*entry, Size, &AbstractZTNodeManager::itemSizeChanged))
+        return;
+    // A new transform origin moves the origin of a turned or scaled item.
+    if ((dirty & (D::Position | D::TransformOrigin)) && (watched & Position)) {
+        const QPointF position = item->position();
+        // Exact: QPointF's own comparison is fuzzy.
+        if ((dirty & D::TransformOrigin) || position.x() != entry->position.x() ||
+            position.y() != entry->position.y()) {
+            entry->position = position;
+            if (!tell(*entry, Position, &AbstractZTNodeManager::itemPositionChanged))
+                return;
+        }
+    }
+    if ((dirty & D::ZValue) && (watched & Z) && !tell(*entry, Z, &AbstractZTNodeManager::itemZChanged))
+        return;
+    if ((dirty & D::Visible) && (watched & Visibility) &&
+        !tell(*entry, Visibility, &AbstractZTNodeManager::itemVisibleChanged))
+        return;
+    if ((dirty & D::Content) && (watched & Content) &&
+        !tell(*entry, Content, &AbstractZTNodeManager::itemContentChanged))
+        return;
+    if (dirty & (D::ChildrenChanged | D::ChildrenStackingChanged))
+        m_mirror.restackChildren(item);
+}
+
+void ModificationBatch::readChanges()
+{
+    ++m_pass;
+    m_mirror.beginPass();
+    QQuickWindowPrivate* window = QQuickWindowPrivate::get(&m_mirror.window());
+    // An item changed again by what its report sets off is read again in the same pass, but only so often:
+    // what goes on changing without end waits for the next one.
+    size_t budget = m_items.size() * 8 + 100000;
+    while (QQuickItem* item = window->dirtyItemList) {
+        if (budget-- == 0)
+            break;
+        QQuickItemPrivate* d = QQuickItemPrivate::get(item);
+        const unsigned dirty = d->dirtyAttributes;
+        d->removeFromDirtyList();
+        d->dirtyAttributes = 0;
+        readItem(item, dirty);
+    }
+}
+
 void ModificationBatch::apply()
 {
-    markMovedItems();
     m_dropped.clear();
+    readChanges();
     size_t kept = 0;
     for (BatchedItem* entry : m_queue) {
         if (!entry)

@@ -2,8 +2,11 @@
 
 #include "modificationdata.h"
 
+#include <private/qquickitemchangelistener_p.h>
+
+#include <QHash>
+
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 class AbstractZTNodeManager;
@@ -16,10 +19,17 @@ namespace zanth2d {
 class ZTNode;
 }
 
-// Item changes waiting for the frame's pass: moves and turns are only marked while QML runs, and the pass
-// applies each marked item's last state to its node once, before the director draws. Items without a
-// node are not marked. The pass visits only the items marked, or moved, since the previous one.
-class ModificationBatch
+// Item changes waiting for the frame's pass, and the pass that applies them. What changed in the items is
+// read, not heard: Qt Quick marks every item it changes in its window's list of changed items, whatever
+// changed it (bindings, animations, anchors, layouts, scripts), and the pass takes that list once a frame
+// and tells each watched item's managers what changed in it; an item nobody changed costs nothing. Only an
+// item's end and its new parents, after which the item's node must go or move at once, are heard, through
+// one change listener that serves every watched item. New items that the list shows are mirrored in the
+// same pass, wherever they come from (a model, a Repeater, a Loader, a script).
+//
+// Moves and turns marked by the managers (and by items that mark their own) are applied to the nodes
+// last, each item's last state once, before the director draws. Items without a node are not marked.
+class ModificationBatch : public QQuickItemChangeListener
 {
 public:
     // What a watching manager is told of.
@@ -31,20 +41,25 @@ public:
         Visibility = 8,
         Parent = 16,
         End = 32,
+        Scale = 64,
+        Z = 128,
+        // The fades of the item and of its ancestors, and its new ancestors.
+        Opacity = 256,
+        // What the item itself shows (its colour, its text, ...): Qt Quick's update().
+        Content = 512,
     };
 
-    // The mirror (not owned) knows the items' nodes.
-    explicit ModificationBatch(const ItemTreeMirror& mirror);
+    // The mirror (not owned) knows the items' nodes and their window, and mirrors new items.
+    explicit ModificationBatch(ItemTreeMirror& mirror);
     // Stops listening to the items still watched.
-    ~ModificationBatch();
+    ~ModificationBatch() override;
     ModificationBatch(const ModificationBatch&) = delete;
     ModificationBatch& operator=(const ModificationBatch&) = delete;
 
     void markPosition(QQuickItem* item);
-    // Tells the manager's reactions (AbstractZTNodeManager) of the item's changes, a mask of Change, from Qt
-    // Quick's own change notification instead of the item's signals: resizes, turns, visibility, new parents
-    // and the item's end at once; moves in the pass, once a frame, when the position differs from the one the
-    // previous pass saw.
+    // Tells the manager's reactions (AbstractZTNodeManager) of the item's changes, a mask of Change: its end
+    // and new parents at once, the others in the pass. What Qt Quick marked in the item before it was first
+    // watched is taken as known: the manager has just read the item.
     void watch(QQuickItem* item, AbstractZTNodeManager* manager, int changes);
     // Degrees.
     void markRotation(QQuickItem* item, double rotation);
@@ -54,9 +69,9 @@ public:
     // other changes and its end.
     void forget(QObject* item);
 
-    // Tells the managers of the watched items that moved, then applies the marks to the nodes. A record
-    // that moved or turned stays for one more pass, with only ModificationPresent, so that a mark in
-    // between adds to it.
+    // The pass: reads what Qt Quick changed since the last pass, tells the watching managers and mirrors
+    // new items, then applies the marks to the nodes. A record that moved or turned stays for one more
+    // pass, with only ModificationPresent, so that a mark in between adds to it.
     void apply();
     // Position and rotation now, for callers that read world positions in the same frame; a pending
     // record stays for the pass. False when the item has no node.
@@ -67,27 +82,32 @@ public:
     // The pending record of the item, or null.
     const ModificationData* pending(QObject* item) const;
 
-    // From the items' entries: a watched item moved; an entry is about to mark its item (the next look-up
-    // finds it at once); a watched item ended.
-    void noteMoved(BatchedItem& entry);
-    void noteActive(BatchedItem& entry) { m_last = &entry; }
-    void ended(BatchedItem& entry);
-
 private:
+    void itemParentChanged(QQuickItem* item, QQuickItem* parent) override;
+    void itemDestroyed(QQuickItem* item) override;
+
+    // Takes Qt Quick's list of changed items and tells of each item's changes.
+    void readChanges();
+    // dirty: Qt Quick's marks of the item (QQuickItemPrivate::DirtyType).
+    void readItem(QQuickItem* item, unsigned dirty);
+    // Tells the watchers of the change; false when a reaction ended the item.
+    bool tell(BatchedItem& entry, Change change, void (AbstractZTNodeManager::*reaction)(QQuickItem*));
+    // Tells the watchers of opacity in the item's subtree, each once a pass.
+    void reportFades(QQuickItem* item);
     BatchedItem* find(QObject* item) const;
     // The item's entry with a record ready for marks, made when needed; null when the item has no node.
     BatchedItem* recordFor(QQuickItem* item);
-    // Takes the entry out of the batch's lists and, unless it still listens, out of the batch.
+    // Takes the entry out of the batch's queue and, unless it still listens, out of the batch.
     void drop(BatchedItem& entry, bool keepListening);
-    void markMovedItems();
 
-    const ItemTreeMirror& m_mirror;
-    std::unordered_map<QObject*, std::unique_ptr<BatchedItem>> m_items;
+    ItemTreeMirror& m_mirror;
+    // The entries, owned.
+    QHash<QObject*, BatchedItem*> m_items;
     // Entries with a record, in marking order; a dropped one leaves a hole until the pass.
     std::vector<BatchedItem*> m_queue;
-    std::vector<BatchedItem*> m_moved;
     // Dropped entries whose calls may still be running; deleted in the pass.
     std::vector<std::unique_ptr<BatchedItem>> m_dropped;
     // The entry looked up last: marks of one item come in runs.
     mutable BatchedItem* m_last = nullptr;
+    unsigned m_pass = 0;
 };

@@ -119,26 +119,18 @@ void SceneGraphWrapper::connectItemSignals(QObject* object, AbstractZTNodeManage
                 [manager](QObject* dying) { manager->itemDestroyed(dying); });
         return;
     }
-    // What Qt Quick reports to its change listeners costs the item no connection; the rest comes by signal,
-    // the signal of the highest index first, so that the item's table of connections is made once.
-    connect(item, &QQuickItem::zChanged, manager, [manager, item] { manager->itemZChanged(item); });
-    connect(item, &QQuickItem::scaleChanged, manager, [manager, item] { manager->itemScaleChanged(item); });
-    int changes = ModificationBatch::Visibility | ModificationBatch::Parent | ModificationBatch::End;
+    // Read from Qt Quick's own marks once a frame: the item gets no connection.
+    int changes = ModificationBatch::Visibility | ModificationBatch::Parent | ModificationBatch::End |
+                  ModificationBatch::Z | ModificationBatch::Scale | ModificationBatch::Content;
     // An observer item marks its moves and turns itself.
-    if (!qobject_cast<VisualItemPropertyObserver*>(item)) {
-        changes |= ModificationBatch::Position | ModificationBatch::Size;
-        // The changes of rotation transforms arrive as the item's rotationChanged(), which listeners miss.
-        QQmlListProperty<QQuickTransform> transforms = item->transform();
-        if (transforms.count(&transforms) == 0)
-            changes |= ModificationBatch::Rotation;
-        else
-            connect(item, &QQuickItem::rotationChanged, manager,
-                    [manager, item] { manager->itemRotationChanged(item); });
-        connect(item, &QQuickItem::transformOriginChanged, manager,
-                [manager, item] { manager->itemPositionChanged(item); });
-    }
+    if (!qobject_cast<VisualItemPropertyObserver*>(item))
+        changes |= ModificationBatch::Position | ModificationBatch::Size | ModificationBatch::Rotation;
     m_batch.watch(item, manager, changes);
-    relayTransformChanges(item);
+}
+
+void SceneGraphWrapper::watchChanges(QQuickItem* item, AbstractZTNodeManager* manager, int changes)
+{
+    m_batch.watch(item, manager, changes);
 }
 
 void SceneGraphWrapper::relayTransformChanges(QQuickItem* item)

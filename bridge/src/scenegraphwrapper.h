@@ -79,12 +79,16 @@ public:
     void reattachNode(QQuickItem* item, zanth2d::ZTNode* attachment);
     // Stacks the nodes of the item's children in its node as QML stacks the children (ItemTreeMirror).
     void restackChildren(QQuickItem* item);
-    // Hands the item's changes to the manager's reactions (those of AbstractZTNodeManager): what Qt Quick
-    // reports to change listeners (moves, resizes, turns, visibility, new parents, the item's end) through
-    // the batch, scale and z by signal, and the end of an object that is not an item by its destroyed().
+    // Hands the item's changes to the manager's reactions (those of AbstractZTNodeManager), read once a frame
+    // from what Qt Quick marked changed (moves, resizes, turns and scales, transforms, z, visibility, what
+    // it shows) and, at once, its new parents and its end (ModificationBatch); the end of an object that is
+    // not an item comes by its destroyed().
     void connectItemSignals(QObject* item, AbstractZTNodeManager* manager);
+    // Adds changes (ModificationBatch::Change) to what the manager is told of the item.
+    void watchChanges(QQuickItem* item, AbstractZTNodeManager* manager, int changes);
     // Transform changes (Scale, Rotation, Translate in the item's transform list) arrive as the item's own
-    // scaleChanged(), and rotation transforms also as rotationChanged(): Qt has no signal for them.
+    // scaleChanged(), and rotation transforms also as rotationChanged(), for items that follow their own
+    // signals: Qt has no signal for them.
     static void relayTransformChanges(QQuickItem* item);
     // Whether the object, or a QML item below it, inherits one of the class names.
     bool existsChildInheritingClassnameList(const QByteArrayList& classNames, QObject* object) const

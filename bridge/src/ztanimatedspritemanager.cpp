@@ -172,7 +172,8 @@ void ZTAnimatedSpriteManager::relayAncestorChanges(QQuickItem* spriteItem)
         disconnect(relay);
     relays.clear();
     for (QQuickItem* ancestor = spriteItem->parentItem(); ancestor; ancestor = ancestor->parentItem()) {
-        relays.append(connect(ancestor, &QQuickItem::zChanged, spriteItem, &QQuickItem::zChanged));
+        relays.append(
+            connect(ancestor, &QQuickItem::zChanged, this, [this, spriteItem] { itemZChanged(spriteItem); }));
         // Without a new parent an ancestor is not shown, or is being destroyed: nothing to restack.
         relays.append(
             connect(ancestor, &QQuickItem::parentChanged, this, [this, spriteItem](QQuickItem* parent) {

@@ -89,8 +89,8 @@ private:
     zanth2d::ZTSprite* animatedSprite(QObject* spriteItem) const;
     zanth2d::ZTAnimation::FrameArray* framesFromNames(const QStringList& names, QObject* spriteItem);
     void connectSpriteSignals(QObject* spriteItem);
-    // Relays the z changes of the Sprite item's ancestors to its own zChanged, and restacks its sprite
-    // when an ancestor gets another parent; connected again for the ancestors of the moment each time.
+    // Restacks the Sprite item's sprite when one of its ancestors changes its z or gets another parent;
+    // connected again for the ancestors of the moment each time.
     void relayAncestorChanges(QQuickItem* spriteItem);
     // Takes the Sprite item's sprite out of its batch node and inserts it where QML now stacks it.
     void restackInBatchNode(QObject* spriteItem);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "InProcessEngine.h"
+#include "SamePicture.h"
 
 #include "items/particleitem.h"
 
@@ -93,25 +94,6 @@ GameWindow { width: 320; height: 240; displayFpsEnabled: false
     Repeater { model: 16
         Image { x: 10 + index * 9; y: 150 + (index % 3) * 5; source: "images/disc.png" } }
 })";
-}
-
-// Pictures of one size equal to the pixel, or where they first differ.
-::testing::AssertionResult samePicture(const QImage& a, const QImage& b)
-{
-    size_t differing = 0;
-    QString first;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            if (a.pixel(x, y) != b.pixel(x, y) && !differing++)
-                first = QString("(%1, %2): %3 against %4")
-                            .arg(x)
-                            .arg(y)
-                            .arg(QColor(a.pixel(x, y)).name(), QColor(b.pixel(x, y)).name());
-        }
-    }
-    if (!differing)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << differing << " pixels differ, first at " << first.toStdString();
 }
 
 size_t distinctColours(const QImage& image)

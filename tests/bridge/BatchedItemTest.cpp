@@ -1,5 +1,6 @@
-// What a watched item tells its managers, learnt from Qt Quick's change listeners: the batch on its own,
-// items made in QML, managers of the test's own making that write down what they are told. No GL.
+// What a watched item tells its managers, read from what Qt Quick marks changed in its window (and, for
+// ends and new parents, heard from its change listener): the batch on its own, items made in QML, managers
+// of the test's own making that write down what they are told. No GL.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include "nodemanagerlist.h"
 #include "scenegraphwrapper.h"
 
+#include <QColor>
 #include <QGuiApplication>
 #include <QProperty>
 #include <QQmlComponent>
@@ -53,6 +55,23 @@ public:
     {
         write(QStringLiteral("visible %1 %2").arg(item->objectName()).arg(item->isVisible()));
     }
+    void itemZChanged(QQuickItem* item) override
+    {
+        write(QStringLiteral("z %1 %2").arg(item->objectName()).arg(item->z()));
+    }
+    void itemScaleChanged(QQuickItem* item) override
+    {
+        write(QStringLiteral("scaled %1 %2").arg(item->objectName()).arg(item->scale()));
+    }
+    void itemOpacityChanged(QQuickItem* item) override
+    {
+        write(QStringLiteral("faded %1 %2").arg(item->objectName()).arg(effectiveOpacity(item)));
+    }
+    void itemContentChanged(QQuickItem* item) override
+    {
+        write(QStringLiteral("content %1 %2")
+                  .arg(item->objectName(), item->property("color").value<QColor>().name()));
+    }
     void itemParentChanged(QQuickItem* item) override
     {
         write(QStringLiteral("parent %1 %2")
@@ -76,6 +95,8 @@ private:
 constexpr int kEverything = ModificationBatch::Position | ModificationBatch::Size |
                             ModificationBatch::Rotation | ModificationBatch::Visibility |
                             ModificationBatch::Parent | ModificationBatch::End;
+constexpr int kTheRest =
+    ModificationBatch::Z | ModificationBatch::Scale | ModificationBatch::Opacity | ModificationBatch::Content;
 
 class BatchedItemTest : public ::testing::Test
 {
@@ -93,10 +114,14 @@ protected:
             "  Item { objectName: \"follower\"; x: source.x + shift; width: source.width * 2 }\n"
             "  Item { objectName: \"anchored\"; anchors.left: source.right }\n"
             "  Item { objectName: \"box\"; Item { objectName: \"inBox\" } }\n"
+            "  Item { objectName: \"fader\"; Item { objectName: \"faded\"; Rectangle { objectName: \"deep\" "
+            "} } }\n"
             "  Item { id: source; objectName: \"source\" } }\n",
             QUrl());
         m_root.reset(qobject_cast<QQuickItem*>(component.create()));
         EXPECT_NE(m_root, nullptr) << component.errorString().toStdString();
+        // In the window, whose list of changed items the batch reads.
+        m_root->setParentItem(m_view.contentItem());
         m_source = item("source");
     }
     ~BatchedItemTest() override { m_root.reset(); }
@@ -167,9 +192,9 @@ TEST_F(BatchedItemTest, movesMadeByBindingsAnchorsAndPropertyBindingsAreSeenToo)
 
     m_root->setProperty("shift", 4.0);
     m_source->setWidth(3);
-    EXPECT_EQ(both(), "first resized follower 6x0");
+    EXPECT_EQ(both(), "") << "read in the pass";
     m_batch.apply();
-    EXPECT_EQ(bothSorted(), "first moved anchored 13,0|first moved follower 14,0");
+    EXPECT_EQ(bothSorted(), "first moved anchored 13,0|first moved follower 14,0|first resized follower 6x0");
 
     QProperty<qreal> source(20);
     follower->bindableY().setBinding([&source] { return source.value(); });
@@ -178,25 +203,74 @@ TEST_F(BatchedItemTest, movesMadeByBindingsAnchorsAndPropertyBindingsAreSeenToo)
     EXPECT_EQ(both(), "first moved follower 14,25");
 }
 
-TEST_F(BatchedItemTest, resizesTurnsVisibilityAndNewParentsReachTheManagerAtOnce)
+TEST_F(BatchedItemTest, resizesTurnsAndVisibilityReachTheManagerInThePassAndNewParentsAtOnce)
 {
     QQuickItem* inBox = item("inBox");
     m_batch.watch(inBox, &m_first, kEverything);
     inBox->setWidth(4);
-    EXPECT_EQ(both(), "first resized inBox 4x0");
     inBox->setSize(QSizeF(6, 7));
-    EXPECT_EQ(both(), "first resized inBox 6x7") << "one report for both sides";
+    EXPECT_EQ(both(), "");
+    m_batch.apply();
+    EXPECT_EQ(both(), "first resized inBox 6x7") << "one report for both sides and both changes";
     inBox->setRotation(30);
+    m_batch.apply();
     EXPECT_EQ(both(), "first turned inBox 30");
     // Hidden by its parent, as its visible() tells.
     item("box")->setVisible(false);
+    m_batch.apply();
     EXPECT_EQ(both(), "first visible inBox 0");
     item("box")->setVisible(true);
+    m_batch.apply();
     EXPECT_EQ(both(), "first visible inBox 1");
     inBox->setParentItem(m_root.get());
     EXPECT_EQ(both(), "first parent inBox root");
     m_batch.apply();
     EXPECT_EQ(both(), "") << "none of them is a move";
+    m_batch.apply();
+    EXPECT_EQ(both(), "") << "what did not change is not told again";
+}
+
+TEST_F(BatchedItemTest, zScalesFadesTransformsAndWhatItemsShowAreReadOncePerPass)
+{
+    QQuickItem* inBox = item("inBox");
+    QQuickItem* deep = item("deep");
+    m_batch.watch(inBox, &m_first, kEverything | kTheRest);
+    m_batch.watch(deep, &m_first, ModificationBatch::Opacity | ModificationBatch::Content);
+    // What setting the scene up marked (all of it came into the window) is read first.
+    m_batch.apply();
+    both();
+    inBox->setZ(2);
+    inBox->setZ(3);
+    inBox->setScale(2);
+    inBox->setRotation(0);
+    m_batch.apply();
+    EXPECT_EQ(both(), "first scaled inBox 2|first z inBox 3") << "an unchanged turn is none";
+
+    // Each of two fading ancestors and the item itself: one report.
+    item("fader")->setOpacity(0.5);
+    item("faded")->setOpacity(0.5);
+    deep->setOpacity(0.5);
+    deep->setProperty("color", QColor("#102030"));
+    m_batch.apply();
+    EXPECT_EQ(both(), "first faded deep 0.125|first content deep #102030");
+
+    // A Scale in the item's transform list scales and may turn it: both are told.
+    QQmlComponent component(m_view.engine());
+    component.setData("import QtQuick 2.15\nScale { xScale: 1 }", QUrl());
+    auto* scale = qobject_cast<QQuickTransform*>(component.create());
+    ASSERT_NE(scale, nullptr);
+    scale->setParent(inBox);
+    scale->appendToItem(inBox);
+    m_batch.apply();
+    both();
+    scale->setProperty("xScale", 3.0);
+    m_batch.apply();
+    EXPECT_EQ(both(), "first turned inBox 0|first scaled inBox 2");
+
+    // A new parent brings new ancestors, whose opacity the item takes.
+    deep->setParentItem(m_root.get());
+    m_batch.apply();
+    EXPECT_EQ(both(), "first faded deep 0.5");
 }
 
 TEST_F(BatchedItemTest, eachManagerIsToldWhatItWatchesInTheOrderTheyStartedWatching)

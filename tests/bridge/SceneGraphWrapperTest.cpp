@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "InProcessEngine.h"
+#include "ItemNodeMismatches.h"
 #include "MessageLog.h"
 
 #include "ZTDirector.h"
@@ -51,56 +52,9 @@ ZTNode* layer()
     return engine->wrapper().getRootSceneGraphNode();
 }
 
-// Where each item shown below root disagrees with its node, as the frame's pass left them: the node's place
-// (the item's origin in its parent, y up), turn, scale, z order, visibility (a fade to nothing hides it too)
-// and parent node, and for a rectangle its colour layer's size, colour and opacity. Empty when all agree.
 QStringList mismatches(QQuickItem* root)
 {
-    QStringList found;
-    QList<QQuickItem*> items = root->childItems();
-    for (int i = 0; i < items.size(); ++i) {
-        QQuickItem* item = items.at(i);
-        items << item->childItems();
-        ZTNode* node = nodeOf(item);
-        if (!node)
-            continue;
-        const QString name =
-            item->objectName().isEmpty() ? QString(item->metaObject()->className()) : item->objectName();
-        const auto differ = [&found, &name](const char* what, double itemValue, double nodeValue) {
-            if (float(itemValue) != float(nodeValue))
-                found << QStringLiteral("%1 %2: item %3, node %4")
-                             .arg(name, what)
-                             .arg(itemValue)
-                             .arg(nodeValue);
-        };
-        const QPointF origin = AbstractZTNodeManager::originInParent(item);
-        differ("x", origin.x(), node->getPosition().x);
-        differ("y", -origin.y(), node->getPosition().y);
-        differ("rotation", AbstractZTNodeManager::calculateRotation(item), node->getRotation());
-        const QPointF scale = AbstractZTNodeManager::calculateScaleData(item);
-        differ("x scale", scale.x(), node->getScaleX());
-        differ("y scale", scale.y(), node->getScaleY());
-        differ("z", int(item->z()), node->getZOrder());
-        const double opacity = AbstractZTNodeManager::effectiveOpacity(item);
-        const bool isRectangle = item->inherits("QQuickRectangle");
-        differ("visible", item->isVisible() && (!isRectangle || opacity > 0.01), node->getIsVisible());
-        if (node->getParent() != nodeOf(item->parentItem()))
-            found << name + " hangs from another node than its parent's";
-        auto* layer = isRectangle ? dynamic_cast<ZTLayerColor*>(node->getChildByTag(0)) : nullptr;
-        if (!isRectangle)
-            continue;
-        if (!layer) {
-            found << name + " has no colour layer";
-            continue;
-        }
-        differ("width", item->width(), layer->getContentSize().width);
-        differ("height", item->height(), layer->getContentSize().height);
-        differ("opacity", int(opacity * 255.0) & 0xFF, layer->getOpacity());
-        const QColor color = item->property("color").value<QColor>();
-        differ("red", color.red(), layer->getColor().r);
-        differ("blue", color.blue(), layer->getColor().b);
-    }
-    return found;
+    return itemNodeMismatches(engine->wrapper(), root);
 }
 
 const char* const kGroups = R"(import QtQuick 2.15
@@ -159,7 +113,9 @@ TEST(SceneGraphTree, nodesSitAtTheItemsOriginWithYUpAndTheirZTruncatedTowardZero
     // The layer sits at the window's height, so QML scene points are window points from the top left.
     EXPECT_EQ(layer()->getPosition().y, float(engine->delegate().getSize().height()));
 
+    // Read in the frame's pass.
     findItem(root, "rect")->setZ(-5);
+    engine->stepFrames(1);
     EXPECT_EQ(rect->getZOrder(), -5);
 }
 
@@ -507,9 +463,11 @@ TEST(ModificationBatch, aContainerShownAgainIsInPlaceInTheSameFrame)
     QQuickItem* box = findItem(root, "box");
     ZTNode* node = nodeOf(box);
     box->setVisible(false);
+    engine->stepFrames(1);
     EXPECT_FALSE(node->getIsVisible());
     box->setX(40);
     box->setVisible(true);
+    engine->wrapper().applyItemChanges();
     EXPECT_TRUE(node->getIsVisible());
     EXPECT_EQ(node->getPosition().x, 40.0f);
 }

@@ -101,10 +101,13 @@ TEST(RectangleDrawing, anAlmostTransparentRectangleIsHiddenUntilItOrAnAncestorRi
     QQuickItem* ghost = findItem(root, "ghost");
     ZTNode* node = engine->wrapper().getNodeFromObject(ghost);
     EXPECT_FALSE(node->getIsVisible());
+    // Fades are read in the frame's pass.
     findItem(root, "group")->setOpacity(0.2);
+    engine->stepFrames(1);
     EXPECT_TRUE(node->getIsVisible());
     EXPECT_EQ(layerOf(ghost)->getOpacity(), 5);
     findItem(root, "group")->setOpacity(0.05);
+    engine->stepFrames(1);
     EXPECT_FALSE(node->getIsVisible());
     findItem(root, "group")->setOpacity(1);
     ghost->setVisible(false);

@@ -103,6 +103,7 @@ TEST(ImageSprites, anExplicitWidthStretchesTheSpriteWhateverTheFillMode)
     EXPECT_EQ(spriteOf(findItem(root, "image"))->getScaleX(), 2.0f);
     EXPECT_TRUE(isBlue(engine->pixel(35, 5)));
     findItem(root, "image")->setHeight(30);
+    engine->stepFrames(1);
     EXPECT_EQ(spriteOf(findItem(root, "image"))->getScaleY(), 3.0f);
 }
 
@@ -185,12 +186,16 @@ TEST(ImageSprites, anAlmostTransparentImageIsHiddenUntilItsAncestorRisesUnlessIt
         "    Image { objectName: \"image\"; source: \"images/halves.png\"; opacity: 0.1 } } }\n");
     ZTNode* node = engine->wrapper().getNodeFromObject(findItem(root, "image"));
     EXPECT_FALSE(node->getIsVisible());
+    // Fades are read in the frame's pass.
     findItem(root, "group")->setOpacity(0.2);
+    engine->stepFrames(1);
     EXPECT_TRUE(node->getIsVisible());
     EXPECT_EQ(spriteOf(findItem(root, "image"))->getOpacity(), 5);
     findItem(root, "image")->setVisible(false);
     findItem(root, "group")->setOpacity(0.05);
+    engine->stepFrames(1);
     findItem(root, "group")->setOpacity(1);
+    engine->stepFrames(1);
     EXPECT_FALSE(node->getIsVisible());
 }
 

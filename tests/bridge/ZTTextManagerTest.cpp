@@ -232,9 +232,12 @@ TEST(TextLabels, colourAndOpacityChangesReachTheText)
     EXPECT_EQ(countPixels(boxOf(text), isRed).inside, 0);
     EXPECT_GT(countPixels(boxOf(text), [](const QColor& c) { return c.blue() > 200 && c.red() < 40; }).inside,
               20);
+    // Fades are read in the frame's pass.
     text->setOpacity(0.5);
+    engine->stepFrames(1);
     EXPECT_EQ(textOf(text)->getOpacity(), 127);
     text->setOpacity(0);
+    engine->stepFrames(1);
     EXPECT_FALSE(nodeOf(text)->getIsVisible());
 }
 

@@ -15,6 +15,7 @@
 #include "cocoa/ZTArray.h"
 #include "platform/ZTCommon.h"
 #include "support/ZTGLStack.h"
+#include "support/ZTRenderer.h"
 #include "support/ZTScriptEngineManager.h"
 #include "support/ZTScriptEngineProtocol.h"
 #include "touch_dispatcher/ZTTouch.h"
@@ -56,6 +57,8 @@ inline ZTAffineTransform concatenated(const ZTAffineTransform& t1, const ZTAffin
 
 } // namespace
 
+unsigned ZTNode::s_uDrawingStamp = 1;
+
 ZTNode::ZTNode() = default;
 
 ZTNode::~ZTNode()
@@ -96,6 +99,7 @@ float ZTNode::getVertexZ() const
 void ZTNode::setVertexZ(float fVertexZ)
 {
     m_fVertexZ = fVertexZ * contentScaleFactor();
+    markDrawingChanged();
 }
 
 float ZTNode::getRotation() const
@@ -250,6 +254,9 @@ ZTCamera* ZTNode::getCamera()
 {
     if (!m_pCamera) {
         m_pCamera = new ZTCamera();
+        // From now on its eye moves unmarked: the node is visited every frame, and so, through it, are
+        // its ancestors; until then they may still draw it from what they kept.
+        markDrawingChanged();
     }
     return m_pCamera;
 }
@@ -264,6 +271,7 @@ void ZTNode::setGrid(ZTNodeGrid* pGrid)
     ZT_SAFE_RETAIN(pGrid);
     ZT_SAFE_RELEASE(m_pGrid);
     m_pGrid = pGrid;
+    markDrawingChanged();
 }
 
 bool ZTNode::getIsVisible() const
@@ -277,6 +285,7 @@ void ZTNode::setIsVisible(bool bIsVisible)
         return;
     }
     m_bIsVisible = bIsVisible;
+    markDrawingChanged();
     const bool hidden = !m_bIsVisible || m_bIsAnyAncestorInvisible;
     for (unsigned int i = 0; i < getChildrenCount(); ++i) {
         static_cast<ZTNode*>(m_pChildren->objectAtIndex(i))->setIsAnyAncestorInvisible(hidden);
@@ -374,6 +383,15 @@ void ZTNode::updateAnchorPointInPixels()
 void ZTNode::markTransformDirty()
 {
     m_bIsTransformDirty = m_bIsInverseDirty = m_bIsTransformGLDirty = true;
+    markDrawingChanged();
+}
+
+void ZTNode::setIsDrawableNode(bool bDrawable)
+{
+    if (bDrawable != m_bIsDrawableNode) {
+        m_bIsDrawableNode = bDrawable;
+        markDrawingChanged();
+    }
 }
 
 bool ZTNode::getIsRunning() const
@@ -451,6 +469,7 @@ void ZTNode::childrenAlloc()
 
 void ZTNode::insertChild(ZTNode* child, int z)
 {
+    markDrawingChanged();
     ZTNode* last = static_cast<ZTNode*>(m_pChildren->lastObject());
     if (!last || last->getZOrder() <= z) {
         m_pChildren->addObject(child);
@@ -536,6 +555,7 @@ void ZTNode::removeAllChildrenWithCleanup(bool cleanup)
         child->setParent(nullptr);
     }
     m_pChildren->removeAllObjects();
+    markDrawingChanged();
 }
 
 void ZTNode::detachChild(ZTNode* child, bool doCleanup)
@@ -548,6 +568,7 @@ void ZTNode::detachChild(ZTNode* child, bool doCleanup)
     }
     child->setParent(nullptr);
     m_pChildren->removeObject(child);
+    markDrawingChanged();
 }
 
 void ZTNode::reorderChild(ZTNode* child, int zOrder)
@@ -775,7 +796,35 @@ void ZTNode::visit()
     if (!m_bIsVisible) {
         return;
     }
+    ZTRenderer* renderer = ZTRenderer::sharedRenderer();
+    const bool retaining = renderer->isRetaining();
+    // A camera's eye, a grid's state and the rotations cancelled by an inversion node change without a
+    // mark on this node.
+    const bool retainable = retaining && m_bRetainable && !m_pCamera && !m_pGrid;
+    // Unchanged, under an unchanged parent: not even its matrix is needed.
+    if (retainable && !m_pRotationInversionNode &&
+        renderer->queueRetained(m_tRetained, m_uDrawingStamp, nullptr)) {
+        return;
+    }
+    const unsigned moves = ZTRenderer::s_uMovedNodes;
     const VisitFrame frame = beginVisitTransform();
+    // A node that moved in this frame (it or an ancestor) is visited again in the next, with all below it:
+    // what it queues now is not kept.
+    const bool recording = retainable && frame == VisitFrame::Cpu && !m_bIsAncestorDirty;
+    if (retainable && !recording) {
+        m_tRetained.generation = 0;
+        m_tRetained.reusable = false;
+    }
+    if (recording) {
+        const GLfloat* matrix = ZTGLStack::modelView();
+        if (renderer->queueRetained(m_tRetained, m_uDrawingStamp, matrix)) {
+            endVisitTransform(frame);
+            return;
+        }
+        renderer->beginRecording(m_tRetained, matrix, moves);
+    } else if (retaining) {
+        renderer->beginUnretained();
+    }
 
     // Children may be added during the visit: the array and its count are read again on every round.
     unsigned int i = 0;
@@ -791,6 +840,11 @@ void ZTNode::visit()
     }
     for (; m_pChildren && i < m_pChildren->data->num; ++i) {
         static_cast<ZTNode*>(m_pChildren->data->arr[i])->visit();
+    }
+    if (recording) {
+        renderer->endRecording(m_tRetained);
+    } else if (retaining) {
+        renderer->endUnretained();
     }
     endVisitTransform(frame);
 }
@@ -831,6 +885,10 @@ void ZTNode::updateTransform()
     // changed, so that its descendants refresh their cached world transforms too.
     m_bIsAncestorDirty =
         m_bIsTransformDirty || m_bIsTransformGLDirty || (m_pParent && m_pParent->m_bIsAncestorDirty);
+    if (m_bIsAncestorDirty) {
+        // What the enclosing visits record would leave the flag set where their nodes are not visited.
+        ++ZTRenderer::s_uMovedNodes;
+    }
 
     bool changed = false;
     if (m_bIsTransformGLDirty) {

@@ -4,6 +4,7 @@
 #include "cocoa/ZTAffineTransform.h"
 #include "cocoa/ZTGeometry.h"
 #include "cocoa/ZTObject.h"
+#include "support/ZTRetainedQuads.h"
 
 namespace zanth2d {
 
@@ -107,7 +108,9 @@ public:
     // Stops all actions and scheduled selectors of this subtree.
     virtual void cleanup();
     virtual void draw();
-    // Draws this subtree: children with z order below 0, then this node, then the others.
+    // Draws this subtree: children with z order below 0, then this node, then the others. With the
+    // renderer's retention on, a subtree in which nothing changed since its last visit, under the same
+    // model-view matrix, is not visited: the quads it queued then are queued again.
     virtual void visit();
 
     void setScale(float scale);
@@ -127,7 +130,25 @@ public:
 
     // A container node can switch its own draw() off; its transform and children still apply.
     bool getIsDrawableNode() const { return m_bIsDrawableNode; }
-    void setIsDrawableNode(bool bDrawable) { m_bIsDrawableNode = bDrawable; }
+    void setIsDrawableNode(bool bDrawable);
+    // What this node draws changed otherwise than through its transform, visibility, order or children
+    // (which mark it themselves): it and its ancestors are visited in the next frame. A node that queues
+    // quads calls it whenever what it queues changes.
+    void markDrawingChanged()
+    {
+        const unsigned stamp = s_uDrawingStamp;
+        // An ancestor stamped already has its ancestors stamped too.
+        for (ZTNode* node = this; node && node->m_uDrawingStamp != stamp; node = node->m_pParent) {
+            node->m_uDrawingStamp = stamp;
+        }
+    }
+    // On by default. Off for a node whose drawing depends on more than the tree marks (ZTNode::visit):
+    // it and its ancestors are visited every frame.
+    bool getIsRetainable() const { return m_bRetainable; }
+    void setIsRetainable(bool bRetainable) { m_bRetainable = bRetainable; }
+    // Grows with each frame (the renderer's beginFrame); a change is stamped with it, which tells it from
+    // what was recorded before it (ztRetainedQuads::stamp).
+    static unsigned s_uDrawingStamp;
     // Whether some ancestor is hidden; kept up to date by setIsVisible and addChild.
     bool getIsAnyAncestorInvisible() const { return m_bIsAnyAncestorInvisible; }
     void setIsAnyAncestorInvisible(bool bInvisible);
@@ -229,8 +250,9 @@ protected:
     VisitFrame beginVisitTransform();
     void endVisitTransform(VisitFrame frame);
 
-    // What every visit reads comes first, so that it takes few cache lines: the tree, the flags and the
-    // transforms; then what rebuilding a changed transform reads; the rest after them.
+    // What every visit reads comes first, so that it takes few cache lines: the tree, the flags, what
+    // keeps the subtree's quads and the transforms; then what rebuilding a changed transform reads; the
+    // rest after them.
     ZTArray* m_pChildren = nullptr;
     ZTNode* m_pParent = nullptr;
     ZTNodeGrid* m_pGrid = nullptr;
@@ -245,10 +267,15 @@ protected:
     bool m_bIsInverseDirty = true;
     bool m_bIsAnyAncestorInvisible = false;
     bool m_bVisibilityChanged = false;
-    ZTAffineTransform m_tTransform = ZTAffineTransformIdentity;
-    ZTAffineTransform m_tCachedNodeToWorldTransform = ZTAffineTransformIdentity;
+    bool m_bRetainable = true;
     ZTCamera* m_pCamera = nullptr;
     ZTNode* m_pRotationInversionNode = nullptr;
+    // When the node or something below it last changed what it draws (markDrawingChanged).
+    unsigned m_uDrawingStamp = 0;
+    // What the subtree queued when last visited with retention on; a node kept whole reads no further.
+    ztRetainedQuads m_tRetained;
+    ZTAffineTransform m_tTransform = ZTAffineTransformIdentity;
+    ZTAffineTransform m_tCachedNodeToWorldTransform = ZTAffineTransformIdentity;
 
     ZTPoint m_tPositionInPixels;
     ZTPoint m_tAnchorPointInPixels;

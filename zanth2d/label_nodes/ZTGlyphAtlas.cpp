@@ -203,6 +203,8 @@ void ZTGlyphAtlas::uploadChanges()
         renderer->flush();
     }
     if (m_textureStale || context != m_context) {
+        // Kept glyph quads elsewhere point into the texture as it was.
+        renderer->forgetRetained();
         initWithData(m_pixels.data(), kZTTexture2DPixelFormat_RGBA8888, unsigned(m_width), unsigned(m_height),
                      ZTSize(float(m_width), float(m_height)));
         m_context = context;

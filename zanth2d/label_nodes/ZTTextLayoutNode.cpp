@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ZTDirector.h"
 #include "label_nodes/ZTGlyphAtlas.h"
 #include "platform/ZTCommon.h"
+#include "support/ZTGLStack.h"
 #include "support/ZTGLStateCache.h"
 #include "support/ZTRenderer.h"
 
@@ -54,6 +56,7 @@ void ZTTextLayoutNode::clear()
     m_atlases.clear();
     m_bBuilt = true;
     m_bStyled = false;
+    markDrawingChanged();
 }
 
 void ZTTextLayoutNode::setOpacity(GLubyte opacity)
@@ -61,6 +64,9 @@ void ZTTextLayoutNode::setOpacity(GLubyte opacity)
     // Styles under see-through glyphs are drawn for the glyphs' alpha, which the opacity changes.
     if (opacity != m_cOpacity && m_bStyled) {
         m_bBuilt = false;
+    }
+    if (opacity != m_cOpacity) {
+        markDrawingChanged();
     }
     m_cOpacity = opacity;
 }
@@ -87,6 +93,7 @@ void ZTTextLayoutNode::addGlyphRun(const QGlyphRun& run, const QPointF& origin, 
     m_pieces.push_back(Piece{run, origin, color, style, styleColor, smoothing});
     m_bStyled = m_bStyled || style != Style::Normal;
     m_bBuilt = false;
+    markDrawingChanged();
 }
 
 void ZTTextLayoutNode::build()
@@ -205,6 +212,33 @@ void ZTTextLayoutNode::addRectangle(const QRectF& rect, const ztColor4B& color)
 {
     if (rect.width() > 0 && rect.height() > 0 && color.a > 0) {
         m_rectangles.push_back(Rectangle{rect, color});
+        markDrawingChanged();
+    }
+}
+
+void ZTTextLayoutNode::followPixelOffset()
+{
+    const float* matrix = ZTGLStack::modelView();
+    float read[16];
+    if (!matrix) {
+        glGetFloatv(GL_MODELVIEW_MATRIX, read);
+        matrix = read;
+    }
+    // Turned, or in perspective: the glyphs stay placed as they were filled.
+    if (matrix[1] != 0.0f || matrix[4] != 0.0f || matrix[3] != 0.0f || matrix[7] != 0.0f ||
+        matrix[15] != 1.0f) {
+        return;
+    }
+    ZTDirector* director = ZTDirector::sharedDirector();
+    const double scale = double(director->getContentScaleFactor());
+    const double x = double(matrix[12]) * scale;
+    const double y = double(director->getWinSizeInPixels().height) - double(matrix[13]) * scale;
+    const QPointF offset(x - std::floor(x), y - std::floor(y));
+    constexpr double kSame = 1.0 / 256;
+    if (std::abs(offset.x() - m_pixelOffset.x()) > kSame ||
+        std::abs(offset.y() - m_pixelOffset.y()) > kSame) {
+        m_pixelOffset = offset;
+        m_bBuilt = false;
     }
 }
 
@@ -213,6 +247,11 @@ void ZTTextLayoutNode::draw()
     ZTNode::draw();
     if (m_cOpacity == 0) {
         return;
+    }
+    // Moved by a fraction of a pixel since the glyphs were placed (an ancestor slid), they are placed anew
+    // for where the node is now, as sharp as they were.
+    if (!m_pieces.empty()) {
+        followPixelOffset();
     }
     build();
     ZTRenderer* renderer = ZTRenderer::sharedRenderer();

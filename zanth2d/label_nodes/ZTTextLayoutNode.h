@@ -99,6 +99,8 @@ private:
 
     // Makes the glyph quads of every piece, when they are out of date.
     void build();
+    // Takes where the node's origin falls inside a window pixel from the matrix it is drawn under.
+    void followPixelOffset();
     // Adds the quads of one layer of a run's glyphs in one colour; false when a picture could not be made.
     bool addGlyphs(const Piece& piece, ZTGlyphSmoothing smoothing, ZTGlyphLayer layer,
                    const ztColor4B& color);

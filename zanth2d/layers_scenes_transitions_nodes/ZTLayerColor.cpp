@@ -60,6 +60,7 @@ void ZTLayerColor::setContentSize(const ZTSize& size)
     m_pSquareVertices[5] = size.height * factor;
     m_pSquareVertices[6] = size.width * factor;
     m_pSquareVertices[7] = size.height * factor;
+    markDrawingChanged();
     ZTLayer::setContentSize(size);
 }
 
@@ -92,6 +93,7 @@ void ZTLayerColor::setColor(const ztColor3B& color)
 
 void ZTLayerColor::updateColor()
 {
+    markDrawingChanged();
     for (int i = 0; i < 4; ++i) {
         m_pSquareColors[i * 4] = m_tColor.r;
         m_pSquareColors[i * 4 + 1] = m_tColor.g;

@@ -24,7 +24,11 @@ public:
     const ztColor3B& getColor() override { return m_tColor; }
     void setColor(const ztColor3B& color) override;
     ztBlendFunc getBlendFunc() override { return m_tBlendFunc; }
-    void setBlendFunc(ztBlendFunc blendFunc) override { m_tBlendFunc = blendFunc; }
+    void setBlendFunc(ztBlendFunc blendFunc) override
+    {
+        m_tBlendFunc = blendFunc;
+        markDrawingChanged();
+    }
     void setIsOpacityModifyRGB(bool) override {}
     bool getIsOpacityModifyRGB() override { return false; }
 

@@ -27,6 +27,8 @@ typedef enum
 class ZTTransitionScene : public ZTScene
 {
 public:
+    // Draws scenes that are not its children: it is visited every frame (ZTNode::setIsRetainable).
+    ZTTransitionScene() { setIsRetainable(false); }
     ~ZTTransitionScene() override;
 
     // Autoreleased; null (one warning) without a scene, without a running scene, or when the scene is
@@ -72,7 +74,8 @@ protected:
 class ZTTransitionSceneOriented : public ZTTransitionScene
 {
 public:
-    static ZTTransitionSceneOriented* transitionWithDuration(float t, ZTScene* scene, tOrientation orientation);
+    static ZTTransitionSceneOriented* transitionWithDuration(float t, ZTScene* scene,
+                                                             tOrientation orientation);
     using ZTTransitionScene::initWithDuration;
     virtual bool initWithDuration(float t, ZTScene* scene, tOrientation orientation);
 

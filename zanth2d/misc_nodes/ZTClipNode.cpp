@@ -115,6 +115,9 @@ void ZTClipNode::setRotation(float rotation)
 
 void ZTClipNode::visit()
 {
+    // The clipping shape changes unmarked, and the stencil is drawn with GL: the nodes around are visited
+    // every frame, and the clipped subtree inside as its changes require.
+    ZTRenderer::sharedRenderer()->interruptRetention();
     if (!m_bClipsToBounds) {
         ZTNode::visit();
         return;

@@ -47,6 +47,7 @@ void ZTRectangleNode::setLook(const ZTRectangleLook& look)
     if (look != m_look) {
         m_look = look;
         m_bShapeValid = false;
+        markDrawingChanged();
     }
     setContentSize(ZTSize(look.width, look.height));
 }
@@ -56,6 +57,7 @@ void ZTRectangleNode::setOpacity(GLubyte opacity)
     if (opacity != m_cOpacity) {
         m_cOpacity = opacity;
         m_bShapeValid = false;
+        markDrawingChanged();
     }
 }
 

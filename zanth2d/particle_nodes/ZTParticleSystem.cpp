@@ -114,7 +114,11 @@ Dictionary* readPropertyList(const std::string& path)
 
 } // namespace
 
-ZTParticleSystem::ZTParticleSystem() = default;
+ZTParticleSystem::ZTParticleSystem()
+{
+    // Its particles move in its visit.
+    setIsRetainable(false);
+}
 
 ZTParticleSystem::~ZTParticleSystem()
 {

@@ -76,6 +76,7 @@ void ZTImageNode::setTexture(ZTTexture2D* texture, const ZTSize& imageSize, cons
     m_tImageSize = imageSize;
     m_tImageOrigin = imageOrigin;
     m_bDirty = true;
+    markDrawingChanged();
 }
 
 void ZTImageNode::setRects(const ZTRect& target, const ZTRect& source)
@@ -84,6 +85,7 @@ void ZTImageNode::setRects(const ZTRect& target, const ZTRect& source)
         m_tTarget = target;
         m_tSource = source;
         m_bDirty = true;
+        markDrawingChanged();
     }
 }
 
@@ -92,6 +94,7 @@ void ZTImageNode::setMirror(bool mirror)
     if (mirror != m_bMirror) {
         m_bMirror = mirror;
         m_bDirty = true;
+        markDrawingChanged();
     }
 }
 
@@ -100,6 +103,7 @@ void ZTImageNode::setOpacity(GLubyte opacity)
     if (opacity != m_cOpacity) {
         m_cOpacity = opacity;
         m_bDirty = true;
+        markDrawingChanged();
     }
 }
 

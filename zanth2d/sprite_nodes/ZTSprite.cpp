@@ -98,6 +98,7 @@ ZTSprite* ZTSprite::spriteWithBatchNode(ZTSpriteBatchNode* batchNode, const ZTRe
 
 bool ZTSprite::init()
 {
+    markDrawingChanged();
     m_uAtlasIndex = kZTSpriteIndexNotInitialized;
     m_bUsesBatchNode = false;
     m_pobTextureAtlas = nullptr;
@@ -207,6 +208,7 @@ void ZTSprite::setTextureRect(const ZTRect& rect)
 
 void ZTSprite::setTextureRectInPixels(const ZTRect& rect, bool rotated, const ZTSize& untrimmedSize)
 {
+    markDrawingChanged();
     m_obRectInPixels = rect;
     m_obRect = scaledRect(rect, 1.0f / contentScaleFactor());
     m_bRectRotated = rotated;
@@ -242,6 +244,7 @@ void ZTSprite::setTextureRectInPixels(const ZTRect& rect, bool rotated, const ZT
 
 void ZTSprite::updateTextureCoords(const ZTRect& rect)
 {
+    markDrawingChanged();
     ZTTexture2D* pTexture = m_bUsesBatchNode ? m_pobTextureAtlas->getTexture() : m_pobTexture;
     if (!pTexture) {
         return;
@@ -541,6 +544,7 @@ void ZTSprite::draw()
 
 void ZTSprite::writeQuadColors()
 {
+    markDrawingChanged();
     const ztColor4B color4 = {m_sColor.r, m_sColor.g, m_sColor.b, m_nOpacity};
     m_sQuad.bl.colors = color4;
     m_sQuad.br.colors = color4;
@@ -595,6 +599,7 @@ void ZTSprite::setIsOpacityModifyRGB(bool bValue)
 
 void ZTSprite::setTexture(ZTTexture2D* texture)
 {
+    markDrawingChanged();
     ZTAssert(!m_bUsesBatchNode, "! m_bUsesBatchNode");
     ZT_SAFE_RETAIN(texture);
     ZT_SAFE_RELEASE(m_pobTexture);
@@ -604,6 +609,7 @@ void ZTSprite::setTexture(ZTTexture2D* texture)
 
 void ZTSprite::updateBlendFunc()
 {
+    markDrawingChanged();
     ZTAssert(!m_bUsesBatchNode, "! m_bUsesBatchNode");
     if (m_pobTexture && m_pobTexture->getHasPremultipliedAlpha()) {
         m_sBlendFunc = ztBlendFunc{GL_ONE, GL_ONE_MINUS_SRC_ALPHA};
@@ -675,6 +681,7 @@ ZTSpriteFrame* ZTSprite::displayedFrame()
 
 void ZTSprite::useBatchNode(ZTSpriteBatchNode* batchNode)
 {
+    markDrawingChanged();
     m_bUsesBatchNode = true;
     m_pobTextureAtlas = batchNode->getTextureAtlas();
     m_pobBatchNode = batchNode;
@@ -682,6 +689,7 @@ void ZTSprite::useBatchNode(ZTSpriteBatchNode* batchNode)
 
 void ZTSprite::useSelfRender()
 {
+    markDrawingChanged();
     m_uAtlasIndex = kZTSpriteIndexNotInitialized;
     m_bUsesBatchNode = false;
     m_pobTextureAtlas = nullptr;

@@ -44,7 +44,11 @@ public:
     virtual const ztColor3B& getColor() override;
     virtual void setColor(const ztColor3B& color) override;
     virtual ztBlendFunc getBlendFunc() override { return m_sBlendFunc; }
-    virtual void setBlendFunc(ztBlendFunc blendFunc) override { m_sBlendFunc = blendFunc; }
+    virtual void setBlendFunc(ztBlendFunc blendFunc) override
+    {
+        m_sBlendFunc = blendFunc;
+        markDrawingChanged();
+    }
     virtual bool init();
     // Marks the sprite (and every sprite below it) for recomputation in the next batch draw.
     virtual void setDirtyRecursively(bool bValue);

@@ -373,6 +373,8 @@ ZTSpriteBatchNode* ZTSpriteBatchNode::addSpriteWithoutQuad(ZTSprite* child, unsi
 
 void ZTSpriteBatchNode::visit()
 {
+    // Its sprites change in the atlas, not in its children: it draws every frame.
+    ZTRenderer::sharedRenderer()->interruptRetention();
     if (!m_bIsVisible) {
         return;
     }

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdlib>
+#include <cstring>
 
+#include "base_nodes/ZTNode.h"
 #include "platform/linux/DesktopWindow.h"
 #include "support/ZTGLStack.h"
 #include "support/ZTGLStateCache.h"
@@ -12,6 +15,7 @@ namespace zanth2d {
 namespace {
 
 constexpr GLsizei kStride = sizeof(ztV3F_C4B_T2F);
+constexpr size_t kMatrixBytes = 16 * sizeof(GLfloat);
 
 bool sameBlend(const ztBlendFunc& a, const ztBlendFunc& b)
 {
@@ -29,7 +33,18 @@ bool sameColor(const ztColor4B& a, const ztColor4B& b)
     return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
 }
 
+// How far back a run looks for a batch of its kind.
+constexpr int kBatchesLookedAt = 16;
+
 } // namespace
+
+unsigned ZTRenderer::s_uMovedNodes = 0;
+
+ZTRenderer::ZTRenderer()
+{
+    const char* retained = std::getenv("ZANTH_RETAINED_DRAWING");
+    m_bRetention = !(retained && std::strcmp(retained, "0") == 0);
+}
 
 ZTRenderer* ZTRenderer::sharedRenderer()
 {
@@ -56,23 +71,40 @@ bool ZTRenderer::readModelView()
            m_pModelView[15] == 1.0f;
 }
 
+bool ZTRenderer::sameKind(const Run& a, const Run& b)
+{
+    return a.texture == b.texture && a.textured == b.textured && a.opaque == b.opaque &&
+           sameBlend(a.blend, b.blend) && sameColor(a.blendColor, b.blendColor);
+}
+
+void ZTRenderer::appendRun(const Run& kind, unsigned count)
+{
+    Log& log = currentLog();
+    // A run already drawn is not extended: what follows it is drawn by a later call.
+    if (log.runs.size() == m_uDrawnRuns || !sameKind(log.runs.back(), kind)) {
+        log.runs.push_back(
+            Run{kind.texture, kind.textured, kind.opaque, kind.blend, kind.blendColor, log.quadCount, 0});
+    }
+    log.runs.back().quadCount += count;
+    // Grown, never shrunk: the storage of one frame serves the next but one.
+    if (log.quadCount + count > log.runOfQuad.size()) {
+        log.runOfQuad.resize(std::max<size_t>(log.runOfQuad.size() * 2, log.quadCount + count));
+    }
+    std::fill_n(log.runOfQuad.begin() + log.quadCount, count, static_cast<unsigned>(log.runs.size() - 1));
+    log.quadCount += count;
+}
+
 ztV3F_C4B_T2F* ZTRenderer::appendQuad(GLuint texture, bool textured, bool opaque, const ztBlendFunc& blend,
                                       const ztColor4B& blendColor)
 {
-    const auto quad = static_cast<unsigned>(m_uVertexCount / 4);
-    if (m_runs.empty() || m_runs.back().texture != texture || m_runs.back().textured != textured ||
-        m_runs.back().opaque != opaque || !sameBlend(m_runs.back().blend, blend) ||
-        !sameColor(m_runs.back().blendColor, blendColor)) {
-        m_runs.push_back(Run{texture, textured, opaque, blend, blendColor, quad, 0});
+    copyPending();
+    Log& log = currentLog();
+    const size_t at = size_t(log.quadCount) * 4;
+    if (at + 4 > log.vertices.size()) {
+        log.vertices.resize(std::max<size_t>(log.vertices.size() * 2, 256));
     }
-    ++m_runs.back().quadCount;
-    // Grown, never shrunk: the storage of one frame serves the next.
-    if (m_uVertexCount + 4 > m_vertices.size()) {
-        m_vertices.resize(std::max<size_t>(m_vertices.size() * 2, 256));
-    }
-    ztV3F_C4B_T2F* out = &m_vertices[m_uVertexCount];
-    m_uVertexCount += 4;
-    return out;
+    appendRun(Run{texture, textured, opaque, blend, blendColor, 0, 0}, 1);
+    return &log.vertices[at];
 }
 
 void ZTRenderer::transformInto(ztV3F_C4B_T2F& out, GLfloat x, GLfloat y, GLfloat z) const
@@ -161,8 +193,186 @@ void ZTRenderer::noteDepths(const ztV3F_C4B_T2F* quad)
     if (quad[0].vertices.z != 0.0f || quad[1].vertices.z != 0.0f || quad[2].vertices.z != 0.0f ||
         quad[3].vertices.z != 0.0f) {
         m_bDepthMatters = true;
+        ++currentLog().depthQuads;
     }
 }
+
+// Retention
+
+bool ZTRenderer::locate(const ztRetainedQuads& record, int& log, unsigned& first) const
+{
+    if (record.generation == 0) {
+        return false;
+    }
+    if (record.parentGeneration == 0) {
+        // Only what the current and the previous retained frame queued is still there.
+        if (record.frame == m_uFrame) {
+            log = int(m_uCurrentLog);
+        } else if (record.frame + 1 == m_uFrame) {
+            log = int(1 - m_uCurrentLog);
+        } else {
+            return false;
+        }
+        first = record.first;
+    } else {
+        if (m_recordings.empty()) {
+            return false;
+        }
+        const Recording& enclosing = m_recordings.back();
+        if (!enclosing.oldKnown || record.parentGeneration != enclosing.oldGeneration) {
+            return false;
+        }
+        log = enclosing.oldLog;
+        first = enclosing.oldFirst + record.first;
+    }
+    return size_t(first) + record.count <= (log == int(m_uCurrentLog) ? queuedEnd() : m_logs[log].quadCount);
+}
+
+void ZTRenderer::copyQuads(int log, unsigned first, unsigned count)
+{
+    if (count == 0) {
+        return;
+    }
+    if (m_uPendingCount && log == m_iPendingLog && first == m_uPendingFirst + m_uPendingCount) {
+        m_uPendingCount += count;
+        return;
+    }
+    copyPending();
+    m_iPendingLog = log;
+    m_uPendingFirst = first;
+    m_uPendingCount = count;
+}
+
+void ZTRenderer::copyPending()
+{
+    if (!m_uPendingCount) {
+        return;
+    }
+    const unsigned first = m_uPendingFirst;
+    const unsigned count = m_uPendingCount;
+    m_uPendingCount = 0;
+    Log& to = currentLog();
+    const Log& from = m_logs[m_iPendingLog];
+    const size_t at = size_t(to.quadCount) * 4;
+    if (at + size_t(count) * 4 > to.vertices.size()) {
+        to.vertices.resize(std::max<size_t>(to.vertices.size() * 2, at + size_t(count) * 4));
+    }
+    // Within one log the quads copied lie before the end they are copied to.
+    std::memmove(&to.vertices[at], &from.vertices[size_t(first) * 4],
+                 size_t(count) * 4 * sizeof(ztV3F_C4B_T2F));
+    const unsigned end = first + count;
+    unsigned quad = first;
+    unsigned run = from.runOfQuad[first];
+    while (quad < end) {
+        // A copy: appending may move the runs of the log copied from when it is the current one.
+        const Run kind = from.runs[run];
+        const unsigned taken = std::min(kind.firstQuad + kind.quadCount, end) - quad;
+        appendRun(kind, taken);
+        quad += taken;
+        ++run;
+    }
+}
+
+void ZTRenderer::placeRecord(ztRetainedQuads& record, unsigned start)
+{
+    record.frame = m_uFrame;
+    if (m_recordings.empty()) {
+        record.parentGeneration = 0;
+        record.first = start;
+        return;
+    }
+    const Recording& enclosing = m_recordings.back();
+    record.parentGeneration = enclosing.generation;
+    record.first = start - enclosing.start;
+}
+
+bool ZTRenderer::queueRetained(ztRetainedQuads& record, unsigned stamp, const GLfloat* matrix)
+{
+    if (!record.reusable || stamp >= record.stamp || record.stamp <= m_uForgottenStamp) {
+        return false;
+    }
+    if (matrix) {
+        if (std::memcmp(matrix, record.matrix, kMatrixBytes) != 0) {
+            return false;
+        }
+    } else if (m_recordings.empty() || !m_recordings.back().matrixAsRecorded ||
+               record.parentGeneration == 0) {
+        return false;
+    }
+    int log = 0;
+    unsigned first = 0;
+    if (!locate(record, log, first)) {
+        return false;
+    }
+    if (log == int(m_uCurrentLog)) {
+        // Quads queued earlier in this frame: copied from what is written.
+        copyPending();
+    }
+    const unsigned start = queuedEnd();
+    copyQuads(log, first, record.count);
+    if (record.depth) {
+        m_bDepthMatters = true;
+        ++currentLog().depthQuads;
+    }
+    placeRecord(record, start);
+    ++m_uRetainedSubtreesSoFar;
+    return true;
+}
+
+void ZTRenderer::beginRecording(ztRetainedQuads& record, const GLfloat* matrix, unsigned moves)
+{
+    Recording recording{};
+    recording.generation = ++m_uGenerations;
+    recording.start = queuedEnd();
+    int log = 0;
+    unsigned first = 0;
+    recording.oldKnown = locate(record, log, first);
+    recording.oldLog = log;
+    recording.oldFirst = first;
+    recording.oldGeneration = record.generation;
+    recording.matrixAsRecorded = recording.oldKnown && std::memcmp(matrix, record.matrix, kMatrixBytes) == 0;
+    std::memcpy(record.matrix, matrix, kMatrixBytes);
+    recording.interruptions = m_uInterruptions;
+    recording.moves = moves;
+    recording.depthQuads = currentLog().depthQuads;
+    recording.stamp = ZTNode::s_uDrawingStamp;
+    recording.unretained = false;
+    m_recordings.push_back(recording);
+    ++m_uRecordedNodesSoFar;
+}
+
+void ZTRenderer::endRecording(ztRetainedQuads& record)
+{
+    const Recording recording = m_recordings.back();
+    m_recordings.pop_back();
+    const Log& log = currentLog();
+    record.generation = recording.generation;
+    record.count = queuedEnd() - recording.start;
+    record.stamp = recording.stamp;
+    record.reusable = recording.interruptions == m_uInterruptions && recording.moves == s_uMovedNodes;
+    record.depth = log.depthQuads != recording.depthQuads;
+    placeRecord(record, recording.start);
+}
+
+void ZTRenderer::beginUnretained()
+{
+    ++m_uInterruptions;
+    // What is below records as part of the enclosing recording, but cannot take its matrix for granted.
+    Recording unretained{};
+    if (!m_recordings.empty()) {
+        unretained = m_recordings.back();
+    }
+    unretained.matrixAsRecorded = false;
+    unretained.unretained = true;
+    m_recordings.push_back(unretained);
+}
+
+void ZTRenderer::endUnretained()
+{
+    m_recordings.pop_back();
+}
+
+// Drawing
 
 void ZTRenderer::ensureIndices(unsigned quads)
 {
@@ -177,11 +387,11 @@ void ZTRenderer::ensureIndices(unsigned quads)
     }
 }
 
-std::ptrdiff_t ZTRenderer::uploadVertices(unsigned quads)
+bool ZTRenderer::uploadVertices(unsigned firstQuad, unsigned quads)
 {
     const std::uintptr_t context = DesktopWindow::currentContext();
     if (!context) {
-        return -1;
+        return false;
     }
     // A context made elsewhere is named by its address, which a new one may reuse: GL then knows none of
     // the ended one's buffers.
@@ -192,38 +402,40 @@ std::ptrdiff_t ZTRenderer::uploadVertices(unsigned quads)
         m_uVertexBuffer = buffers[0];
         m_uIndexBuffer = buffers[1];
         m_uVertexCapacity = 0;
-        m_uVertexWritten = 0;
         m_uIndexedQuads = 0;
     }
-    const size_t bytes = m_uVertexCount * sizeof(ztV3F_C4B_T2F);
+    const Log& log = currentLog();
+    constexpr size_t kQuadBytes = 4 * sizeof(ztV3F_C4B_T2F);
+    const size_t end = size_t(firstQuad + quads) * kQuadBytes;
     glBindBuffer(GL_ARRAY_BUFFER, m_uVertexBuffer);
-    if (m_uVertexWritten + bytes > m_uVertexCapacity) {
-        // Room for a few frames like this one; the draws made from the old storage keep it.
-        m_uVertexCapacity = std::max(m_uVertexCapacity, bytes * 4);
+    if (end > m_uVertexCapacity) {
+        // The quads keep their place in the frame's: the buffer holds them all, with room to grow. The
+        // draws made from the old storage keep it.
+        m_uVertexCapacity = std::max(m_uVertexCapacity * 2, end * 2);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_uVertexCapacity), nullptr, GL_STREAM_DRAW);
-        m_uVertexWritten = 0;
     }
-    const size_t offset = m_uVertexWritten;
-    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(bytes),
-                    m_vertices.data());
-    m_uVertexWritten += bytes;
+    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(size_t(firstQuad) * kQuadBytes),
+                    static_cast<GLsizeiptr>(size_t(quads) * kQuadBytes),
+                    &log.vertices[size_t(firstQuad) * 4]);
 
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_uIndexBuffer);
-    if (quads > m_uIndexedQuads) {
+    const unsigned indexed = firstQuad + quads;
+    if (indexed > m_uIndexedQuads) {
         // The indices of a quad never change: they are sent again only when more quads come at once.
-        m_uIndexedQuads = std::max(quads, m_uIndexedQuads * 2);
+        m_uIndexedQuads = std::max(indexed, m_uIndexedQuads * 2);
         ensureIndices(m_uIndexedQuads);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                      static_cast<GLsizeiptr>(size_t(m_uIndexedQuads) * 6 * sizeof(GLuint)), m_indices.data(),
                      GL_STATIC_DRAW);
     }
-    return static_cast<std::ptrdiff_t>(offset);
+    return true;
 }
 
 void ZTRenderer::flush()
 {
     // Whoever flushes draws next, and may write depths the rest of the frame is tested against.
     m_bDepthMatters = true;
+    ++m_uInterruptions;
     drawQueued(false);
 }
 
@@ -240,12 +452,15 @@ bool ZTRenderer::depthIsFlat()
 
 void ZTRenderer::drawQueued(bool lastOfFrame)
 {
-    if (m_runs.empty()) {
+    copyPending();
+    Log& log = currentLog();
+    if (log.runs.size() == m_uDrawnRuns) {
         // Whoever flushes draws next, with the scene graph's matrix.
         ZTGLStack::syncModelView();
         return;
     }
-    const auto quads = static_cast<unsigned>(m_uVertexCount / 4);
+    const unsigned firstQuad = m_uDrawnQuads;
+    const unsigned quads = log.quadCount - firstQuad;
 
     const bool onCpu = ZTGLStack::modelView() != nullptr;
     GLfloat modelView[16];
@@ -253,18 +468,18 @@ void ZTRenderer::drawQueued(bool lastOfFrame)
         glGetFloatv(GL_MODELVIEW_MATRIX, modelView);
     }
     glLoadIdentity();
-    const std::ptrdiff_t offset = uploadVertices(quads);
-    const bool buffered = offset >= 0;
-    // Addresses in client memory, or offsets into the bound buffers.
-    std::uintptr_t vertices = static_cast<std::uintptr_t>(offset);
+    const bool buffered = uploadVertices(firstQuad, quads);
+    // Addresses in client memory, or offsets into the bound buffers; a quad's indices are those of its
+    // place in the frame's quads.
+    std::uintptr_t vertices = 0;
     std::uintptr_t indices = 0;
     if (!buffered) {
-        ensureIndices(quads);
+        ensureIndices(log.quadCount);
         // Client arrays: nobody leaves a buffer bound between draws, but a stray one would turn the
         // pointers into offsets.
         glBindBuffer(GL_ARRAY_BUFFER, 0);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-        vertices = reinterpret_cast<std::uintptr_t>(m_vertices.data());
+        vertices = reinterpret_cast<std::uintptr_t>(log.vertices.data());
         indices = reinterpret_cast<std::uintptr_t>(m_indices.data());
     }
     glVertexPointer(3, GL_FLOAT, kStride,
@@ -280,23 +495,45 @@ void ZTRenderer::drawQueued(bool lastOfFrame)
     if (skipDepth) {
         glDisable(GL_DEPTH_TEST);
     }
-    for (const Run& run : m_runs) {
-        ZTGLStateCache::setTexturing(run.textured);
-        if (run.textured) {
-            ZTGLStateCache::bindTexture2D(run.texture);
+    // Without perspective a quad's place on the screen follows from its eye x and y alone, whatever its
+    // depth: quads whose places do not meet may be drawn in any order.
+    GLfloat projection[16];
+    glGetFloatv(GL_PROJECTION_MATRIX, projection);
+    const bool reorder = m_bReordering && projection[3] == 0.0f && projection[7] == 0.0f &&
+                         projection[11] == 0.0f && projection[8] == 0.0f && projection[9] == 0.0f;
+    planBatches(log, reorder);
+    for (const Batch& batch : m_batches) {
+        const Run& kind = batch.kind;
+        ZTGLStateCache::setTexturing(kind.textured);
+        if (kind.textured) {
+            ZTGLStateCache::bindTexture2D(kind.texture);
         }
-        ZTGLStateCache::setBlending(!run.opaque);
-        if (!run.opaque) {
-            ZTGLStateCache::blendFunc(run.blend.src, run.blend.dst);
-            if (takesBlendColor(run.blend)) {
-                glBlendColor(run.blendColor.r / 255.0f, run.blendColor.g / 255.0f, run.blendColor.b / 255.0f,
-                             run.blendColor.a / 255.0f);
+        ZTGLStateCache::setBlending(!kind.opaque);
+        if (!kind.opaque) {
+            ZTGLStateCache::blendFunc(kind.blend.src, kind.blend.dst);
+            if (takesBlendColor(kind.blend)) {
+                glBlendColor(kind.blendColor.r / 255.0f, kind.blendColor.g / 255.0f,
+                             kind.blendColor.b / 255.0f, kind.blendColor.a / 255.0f);
             }
         }
-        glDrawRangeElements(
-            GL_TRIANGLES, run.firstQuad * 4, (run.firstQuad + run.quadCount) * 4 - 1,
-            static_cast<GLsizei>(run.quadCount * 6), GL_UNSIGNED_INT,
-            reinterpret_cast<const GLvoid*>(indices + size_t(run.firstQuad) * 6 * sizeof(GLuint)));
+        const Span& first = m_spans[size_t(batch.firstSpan)];
+        if (first.next < 0) {
+            glDrawRangeElements(
+                GL_TRIANGLES, first.firstQuad * 4, (first.firstQuad + first.quadCount) * 4 - 1,
+                static_cast<GLsizei>(first.quadCount * 6), GL_UNSIGNED_INT,
+                reinterpret_cast<const GLvoid*>(indices + size_t(first.firstQuad) * 6 * sizeof(GLuint)));
+        } else {
+            m_drawCounts.clear();
+            m_drawOffsets.clear();
+            for (int s = batch.firstSpan; s >= 0; s = m_spans[size_t(s)].next) {
+                const Span& span = m_spans[size_t(s)];
+                m_drawCounts.push_back(static_cast<GLsizei>(span.quadCount * 6));
+                m_drawOffsets.push_back(
+                    reinterpret_cast<const GLvoid*>(indices + size_t(span.firstQuad) * 6 * sizeof(GLuint)));
+            }
+            glMultiDrawElements(GL_TRIANGLES, m_drawCounts.data(), GL_UNSIGNED_INT, m_drawOffsets.data(),
+                                static_cast<GLsizei>(m_drawCounts.size()));
+        }
         ++m_uDrawCalls;
     }
     if (skipDepth) {
@@ -313,8 +550,54 @@ void ZTRenderer::drawQueued(bool lastOfFrame)
     } else {
         glLoadMatrixf(modelView);
     }
-    m_uVertexCount = 0;
-    m_runs.clear();
+    m_uDrawnQuads = log.quadCount;
+    m_uDrawnRuns = log.runs.size();
+}
+
+void ZTRenderer::planBatches(const Log& log, bool reorder)
+{
+    m_batches.clear();
+    m_spans.clear();
+    for (size_t r = m_uDrawnRuns; r < log.runs.size(); ++r) {
+        const Run& run = log.runs[r];
+        Box box{0, 0, 0, 0};
+        int into = -1;
+        if (reorder) {
+            const ztV3F_C4B_T2F* vertex = &log.vertices[size_t(run.firstQuad) * 4];
+            const ztV3F_C4B_T2F* end = vertex + size_t(run.quadCount) * 4;
+            box = Box{vertex->vertices.x, vertex->vertices.y, vertex->vertices.x, vertex->vertices.y};
+            for (; vertex != end; ++vertex) {
+                box.minX = std::min(box.minX, vertex->vertices.x);
+                box.minY = std::min(box.minY, vertex->vertices.y);
+                box.maxX = std::max(box.maxX, vertex->vertices.x);
+                box.maxY = std::max(box.maxY, vertex->vertices.y);
+            }
+            const int last = int(m_batches.size()) - 1;
+            for (int b = last; b >= 0 && last - b < kBatchesLookedAt; --b) {
+                const Batch& batch = m_batches[size_t(b)];
+                if (sameKind(batch.kind, run)) {
+                    into = b;
+                    break;
+                }
+                // Places that touch count as meeting.
+                if (box.minX <= batch.box.maxX && batch.box.minX <= box.maxX && box.minY <= batch.box.maxY &&
+                    batch.box.minY <= box.maxY) {
+                    break;
+                }
+            }
+        }
+        const int span = int(m_spans.size());
+        m_spans.push_back(Span{run.firstQuad, run.quadCount, -1});
+        if (into < 0) {
+            m_batches.push_back(Batch{run, box, span, span});
+            continue;
+        }
+        Batch& batch = m_batches[size_t(into)];
+        m_spans[size_t(batch.lastSpan)].next = span;
+        batch.lastSpan = span;
+        batch.box = Box{std::min(batch.box.minX, box.minX), std::min(batch.box.minY, box.minY),
+                        std::max(batch.box.maxX, box.maxX), std::max(batch.box.maxY, box.maxY)};
+    }
 }
 
 void ZTRenderer::beginDirectDraw()
@@ -324,12 +607,31 @@ void ZTRenderer::beginDirectDraw()
     ZTGLStateCache::forget();
 }
 
+void ZTRenderer::forgetRetained()
+{
+    m_uForgottenStamp = ZTNode::s_uDrawingStamp;
+}
+
 void ZTRenderer::beginFrame()
 {
-    // The previous frame's draws have read their vertices: its part of the buffer is free again.
-    m_uVertexWritten = 0;
-    m_uVertexCount = 0;
-    m_runs.clear();
+    ++ZTNode::s_uDrawingStamp;
+    m_bRetainingFrame = m_bRetention && m_bBatching;
+    // A retained frame writes over the log of the retained frame before the last; a frame without
+    // retention leaves the last one's quads for the next retained frame.
+    if (m_bRetainingFrame) {
+        ++m_uFrame;
+        m_uCurrentLog = 1 - m_uRetainedLog;
+        m_uRetainedLog = m_uCurrentLog;
+    } else {
+        m_uCurrentLog = 1 - m_uRetainedLog;
+    }
+    currentLog().clear();
+    m_uPendingCount = 0;
+    m_recordings.clear();
+    m_uDrawnQuads = 0;
+    m_uDrawnRuns = 0;
+    m_uRetainedSubtreesSoFar = 0;
+    m_uRecordedNodesSoFar = 0;
     ZTGLStateCache::forget();
     m_bDepthMatters = false;
     m_bInFrame = true;
@@ -341,6 +643,9 @@ void ZTRenderer::endFrame()
     ZTGLStateCache::restoreDefaults();
     ZTGLStateCache::forget();
     m_bInFrame = false;
+    m_bRetainingFrame = false;
+    m_uRetainedSubtrees = m_uRetainedSubtreesSoFar;
+    m_uRecordedNodes = m_uRecordedNodesSoFar;
 }
 
 } // namespace zanth2d

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ZTTypes.h"
+#include "support/ZTRetainedQuads.h"
 #include "textures/ZTTextureAtlas.h"
 
 namespace zanth2d {
@@ -15,11 +16,18 @@ namespace zanth2d {
 // consecutive quads that share texture, texturing and blend function with one call. Quads are queued in
 // eye coordinates (the model-view matrix in force when they are queued is applied to them), so a run may
 // span nodes with different transforms; the projection, viewport, stencil and framebuffer must stay as
-// they are until the queue is drawn.
+// they are until the queue is drawn. Under a projection without perspective, a run joins an earlier run
+// of its kind when nothing drawn between them covers any of its place on the screen: the same pixels come
+// out of fewer draw calls.
 //
 // Every piece of code that draws with GL itself, or changes the projection, viewport, stencil, depth mask
 // or framebuffer, first calls `beginDirectDraw()`: what was queued before is drawn first, with the state it
 // was queued under. Engine thread only, with the GL context current.
+//
+// Drawing is retained between frames: a frame's quads are kept until the next frame has been drawn, and a
+// node whose subtree did not change since it queued them (ZTNode::visit) has them queued again instead of
+// being visited. A node that queues quads therefore calls ZTNode::markDrawingChanged whenever what it
+// queues changes otherwise than through its transform, visibility, order or children.
 class ZTRenderer
 {
 public:
@@ -32,6 +40,17 @@ public:
     // reference a batched picture must equal.
     void setBatchingEnabled(bool enabled);
     bool isBatchingEnabled() const { return m_bBatching; }
+
+    // On by default, off when the environment variable ZANTH_RETAINED_DRAWING is "0". Off: every node is
+    // visited every frame, the reference a retained picture must equal. Switching takes effect with the
+    // next frame; quads kept before a frame drawn without retention still serve the frame after it.
+    void setRetentionEnabled(bool enabled) { m_bRetention = enabled; }
+    bool isRetentionEnabled() const { return m_bRetention; }
+
+    // On by default. Off: every run is drawn by itself in the order queued, the reference of a picture
+    // whose runs joined others across runs they do not meet.
+    void setReorderingEnabled(bool enabled) { m_bReordering = enabled; }
+    bool isReorderingEnabled() const { return m_bReordering; }
 
     // Queues a textured quad (texture 0: none) drawn with the blend function; false when it is not queued
     // and the caller draws it itself (batching off, outside the director's frame, or a model-view matrix
@@ -51,7 +70,10 @@ public:
     // Draws everything queued; GL keeps the last run's texture, texturing and blend function.
     void flush();
     // Whether quads wait to be drawn: a texture they use must not change until they are.
-    bool hasQueuedQuads() const { return !m_runs.empty(); }
+    bool hasQueuedQuads() const
+    {
+        return m_logs[m_uCurrentLog].runs.size() > m_uDrawnRuns || m_uPendingCount;
+    }
     // Draws everything queued and leaves GL in the frame's default state for code that draws itself.
     void beginDirectDraw();
     // The director's frame, in which quads are queued: it starts with nothing queued and the frame's
@@ -62,6 +84,34 @@ public:
     // Draw calls the renderer made since the last reset; for tests and benchmarks.
     unsigned long getDrawCalls() const { return m_uDrawCalls; }
     void resetDrawCalls() { m_uDrawCalls = 0; }
+    // Subtrees drawn from their kept quads, and nodes visited with retention on, in the frame drawn last.
+    unsigned getRetainedSubtrees() const { return m_uRetainedSubtrees; }
+    unsigned getRecordedNodes() const { return m_uRecordedNodes; }
+
+    // For ZTNode::visit. Grows whenever a visit meets a node whose place in the world changed.
+    static unsigned s_uMovedNodes;
+    // Whether the visit in progress keeps quads: in a frame, batching and retention on.
+    bool isRetaining() const { return m_bRetainingFrame && m_bBatching; }
+    // Queues the node's kept quads again when nothing in its subtree changed since they were recorded
+    // (`stamp` is the node's) and it is under the matrix they were recorded under; null `matrix`: the
+    // node's matrix is not known, which is enough when the enclosing node's is the one it recorded under
+    // and the node's own transform did not change. True when queued: the node is then not visited.
+    bool queueRetained(ztRetainedQuads& record, unsigned stamp, const GLfloat* matrix);
+    // A node's visit, under the model-view matrix given, keeps what its subtree queues in the record;
+    // each begin is followed by its end, with the visits of the subtree between them.
+    // `moves` is s_uMovedNodes before the node's own transform was brought up to date.
+    void beginRecording(ztRetainedQuads& record, const GLfloat* matrix, unsigned moves);
+    void endRecording(ztRetainedQuads& record);
+    // A node that cannot be retained is visited (a camera, a grid, drawing that reads what the tree does
+    // not mark): the nodes around it are visited again next time; what is below it records as usual.
+    void beginUnretained();
+    void endUnretained();
+    // A node that draws its subtree itself, or changes in ways the tree does not mark, was visited: the
+    // nodes around it are visited again next time.
+    void interruptRetention() { ++m_uInterruptions; }
+    // No quads kept so far serve again: what they refer to (a texture made anew, its coordinates) changed
+    // under nodes that did not. Every node is visited again in the next frame.
+    void forgetRetained();
 
 private:
     struct Run
@@ -78,36 +128,148 @@ private:
         unsigned quadCount;
     };
 
-    ZTRenderer() = default;
+    // A frame's quads in drawing order, kept until the frame after the next begins. Drawing them does not
+    // empty it: the queue is what follows the quads drawn so far.
+    struct Log
+    {
+        std::vector<ztV3F_C4B_T2F> vertices;
+        unsigned quadCount = 0;
+        std::vector<Run> runs;
+        // The run of each quad.
+        std::vector<unsigned> runOfQuad;
+        // Quads off the plane z = 0 so far.
+        unsigned depthQuads = 0;
+
+        void clear()
+        {
+            quadCount = 0;
+            runs.clear();
+            depthQuads = 0;
+        }
+    };
+
+    // A node on the path of the visit whose quads are being recorded (or one that cannot be, see
+    // beginUnretained).
+    struct Recording
+    {
+        // Of this recording: the enclosing one's for an unretained node, 0 at the top level.
+        std::uint64_t generation;
+        unsigned start;
+        // Where the node's quads were when it was visited last, for its children's records.
+        bool oldKnown;
+        int oldLog;
+        unsigned oldFirst;
+        std::uint64_t oldGeneration;
+        // The node is under the matrix it recorded under last: a child that did not change is too.
+        bool matrixAsRecorded;
+        // Counters when the recording began.
+        unsigned interruptions;
+        unsigned moves;
+        unsigned depthQuads;
+        unsigned stamp;
+        bool unretained;
+    };
+
+    ZTRenderer();
+    Log& currentLog() { return m_logs[m_uCurrentLog]; }
     // Points m_pModelView at the current model-view matrix; false when it is not affine.
     inline bool readModelView();
     inline ztV3F_C4B_T2F* appendQuad(GLuint texture, bool textured, bool opaque, const ztBlendFunc& blend,
                                      const ztColor4B& blendColor = ztColor4B{0, 0, 0, 0});
+    // Runs of one kind draw with the same GL state.
+    static bool sameKind(const Run& a, const Run& b);
+    // Appends count quads of a run's kind, extending the last run when it is of that kind and not drawn.
+    inline void appendRun(const Run& kind, unsigned count);
     inline void transformInto(ztV3F_C4B_T2F& out, GLfloat x, GLfloat y, GLfloat z) const;
     void ensureIndices(unsigned quads);
     // Marks the frame's depths as mattering when a queued quad leaves the plane z = 0.
     inline void noteDepths(const ztV3F_C4B_T2F* quad);
+    // Where the record's quads are now, if they are kept: the log and the first quad in it.
+    bool locate(const ztRetainedQuads& record, int& log, unsigned& first) const;
+    // Queues count quads of a log from its quad first again. Copies of quads that follow each other in
+    // the log they come from are made as one, when something else is queued or the queue is drawn.
+    void copyQuads(int log, unsigned first, unsigned count);
+    // Makes the copy waiting.
+    void copyPending();
+    // Where the next quad queued goes, the copy waiting counted.
+    unsigned queuedEnd() const { return m_logs[m_uCurrentLog].quadCount + m_uPendingCount; }
+    // Writes where the record's quads went (this frame, under the current recording).
+    void placeRecord(ztRetainedQuads& record, unsigned start);
     // Whether the depth test passes everywhere for what is queued: nothing left z = 0 or drew itself this
     // frame, and the projection gives that plane one depth.
     bool depthIsFlat();
     // Draws the queue; the frame's last draw may leave the depth buffer alone (see depthIsFlat).
     void drawQueued(bool lastOfFrame);
-    // Copies the queued vertices into the vertex buffer of the current context, after those copied
-    // earlier in the frame, and leaves it and the index buffer bound. Returns the byte offset of the
-    // copy, or -1 without a context of the platform's (the caller then draws from client memory).
-    std::ptrdiff_t uploadVertices(unsigned quads);
+    // Groups the queued runs into the batches drawn, each with one call; with reorder, a run joins the
+    // last batch of its kind that only batches it does not overlap follow.
+    void planBatches(const Log& log, bool reorder);
+    // Copies the queued vertices into the vertex buffer of the current context, at the place they have
+    // in the frame's quads, and leaves it and the index buffer bound. False without a context of the
+    // platform's (the caller then draws from client memory).
+    bool uploadVertices(unsigned firstQuad, unsigned quads);
 
     bool m_bBatching = true;
+    bool m_bRetention = true;
+    bool m_bReordering = true;
     bool m_bInFrame = false;
+    // Retention was on when the frame began.
+    bool m_bRetainingFrame = false;
     // Something in the frame so far may have written or needs depths other than those of the plane z = 0.
     bool m_bDepthMatters = false;
     GLfloat m_aModelView[16] = {};
     // The matrix quads are queued under: the stack's own during a visit, else m_aModelView.
     const GLfloat* m_pModelView = m_aModelView;
-    // The frame's quads so far are the first m_uVertexCount.
-    std::vector<ztV3F_C4B_T2F> m_vertices;
-    size_t m_uVertexCount = 0;
-    std::vector<Run> m_runs;
+
+    // The logs of the frame being drawn and of the retained frame before it; a frame drawn without
+    // retention writes into the one the next retained frame will take.
+    Log m_logs[2];
+    unsigned m_uCurrentLog = 0;
+    // The log of the last retained frame.
+    unsigned m_uRetainedLog = 0;
+    // Retained frames so far: the current one's number while retention is on, else the last one's.
+    unsigned m_uFrame = 0;
+    // The quads and runs of the current log drawn so far.
+    unsigned m_uDrawnQuads = 0;
+    size_t m_uDrawnRuns = 0;
+    // The copy waiting: quads of a log, from its quad m_uPendingFirst.
+    int m_iPendingLog = 0;
+    unsigned m_uPendingFirst = 0;
+    unsigned m_uPendingCount = 0;
+    // Times the queue was drawn before the frame's end or something drew with GL itself.
+    unsigned m_uInterruptions = 0;
+    // Quads recorded at or before this drawing stamp are not queued again (forgetRetained).
+    unsigned m_uForgottenStamp = 0;
+    std::uint64_t m_uGenerations = 0;
+    std::vector<Recording> m_recordings;
+    unsigned m_uRetainedSubtrees = 0;
+    unsigned m_uRecordedNodes = 0;
+    unsigned m_uRetainedSubtreesSoFar = 0;
+    unsigned m_uRecordedNodesSoFar = 0;
+
+    // Where a batch's quads lie: spans of the log's quads, linked in drawing order.
+    struct Span
+    {
+        unsigned firstQuad;
+        unsigned quadCount;
+        int next;
+    };
+    // A rectangle of eye coordinates.
+    struct Box
+    {
+        GLfloat minX, minY, maxX, maxY;
+    };
+    struct Batch
+    {
+        Run kind;
+        Box box;
+        int firstSpan;
+        int lastSpan;
+    };
+    std::vector<Batch> m_batches;
+    std::vector<Span> m_spans;
+    std::vector<GLsizei> m_drawCounts;
+    std::vector<const GLvoid*> m_drawOffsets;
+
     std::vector<GLuint> m_indices;
     unsigned long m_uDrawCalls = 0;
     // The buffers, made in the context named m_uBufferContext: the driver reads the vertices from its own
@@ -116,7 +278,6 @@ private:
     GLuint m_uVertexBuffer = 0;
     GLuint m_uIndexBuffer = 0;
     size_t m_uVertexCapacity = 0;
-    size_t m_uVertexWritten = 0;
     unsigned m_uIndexedQuads = 0;
 };
 

@@ -15,7 +15,8 @@ class ZTTextFieldDelegate;
 class ZTTextFieldTTF : public ZTLabelTTF, public ZTIMEDelegate
 {
 public:
-    ZTTextFieldTTF() = default;
+    // Its delegate may keep it from drawing in any frame: it is visited every frame.
+    ZTTextFieldTTF() { setIsRetainable(false); }
     ~ZTTextFieldTTF() override;
 
     // Autoreleased, or null when the label can not be made. dimensions and fontSize in points; a null

@@ -33,8 +33,8 @@ GameWindowItem {
     signal applicationPaused
     signal applicationResumed
 
-    // Mirrors an item made at run time (and everything below it) into the scene graph; without this it
-    // stays invisible.
+    // Mirrors an item made at run time (and everything below it) into the scene graph at once; the bridge
+    // finds items made at run time by itself in the next frame, so calling this is never needed.
     function loadItemWithSceneGraph(item) {
         if (typeof sceneGraphWrapper === "undefined")
             return

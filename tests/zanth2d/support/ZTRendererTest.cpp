@@ -193,7 +193,9 @@ TEST_F(RendererTest, overlappingQuadsOfMixedKindsKeepTheirOrderAndLookAsDrawnOne
 
     std::vector<unsigned char> batched;
     std::vector<unsigned char> alone;
-    EXPECT_EQ(frame(true, &batched), 10u);
+    // Ten runs; those that meet nothing between them and an earlier run of their kind join it: the blue
+    // layers at 40 and 70 the one at 13, the red at 60 the one at 16, the last green layer the first.
+    EXPECT_EQ(frame(true, &batched), 6u);
     EXPECT_EQ(frame(false, &alone), 0u);
     EXPECT_EQ(batched, alone);
     EXPECT_EQ(DirectorWindow::pixel(14, 14), kBlue);

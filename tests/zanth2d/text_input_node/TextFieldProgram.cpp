@@ -56,7 +56,8 @@ public:
 class ReportNode : public ZTNode
 {
 public:
-    explicit ReportNode(ZTTextFieldTTF* field) : m_field(field) {}
+    // It reads the field when drawn, which no change of its own marks: it is visited every frame.
+    explicit ReportNode(ZTTextFieldTTF* field) : m_field(field) { setIsRetainable(false); }
 
     void draw() override
     {

@@ -119,6 +119,7 @@ TEST(SceneComponent, aSceneAsLargeAsTheWindowIsNotScaledAndUsesOnlyTheSdSuffix)
     EXPECT_EQ(window->property("__scaleImageSuffixList").toStringList(), QStringList({"-sd"}));
     scene->setOpacity(0);
     EXPECT_FALSE(scene->isVisible());
+    engine->stepFrames(1);
     EXPECT_FALSE(engine->wrapper().getNodeFromObject(scene)->getIsVisible());
 }
 
@@ -146,7 +147,7 @@ TEST(GameWindowComponent, controlDigitsResizeTheWindowKeepingItsOrientation)
     window->setProperty("fullscreen", false);
 }
 
-TEST(GameWindowComponent, itemsMadeAtRunTimeShowOnlyWhenLoadedIntoTheSceneGraph)
+TEST(GameWindowComponent, itemsMadeAtRunTimeShowWhetherOrNotLoadedIntoTheSceneGraph)
 {
     QQuickItem* window = engine->load(gameWithScene("", R"(
         property Component maker: Rectangle { width: 10; height: 10; color: "red" }
@@ -164,7 +165,8 @@ TEST(GameWindowComponent, itemsMadeAtRunTimeShowOnlyWhenLoadedIntoTheSceneGraph)
                               Q_ARG(QVariant, false));
     engine->stepFrames(1);
     EXPECT_TRUE(isRed(engine->pixel(205, 205)));
-    EXPECT_FALSE(isRed(engine->pixel(405, 205)));
+    // The bridge finds new items itself; loading one as well changes nothing.
+    EXPECT_TRUE(isRed(engine->pixel(405, 205)));
 }
 
 TEST(GameWindowComponent, pauseAndResumeOfTheApplicationReachTheGameWindow)
