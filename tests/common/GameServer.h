@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QSet>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -60,7 +61,7 @@ struct GameFault
         HttpStatusAfterActing, // a gateway that gave up while the service acted (504)
         Garbage,               // acts, then answers what can't be read
         Trickle,               // acts, then sends the answer one byte at a time
-        Oversize,              // acts, then sends an endless body
+        Oversize,              // acts, then sends an endless body (variant 1: without its length)
         OtherShape,            // acts, then answers with the data of another action
         Refusal,               // refuses with code, without acting
         Silence,               // holds the connection open without a byte, without acting
@@ -108,6 +109,9 @@ public:
     QList<QByteArray> targets() const { return m_http ? m_http->requests() : QList<QByteArray>(); }
     // Filler bytes of endless answers written so far, and the connections still open.
     qint64 streamedBytes() const { return m_http ? m_http->streamedBytes() : 0; }
+    // The most filler bytes one endless answer got out before the client stopped it, over every
+    // reachable spell of the server.
+    qint64 largestStream() const { return std::max(m_largestStream, m_http ? m_http->largestStream() : 0); }
     int openConnections() const { return m_http ? m_http->openConnections() : 0; }
 
     // Unreachable: connections to the port are refused; the service keeps its state (sessions,
@@ -117,6 +121,7 @@ public:
         if (reachable == bool(m_http))
             return;
         if (!reachable) {
+            m_largestStream = largestStream();
             m_http.reset();
             return;
         }
@@ -324,6 +329,7 @@ private:
             break;
         case GameFault::Oversize:
             http.streamBytes = oversizeBytes;
+            http.withoutLength = failure.variant % 2 == 1;
             break;
         case GameFault::OtherShape:
             http = encrypted(otherShape(request, failure.variant));
@@ -546,6 +552,7 @@ private:
     QString m_baseUrl;
     QMap<QString, int> m_lastCounter;
     QSet<QString> m_arrivedPackets;
+    qint64 m_largestStream = 0;
     int m_logins = 0;
     int m_clock = 0;
 };

@@ -23,7 +23,7 @@
 // the connection open until the server is destroyed. A delayed answer is written after delayMs. The
 // other ways a server fails: closing the connection without a byte, holding it open without a byte,
 // sending the body one byte every trickleMs, or a body of streamBytes filler bytes made as the peer reads
-// them (its Content-Length says so).
+// them (its Content-Length says so, unless withoutLength).
 struct LoopbackAnswer
 {
     int status = 200;
@@ -35,6 +35,8 @@ struct LoopbackAnswer
     bool silent = false;
     int trickleMs = 0;
     qint64 streamBytes = 0;
+    // No Content-Length: the body ends with the connection.
+    bool withoutLength = false;
 };
 
 // An HTTP/1.1 server on 127.0.0.1 for tests, plain or (given a certificate and key) over TLS. It answers
@@ -69,8 +71,9 @@ public:
         m_fallback = std::move(fallback);
     }
     QList<QByteArray> requests() const { return m_requests; }
-    // The filler bytes written for streamed bodies so far.
+    // The filler bytes written for streamed bodies so far, and the most for one body.
     qint64 streamedBytes() const { return m_streamed; }
+    qint64 largestStream() const { return m_largestStream; }
     // Connections still open (a silent or trickling answer holds one).
     int openConnections() const { return findChildren<QTcpSocket*>().size(); }
 
@@ -127,9 +130,10 @@ private:
         if (answer.silent)
             return;
         const qint64 length = answer.streamBytes > 0 ? answer.streamBytes : answer.body.size();
-        QByteArray head = "HTTP/1.1 " + QByteArray::number(answer.status) +
-                          " Answer\r\nContent-Length: " + QByteArray::number(length) +
-                          "\r\nConnection: close\r\n";
+        QByteArray head = "HTTP/1.1 " + QByteArray::number(answer.status) + " Answer\r\n";
+        if (!answer.withoutLength)
+            head += "Content-Length: " + QByteArray::number(length) + "\r\n";
+        head += "Connection: close\r\n";
         for (const auto& header : std::as_const(answer.headers))
             head += header.first + ": " + header.second + "\r\n";
         socket->write(head + "\r\n");
@@ -149,7 +153,7 @@ private:
     void stream(QTcpSocket* socket, qint64 total)
     {
         auto left = std::make_shared<qint64>(total);
-        auto more = [this, socket, left] {
+        auto more = [this, socket, left, total] {
             static const QByteArray chunk(256 * 1024, 'x');
             while (*left > 0 && socket->bytesToWrite() < 2 * chunk.size()) {
                 const qint64 size = std::min<qint64>(*left, chunk.size());
@@ -157,6 +161,7 @@ private:
                 *left -= size;
                 m_streamed += size;
             }
+            m_largestStream = std::max(m_largestStream, total - *left);
             if (*left == 0 && socket->bytesToWrite() == 0)
                 socket->disconnectFromHost();
         };
@@ -187,4 +192,5 @@ private:
     std::function<LoopbackAnswer(const QByteArray&)> m_fallback;
     QList<QByteArray> m_requests;
     qint64 m_streamed = 0;
+    qint64 m_largestStream = 0;
 };

@@ -374,10 +374,16 @@ function unknownOutcome(request, verdict) {
     }
     delete request.__resendSamePacket
     delete request.__unknownOutcomes
-    console.debug("WARNING: ZanthGameNetworkAPI: whether the server has the", request.action, "request is"
-                  + " unknown again (" + verdict.reason + "), the next request goes first")
-    if (request.action !== "login")
+    // Only a request its owner keeps is worth the doubt; any other is dropped here (a read is asked again,
+    // a login tried again later by its owner).
+    if (request.__kept && request.action !== "login") {
+        console.debug("WARNING: ZanthGameNetworkAPI: whether the server has the", request.action, "request is"
+                      + " unknown again (" + verdict.reason + "), the next request goes first")
         inDoubt = request
+    } else {
+        console.debug("ERROR: ZanthGameNetworkAPI: the answer to the", request.action, "request could twice not be"
+                      + " told (" + verdict.reason + "), it is dropped")
+    }
     guarded(request, function() { api.requestInDoubt(request) })
     // Offline, only the first request would go: the next one goes now, as the first of its own.
     if (api.connectionError && inDoubt === request)

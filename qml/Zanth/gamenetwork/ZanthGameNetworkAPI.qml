@@ -12,9 +12,10 @@ import "ZTGNAPILogic.js" as ZTGNAPILogic
 // then reported at once, and only the request that failed first goes again, when retryConnection() is
 // called. When it is unknown whether the server has a request (no whole answer within answerDeadline, one
 // that can't be decrypted, has not the action's data or passes answerSizeLimit, a connection ended before
-// the answer), the same packet goes once more; when that fails too, the request is in doubt
-// (requestInDoubt) and the next request goes: if the server answers it, the first is set aside
-// (requestSetAside), if not, the service counts as unreachable.
+// the answer), the same packet goes once more; when that fails too, the next request goes. A request its
+// owner keeps (__kept) is then in doubt (requestInDoubt): if the server answers the next request, it is
+// set aside (requestSetAside), if not, the service counts as unreachable and it is the request that
+// probes it; any other request is dropped.
 Item {
     id: api
 

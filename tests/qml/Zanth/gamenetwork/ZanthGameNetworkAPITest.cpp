@@ -403,12 +403,13 @@ INSTANTIATE_TEST_SUITE_P(
                       PoisonAnswer{"closedAfterActing", failure(GameFault::TakenThenClosed)},
                       PoisonAnswer{"silence", failure(GameFault::SilenceAfterActing)},
                       PoisonAnswer{"trickle", failure(GameFault::Trickle)},
-                      PoisonAnswer{"endlessBody", failure(GameFault::Oversize)}),
+                      PoisonAnswer{"bodyTooLong", failure(GameFault::Oversize)},
+                      PoisonAnswer{"endlessBody", failure(GameFault::Oversize, 1)}),
     [](const ::testing::TestParamInfo<PoisonAnswer>& info) { return std::string(info.param.name); });
 
-// A request whose answers can't be read goes twice and is then in doubt; the next request tells what
-// it was: answered, the first is set aside and nothing is offline; not answered (the service is gone),
-// the service is unavailable and the first request is the one that probes it.
+// A request its owner keeps whose answers can't be read goes twice and is then in doubt; the next request
+// tells what it was: answered, the first is set aside and nothing is offline; not answered (the service
+// is gone), the service is unavailable and the first request is the one that probes it.
 TEST_F(ZanthGameNetworkAPITest, aRequestWhoseAnswersCantBeReadIsInDoubtUntilTheNextRequestTells)
 {
     server->answer = [&](const QJsonObject& request) -> std::optional<GameReply> {
@@ -417,18 +418,17 @@ TEST_F(ZanthGameNetworkAPITest, aRequestWhoseAnswersCantBeReadIsInDoubtUntilTheN
         return std::nullopt;
     };
     ASSERT_TRUE(createApi());
-    send({{"action", "poison"}});
+    send({{"action", "poison"}, {"__kept", true}});
     ASSERT_TRUE(eventually([&] { return idle() && !qmlProperty(api.get(), "doubts").toList().isEmpty(); }));
     EXPECT_EQ(server->requestsWithAction("poison").size(), 2);
     EXPECT_EQ(qmlProperty(api.get(), "doubts").toList(), QVariantList({"poison"}));
-    EXPECT_TRUE(callQml(api.get(), "isRequestOnItsWay", {QVariantMap{}}).isValid());
     send({{"action", "second"}});
     ASSERT_TRUE(eventually([&] { return answers().size() == 1 && idle(); }));
     EXPECT_EQ(qmlProperty(api.get(), "setAside").toList(), QVariantList({"poison"}));
     EXPECT_FALSE(api->property("connectionError").toBool());
     EXPECT_TRUE(errors().isEmpty());
 
-    send({{"action", "poison"}});
+    send({{"action", "poison"}, {"__kept", true}});
     ASSERT_TRUE(eventually([&] { return idle() && qmlProperty(api.get(), "doubts").toList().size() == 2; }));
     const QString hostingUrl = server->hostingUrl();
     const quint16 port = server->port();
