@@ -71,6 +71,40 @@ struct GameFault
     int code = 0;
     int variant = 0;
 
+    // A fault by the name a schedule gives it: "taken-then-closed", "closed", "gateway-after-acting",
+    // "trickle", "oversize", "endless", "silence", "silence-after-acting", "http-<status>",
+    // "garbage-<variant>", "shape-<variant>", "refusal-<code>"; nothing for an unknown name.
+    static std::optional<GameFault> named(const QString& name)
+    {
+        const QString base = name.section(QLatin1Char('-'), 0, -2);
+        const int number = name.section(QLatin1Char('-'), -1).toInt();
+        if (name == "taken-then-closed")
+            return GameFault{TakenThenClosed, 0, 0};
+        if (name == "closed")
+            return GameFault{ClosedBeforeActing, 0, 0};
+        if (name == "gateway-after-acting")
+            return GameFault{HttpStatusAfterActing, 504, 0};
+        if (name == "trickle")
+            return GameFault{Trickle, 0, 0};
+        if (name == "oversize")
+            return GameFault{Oversize, 0, 0};
+        if (name == "endless")
+            return GameFault{Oversize, 0, 1};
+        if (name == "silence")
+            return GameFault{Silence, 0, 0};
+        if (name == "silence-after-acting")
+            return GameFault{SilenceAfterActing, 0, 0};
+        if (base == "http")
+            return GameFault{HttpStatus, number, 0};
+        if (base == "garbage")
+            return GameFault{Garbage, 0, number};
+        if (base == "shape")
+            return GameFault{OtherShape, 0, number};
+        if (base == "refusal")
+            return GameFault{Refusal, number, 0};
+        return std::nullopt;
+    }
+
     bool acts() const
     {
         return kind == None || kind == TakenThenClosed || kind == HttpStatusAfterActing || kind == Garbage ||

@@ -14,10 +14,10 @@
 
 #include "GameNetworkHost.h"
 #include "GameServer.h"
+#include "LineDrivenProcess.h"
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSocketNotifier>
 
@@ -49,36 +49,10 @@ const std::vector<const char*> kReplayedSchedules = {};
 
 GameFault faultNamed(const QString& name)
 {
-    GameFault fault;
-    const QString base = name.section(QLatin1Char('-'), 0, -2);
-    const int number = name.section(QLatin1Char('-'), -1).toInt();
-    if (name == "taken-then-closed")
-        fault.kind = GameFault::TakenThenClosed;
-    else if (name == "closed")
-        fault.kind = GameFault::ClosedBeforeActing;
-    else if (name == "gateway-after-acting")
-        fault = {GameFault::HttpStatusAfterActing, 504, 0};
-    else if (name == "trickle")
-        fault.kind = GameFault::Trickle;
-    else if (name == "oversize")
-        fault.kind = GameFault::Oversize;
-    else if (name == "endless")
-        fault = {GameFault::Oversize, 0, 1};
-    else if (name == "silence")
-        fault.kind = GameFault::Silence;
-    else if (name == "silence-after-acting")
-        fault.kind = GameFault::SilenceAfterActing;
-    else if (base == "http")
-        fault = {GameFault::HttpStatus, number, 0};
-    else if (base == "garbage")
-        fault = {GameFault::Garbage, 0, number};
-    else if (base == "shape")
-        fault = {GameFault::OtherShape, 0, number};
-    else if (base == "refusal")
-        fault = {GameFault::Refusal, number, 0};
-    else
+    const std::optional<GameFault> fault = GameFault::named(name);
+    if (!fault)
         ADD_FAILURE() << "no fault " << name.toStdString();
-    return fault;
+    return fault.value_or(GameFault());
 }
 
 QStringList generateSchedule(unsigned seed)
@@ -151,114 +125,32 @@ QStringList generateSchedule(unsigned seed)
 
 // ---- The game: a process of its own, driven through its standard input ----
 
-class ChaosGame
+// The game's state as it reports it, and the worst of each bound seen so far.
+class ChaosGame : public LineDrivenProcess
 {
 public:
-    explicit ChaosGame(const QString& home) : m_home(home) {}
-    ~ChaosGame() { stop(); }
+    using LineDrivenProcess::LineDrivenProcess;
 
     bool start(const QString& hostingUrl)
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("HOME", m_home);
-        environment.insert("XDG_DATA_HOME", m_home + "/.local/share");
-        environment.insert("XDG_CACHE_HOME", m_home + "/.cache");
-        environment.insert("XDG_CONFIG_HOME", m_home + "/.config");
-        m_process = std::make_unique<QProcess>();
-        m_process->setProcessEnvironment(environment);
-        m_process->setProcessChannelMode(QProcess::MergedChannels);
-        QObject::connect(m_process.get(), &QProcess::readyRead, [this] { readLines(); });
-        const qsizetype first = m_lines.size();
-        m_process->start(QCoreApplication::applicationFilePath(), {"--chaos-game", hostingUrl});
-        return waitForLine("ready", first, 60000).has_value();
+        return LineDrivenProcess::start({"--chaos-game", hostingUrl}, "ready");
     }
-    // Killed at once, whatever it does; its memory's high-water mark is kept.
-    void stop()
-    {
-        if (!m_process)
-            return;
-        notePeakMemory();
-        if (m_process->state() != QProcess::NotRunning) {
-            m_process->kill();
-            m_process->waitForFinished(10000);
-        } else if (m_process->exitStatus() != QProcess::NormalExit || m_process->exitCode() != 0) {
-            m_crashes.append(QStringLiteral("the game ended by itself (exit %1)").arg(m_process->exitCode()));
-        }
-        readLines();
-        m_process.reset();
-    }
-    void send(const QString& command)
-    {
-        if (m_process)
-            m_process->write(command.toUtf8() + '\n');
-    }
-    std::optional<QString> waitForLine(const QString& prefix, qsizetype from, int milliseconds = 10000)
-    {
-        std::optional<QString> found;
-        eventually(
-            [&] {
-                for (qsizetype i = from; i < m_lines.size() && !found; ++i) {
-                    if (m_lines[i].startsWith(prefix))
-                        found = m_lines[i];
-                }
-                return found.has_value() || !m_process || m_process->state() == QProcess::NotRunning;
-            },
-            milliseconds);
-        return found;
-    }
-    // auth, conn, waiting, stored, queueWait, flight (ms), memory (kB).
+    // auth, conn, waiting, stored, queueWait, flight (ms), repeats, memory (kB).
     QMap<QString, qint64> state()
     {
-        const qsizetype from = m_lines.size();
-        send("state");
-        QMap<QString, qint64> values;
-        const std::optional<QString> line = waitForLine("state ", from);
-        if (!line)
-            return values;
-        for (const QString& pair : line->mid(6).split(' ', Qt::SkipEmptyParts))
-            values[pair.section('=', 0, 0)] = pair.section('=', 1).toLongLong();
+        const QMap<QString, qint64> values = ask("state", "state");
         m_peakKb = std::max(m_peakKb, values.value("memory"));
         m_queueWaitMs = std::max(m_queueWaitMs, values.value("queueWait"));
         m_flightMs = std::max(m_flightMs, values.value("flight"));
         m_repeats = std::max(m_repeats, values.value("repeats"));
         return values;
     }
-
-    const QStringList& lines() const { return m_lines; }
-    QStringList crashes() const { return m_crashes; }
-    qint64 peakKb() const { return m_peakKb; }
+    qint64 peakKb() const { return std::max(m_peakKb, LineDrivenProcess::peakKb()); }
     qint64 queueWaitMs() const { return m_queueWaitMs; }
     qint64 flightMs() const { return m_flightMs; }
     qint64 repeats() const { return m_repeats; }
 
 private:
-    void readLines()
-    {
-        if (!m_process)
-            return;
-        m_partial += m_process->readAll();
-        qsizetype end;
-        while ((end = m_partial.indexOf('\n')) >= 0) {
-            m_lines.append(QString::fromUtf8(m_partial.left(end)));
-            m_partial.remove(0, end + 1);
-        }
-    }
-    void notePeakMemory()
-    {
-        QFile status(QStringLiteral("/proc/%1/status").arg(m_process->processId()));
-        if (!status.open(QIODevice::ReadOnly))
-            return;
-        const QRegularExpressionMatch peak =
-            QRegularExpression("VmHWM:\\s+(\\d+) kB").match(status.readAll());
-        if (peak.hasMatch())
-            m_peakKb = std::max(m_peakKb, peak.captured(1).toLongLong());
-    }
-
-    QString m_home;
-    std::unique_ptr<QProcess> m_process;
-    QByteArray m_partial;
-    QStringList m_lines;
-    QStringList m_crashes;
     qint64 m_peakKb = 0;
     qint64 m_queueWaitMs = 0;
     qint64 m_flightMs = 0;
@@ -570,15 +462,6 @@ const char* kGameScene = R"(Item {
     }
 })";
 
-qint64 residentPeakKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    const QRegularExpressionMatch peak = QRegularExpression("VmHWM:\\s+(\\d+) kB").match(status.readAll());
-    return peak.hasMatch() ? peak.captured(1).toLongLong() : 0;
-}
-
 int chaosGame(int argc, char** argv, const QString& hostingUrl)
 {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
@@ -629,7 +512,8 @@ int chaosGame(int argc, char** argv, const QString& hostingUrl)
                     int(api->property("waitingForResponse").toBool()), static_cast<long long>(stored),
                     static_cast<long long>(scene->property("queueWait").toDouble()),
                     static_cast<long long>(scene->property("flight").toDouble()),
-                    scene->property("repeats").toInt(), static_cast<long long>(residentPeakKb()));
+                    scene->property("repeats").toInt(),
+                    static_cast<long long>(LineDrivenProcess::residentPeakKb()));
             }
         }
     });
