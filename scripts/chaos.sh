@@ -6,7 +6,8 @@
 #     JOBS   test programs at once (default 4)
 # A printed schedule replays as a test: save it to a file and run
 #   ZANTH_CHAOS_SCHEDULE=<file> tests/run-test.sh build/debug/tests/qml_GameNetworkChaosTest
-# or add it to kReplayedSchedules in the test, so that CI runs it from then on. A seed replays with
+# or add its seed to kCiSeeds (or the schedule to kReplayedSchedules) in the test, so that CI runs it
+# from then on. A seed replays with
 # ZANTH_CHAOS_SEEDS=<seed>. BUILD_DIR (default build/debug) must hold a built tree. Logs: $BUILD_DIR/chaos/.
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -37,7 +38,7 @@ ran=$(printf '%s\n' "$summaries" | grep -c steps)
 awk -v dir="$logs" '
   /^CHAOS FAILED / { name = $4; sub(":", "", name); file = dir "/seed-" name ".schedule"; inside = 0; print; next }
   /^schedule:$/ && file != "" { inside = 1; print; next }
-  inside && (/^\[/ || /^\// || /^$/ || /^  game:/) { inside = 0; file = ""; next }
+  inside && !/^(score|relative|achievement|fault|poison|down|up|restart|sync|read|expire|idle)( |$)/ { inside = 0; file = ""; next }
   inside { print; print > file }
 ' "$logs"/job*.log > "$logs/failures.txt"
 failed=$(grep -c '^CHAOS FAILED' "$logs/failures.txt")

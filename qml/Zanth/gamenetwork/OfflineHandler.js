@@ -160,16 +160,17 @@ function requestAnswered(request) {
     storeOfflineSendingQueue()
 }
 
+// The line comes first: a game that ends in between has a dropped write with its line, or a stored one.
 function drop(request, reason) {
     var index = indexOfStored(request)
     if (index < 0)
         return
+    console.debug("ERROR: ZanthGameNetwork: the", request.action, "write was dropped (" + reason + "):",
+                  api.maskedText(request))
     offlineSendingQueue.splice(index, 1)
     droppedIds[request.__requestId] = true
     delete setAsideIds[request.__requestId]
     storeOfflineSendingQueue()
-    console.debug("ERROR: ZanthGameNetwork: the", request.action, "write was dropped (" + reason + "):",
-                  api.maskedText(request))
 }
 
 // The server refused the write itself: it is never sent again.
@@ -233,7 +234,7 @@ function sessionStarts() {
 // waiting in the api (made while a login or the request that ended an outage was on its way) takes its
 // place in that order too, behind the older ones: the server must see a player's writes in the order
 // they were made (the last name chosen is the name). The writes set aside go only when a later session
-// starts; none goes without a session.
+// starts, behind the others; none goes without a session.
 function sendStoredRequests(sessionStarting) {
     if (!api.authenticated)
         return
@@ -249,6 +250,7 @@ function sendStoredRequests(sessionStarting) {
         }
         api.setSendRequestQueue(others)
         var stored = offlineSendingQueue.slice()
+        var released = []
         for (var j = 0; j < stored.length; ++j) {
             var id = stored[j].__requestId
             if (queued[id]) {
@@ -256,12 +258,19 @@ function sendStoredRequests(sessionStarting) {
                 continue
             }
             if (setAsideIds[id] !== undefined) {
-                if (!sessionStarting || sessionsStarted <= setAsideIds[id])
-                    continue
-                delete setAsideIds[id]
+                if (sessionStarting && sessionsStarted > setAsideIds[id])
+                    released.push(stored[j])
+                continue
             }
             if (!api.isRequestOnItsWay(stored[j]))
                 api.sendRequest(copyOf(stored[j]))
+        }
+        // A write set aside was passed by the ones behind it once already: it goes behind them again, so
+        // that two failing writes can't take turns ahead of the others.
+        for (var k = 0; k < released.length; ++k) {
+            delete setAsideIds[released[k].__requestId]
+            if (!api.isRequestOnItsWay(released[k]))
+                api.sendRequest(copyOf(released[k]))
         }
     })
 }

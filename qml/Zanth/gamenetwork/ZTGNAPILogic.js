@@ -109,9 +109,10 @@ function isSamePacketResend(request) {
     return request.action !== "login" && !!request.__kept && !!request.__onWire && request.__sentTimestamp !== undefined
 }
 
-// Queues the request; a login goes to the front, and so does a packet sent again, which must reach the
-// server before any later counter of its session (behind the logins and the packets already there, in
-// order). It is sent as soon as nothing is in flight.
+// Queues the request; a login goes to the front, and so does a packet of this session sent again, which
+// must reach the server before any later counter of its session (behind the logins and the packets
+// already there, in order). A packet of an earlier session gets no later counter: it waits its turn
+// rather than hold up the requests already waiting. It is sent as soon as nothing is in flight.
 function sendRequest(request) {
     if (!request || !request.action) {
         console.debug("ERROR: ZanthGameNetworkAPI: a request without action was not sent")
@@ -131,7 +132,7 @@ function sendRequest(request) {
         request.__requestId = newRequestId()
     if (request.action === "login") {
         sendRequestQueue.unshift(request)
-    } else if (isSamePacketResend(request)) {
+    } else if (isSamePacketResend(request) && ofThisSession(request)) {
         var at = 0
         while (at < sendRequestQueue.length && (sendRequestQueue[at].action === "login"
                                                 || isSamePacketResend(sendRequestQueue[at])))
@@ -143,6 +144,10 @@ function sendRequest(request) {
     if (isNew)
         api.requestQueued(request)
     sendFirstRequestFromQueue()
+}
+
+function ofThisSession(request) {
+    return !api.authenticated || request.__sentToken === undefined || request.__sentToken === api.__authenticationToken
 }
 
 // Requests made by work go out only once all of them are queued, so that their order is the queue's.

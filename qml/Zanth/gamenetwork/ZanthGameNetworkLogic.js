@@ -158,9 +158,13 @@ function handleServerResponse(request, response) {
         sessionRefused(request, verdict)
         return
     case "failed":
-        if (OfflineHandler.isWriteRequest(request))
+        if (OfflineHandler.isWriteRequest(request)) {
             OfflineHandler.setAside(request, verdict.reason, !!request.__sentBefore, false)
-        else
+            // The failure says nothing of the packet's earlier copy: only while no later counter of its
+            // session reaches the server can the packet still tell whether the server has it.
+            if (request.__sentBefore)
+                leaveSessionOf(request)
+        } else
             console.debug("ERROR: ZanthGameNetwork: the", request.action, "request failed (" + verdict.reason + ")")
         reportRefusal(request, response)
         return
@@ -237,8 +241,14 @@ function requestInDoubt(request) {
         loginFailed(request, Rules.verdict("unknown", "its answer could twice not be told"))
         return
     }
+    leaveSessionOf(request)
+}
+
+// A new login, so that the write's packet stays the last of its session (a packet of an earlier session
+// needs none).
+function leaveSessionOf(request) {
     if (!OfflineHandler.isWriteRequest(request) || request.timestamp === undefined || reloginPending
-            || isLoginOnItsWay())
+            || isLoginOnItsWay() || (api.authenticated && request.token !== api.__authenticationToken))
         return
     if (loginByItself(true))
         reloginPending = true

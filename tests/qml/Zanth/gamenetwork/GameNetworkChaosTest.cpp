@@ -41,8 +41,14 @@ constexpr int kLoginBoundMs = 3 * kAnswerDeadlineMs + kRetryMaxMs + 5000;
 constexpr qint64 kMemoryBoundKb = 640 * 1024;
 constexpr qint64 kStreamBoundBytes = qint64(8) << 20;
 
-const std::vector<unsigned> kCiSeeds = {1, 2, 3, 6, 8, 10, 12, 13, 17, 22, 25, 29};
-// Schedules that once failed, kept as they were printed.
+// The seeds CI runs; the last four once failed: a score taken before an outage closed its connection, whose
+// copy met an HTTP 500 while later requests of its session went on (taken twice); two writes the
+// server never answers taking turns ahead of the writes made after them; a write refused while the game
+// was killed (dropped, its error line never written); sync() given while the login the server refused
+// for the device was still on its way.
+const std::vector<unsigned> kCiSeeds = {1,  2,  3,  6,  8,       10,      12,      13,
+                                        17, 22, 25, 29, 7690927, 7691131, 7691195, 7690780};
+// Schedules that once failed and no seed makes (printed by a failing run, or written by hand).
 const std::vector<const char*> kReplayedSchedules = {};
 
 // ---- The schedule ----
@@ -268,19 +274,22 @@ ChaosResult runSchedule(const QStringList& schedule)
         game.state();
     }
 
-    // The server heals; a client whose login was refused for the device waits for sync().
+    // The server heals. A client whose last login was refused for the device waits for sync(): the player
+    // gives it once that refusal has reached the client (a sync() before it would change nothing).
     pending.clear();
     poisons.clear();
     poisoned.clear();
     server.setReachable(true);
     QElapsedTimer healing;
     healing.start();
-    if (deviceRefused)
-        game.send("sync");
     QMap<QString, qint64> state;
     eventually(
         [&] {
             state = game.state();
+            if (deviceRefused && state.value("waiting") == 0) {
+                deviceRefused = false;
+                game.send("sync");
+            }
             return state.value("auth") == 1;
         },
         kLoginBoundMs);
@@ -415,10 +424,12 @@ const char* kGameScene = R"(Item {
     property real queueWait: 0
     property real flight: 0
     property var since: ({})
+    property var told: ({})
     property real sentAt: 0
     property string lastSent
     property int run: 0
     property int repeats: 0
+    property bool printSent: %4
     ZanthGameNetwork {
         id: network
         gameId: 42
@@ -440,6 +451,11 @@ const char* kGameScene = R"(Item {
                 seen[id] = true
                 if (since[id] === undefined)
                     since[id] = now
+                // A long wait is told with what waited, for the log of a failing schedule.
+                if (now - since[id] > 2000 && !told[id]) {
+                    told[id] = true
+                    console.log("waiting", now - since[id], "ms:", queue[i].action, queue[i].key, queue[i].data)
+                }
                 queueWait = Math.max(queueWait, now - since[id])
             }
             for (var waiting in since) {
@@ -453,6 +469,8 @@ const char* kGameScene = R"(Item {
     Connections {
         target: network.api
         function onRequestSent(request) {
+            if (printSent)
+                console.log("sent", Date.now() % 100000, request.action, request.key, request.data, request.timestamp)
             sentAt = Date.now()
             run = request.__requestId === lastSent ? run + 1 : 1
             lastSent = request.__requestId
@@ -466,8 +484,12 @@ int chaosGame(int argc, char** argv, const QString& hostingUrl)
 {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     GameNetworkHost host(argc, argv);
-    auto scene = host.create(
-        QString::fromLatin1(kGameScene).arg(hostingUrl).arg(kAnswerDeadlineMs).arg(kRetryMaxMs).toUtf8());
+    auto scene = host.create(QString::fromLatin1(kGameScene)
+                                 .arg(hostingUrl)
+                                 .arg(kAnswerDeadlineMs)
+                                 .arg(kRetryMaxMs)
+                                 .arg(qEnvironmentVariableIsSet("ZANTH_CHAOS_PRINT") ? "true" : "false")
+                                 .toUtf8());
     if (!scene)
         return 1;
     QObject* network = scene->property("network").value<QObject*>();
