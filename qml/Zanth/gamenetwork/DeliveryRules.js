@@ -11,7 +11,8 @@
 //   a login refused with 111 or 112 is followed by no other until the next start or sync() |
 // | any other code | refused | dropped at once (one error line, error signal), never sent again |
 // | HTTP 500 (and any other HTTP error but those below) | failed | set aside, still stored, while the
-//   requests behind it go on; sent again when the next session starts; at the third it is dropped |
+//   requests behind it go on; sent again when the next session starts, behind the writes that passed
+//   it; at the third it is dropped |
 // | no connection, HTTP 408, 429, 502, 503, 504 | unavailable | the queue keeps its order, the first
 //   request is tried again with a growing pause up to offlineRetryMaxInterval, never given up |
 // | no whole answer within the deadline, an answer that can't be decrypted or has not the action's

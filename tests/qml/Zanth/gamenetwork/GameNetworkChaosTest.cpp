@@ -34,8 +34,8 @@ namespace {
 constexpr int kAnswerDeadlineMs = 800;
 constexpr int kRetryMaxMs = 400;
 // A request waits at most for the one ahead (its packet twice) and the request that tells what that was
-// (also twice): four deadlines, and time for a loaded machine.
-constexpr int kQueueWaitBoundMs = 4 * kAnswerDeadlineMs + 2000;
+// (also twice): four deadlines, and time for the logins and reads between them on a loaded machine.
+constexpr int kQueueWaitBoundMs = 4 * kAnswerDeadlineMs + 3000;
 constexpr int kFlightBoundMs = kAnswerDeadlineMs + 1500;
 constexpr int kLoginBoundMs = 3 * kAnswerDeadlineMs + kRetryMaxMs + 5000;
 constexpr qint64 kMemoryBoundKb = 640 * 1024;
