@@ -30,10 +30,34 @@ QHash<QString, QByteArray>& packagesInUse()
     return folders;
 }
 
-// What a package folder's record holds: the source as it is requested, without the signature.
+// The key of a package the game network names ("#package=<key>" after its address), empty for others.
+QString packageKey(const QUrl& source)
+{
+    const QString fragment = source.fragment(QUrl::FullyEncoded);
+    if (!fragment.startsWith(QLatin1String("package=")))
+        return QString();
+    return QUrl::fromPercentEncoding(fragment.mid(8).toUtf8());
+}
+
+// What a package folder's record holds: the source as it is requested, without the signature; for a
+// package of the game network its address without the query (which changes at every request) and its key.
 QByteArray sourceKey(const QUrl& source)
 {
+    if (!packageKey(source).isEmpty())
+        return source.toEncoded(QUrl::RemoveQuery);
     return source.toEncoded(QUrl::RemoveFragment);
+}
+
+// The key as a file name: letters, digits, ".", "_" and "-" stay, anything else becomes "_".
+QString keyAsFileName(const QString& key)
+{
+    QString name;
+    for (const QChar c : key)
+        name += (c.isLetterOrNumber() && c.unicode() < 128) || c == QLatin1Char('.') ||
+                        c == QLatin1Char('_') || c == QLatin1Char('-')
+                    ? c
+                    : QLatin1Char('_');
+    return name;
 }
 
 // The folder of a package whose archive name another source's package took first.
@@ -107,6 +131,9 @@ QString DownloadablePackageItem::packageFolderPath(const QString& cacheLocation,
     QString name = QFileInfo(source.path()).fileName();
     if (name.endsWith(QLatin1String(".zip")))
         name.chop(4);
+    const QString key = packageKey(source);
+    if (!key.isEmpty())
+        name += QLatin1Char('-') + keyAsFileName(key);
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") ||
         name.contains(QChar(0)))
         return QString();
@@ -133,7 +160,8 @@ QString DownloadablePackageItem::claimedFolderPath(const QString& folder, const 
 QString DownloadablePackageItem::requestUrl(const QUrl& source, const QString& secret,
                                             const QString& identifier, qint64 timestamp)
 {
-    const QString url = QString::fromUtf8(source.toEncoded());
+    // The fragment is the client's own and never sent.
+    const QString url = QString::fromUtf8(source.toEncoded(QUrl::RemoveFragment));
     if (secret.isEmpty())
         return url;
     const QString stamp = QString::number(timestamp);
@@ -204,16 +232,21 @@ void DownloadablePackageItem::componentComplete()
     if (m_folderPath.isEmpty() && !m_source.isEmpty()) {
         const QString folder =
             packageFolderPath(ZanthFileUtils::storageLocation(ZanthFileUtils::CacheLocation), m_source);
-        if (folder.isEmpty())
+        if (folder.isEmpty()) {
             qWarning().noquote() << "DownloadablePackageItem: WARNING: the source"
                                  << m_source.toString(QUrl::RemoveQuery) << "names no package folder";
-        else
+        } else {
+            // What a killed program left at the folder goes first, the record of a folder that never
+            // came among it: it would send this source to a folder of its own.
+            if (!packagesInUse().contains(folder))
+                removeLeftovers(folder);
             m_folderPath = claimedFolderPath(folder, m_source);
+        }
     }
     if (m_folderPath.isEmpty())
         return;
     if (!packagesInUse().contains(m_folderPath))
-        removeLeftovers();
+        removeLeftovers(m_folderPath);
     if (QFileInfo(m_folderPath).isDir()) {
         // A folder unpacked before records were kept belongs to the first source that finds it.
         recordClaim();
@@ -223,20 +256,28 @@ void DownloadablePackageItem::componentComplete()
     }
 }
 
-void DownloadablePackageItem::removeLeftovers()
+void DownloadablePackageItem::removeLeftovers(const QString& folder)
 {
-    // A program killed while downloading or unpacking leaves these; neither is ever used again.
-    const QString extraction = PackageExtractor::temporaryFolderPath(m_folderPath);
+    // A program killed while downloading or unpacking leaves these; none is ever used again. The record
+    // of a folder removed by remove() stays: it keeps the name for its source.
+    const QString extraction = PackageExtractor::temporaryFolderPath(folder);
+    const QString archive = folder + QStringLiteral(".zip");
+    const bool unfinished = QFileInfo::exists(extraction) || QFileInfo::exists(archive);
     if (QFileInfo::exists(extraction)) {
         qWarning().noquote() << "DownloadablePackageItem: WARNING: removing the unfinished extraction"
                              << extraction;
         ZanthFileUtils::removeDir(extraction);
     }
-    const QString archive = zipFilePath();
     if (QFileInfo::exists(archive)) {
         qWarning().noquote() << "DownloadablePackageItem: WARNING: removing the unfinished download"
                              << archive;
         QFile::remove(archive);
+    }
+    const QString record = sourceRecordPath(folder);
+    if (unfinished && QFileInfo::exists(record) && !QFileInfo::exists(folder)) {
+        qWarning().noquote()
+            << "DownloadablePackageItem: WARNING: removing the record of the unfinished package" << record;
+        QFile::remove(record);
     }
 }
 

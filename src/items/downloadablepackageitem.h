@@ -16,11 +16,14 @@
 // plain names. A package unpacked earlier is available as soon as the item is complete. The archive is
 // unpacked on a thread of the global pool; the item's signals are all emitted on its own thread.
 //
-// What a killed program leaves behind (a partial archive, a half-extracted folder) is removed when the
-// next item for that package completes; only a fully extracted folder counts as installed. The folder
-// of a package is claimed for its source by a record beside it (".<name>.source"), written before the
-// folder is put in place: a package from another address whose archive has the same file name goes to
-// "<name>-<8 hex digits of its source's SHA-1>".
+// What a killed program leaves behind (a partial archive, a half-extracted folder, the record of a folder
+// that never came) is removed when the next item for that package completes; only a fully extracted
+// folder counts as installed. The folder of a package is claimed for its source by a record beside it
+// (".<name>.source"), written before the folder is put in place: a package from another address whose
+// archive has the same file name goes to "<name>-<8 hex digits of its source's SHA-1>". A package of the
+// game network (ZanthGameNetwork.getUrlForPackageKey) carries its key as the fragment "#package=<key>":
+// its folder is "<game id>-<key>" and its record names the address without its query, which changes at
+// every call, so that the package is found again at every start.
 class DownloadablePackageItem : public QQuickItem
 {
     Q_OBJECT
@@ -83,8 +86,9 @@ public:
     // As setExtractionSizeLimit; once set, the limit no longer follows extractionSizeLimit.
     void setDownloadSizeLimit(double limit);
 
-    // cacheLocation + "_packages/" + the file name of source's path without a final ".zip"; empty text
-    // when that name is "", "." or "..", which would stand for the cache itself.
+    // cacheLocation + "_packages/" + the file name of source's path without a final ".zip" (and "-" and
+    // its key, for a package of the game network); empty text when that name is "", "." or "..", which
+    // would stand for the cache itself.
     static QString packageFolderPath(const QString& cacheLocation, const QUrl& source);
     // The folder a package of source takes: folder, unless the record beside it names another source; then
     // the folder + "-" + 8 hexadecimal digits of the SHA-1 of source.
@@ -133,7 +137,9 @@ private:
     bool registerFolder();
     QString zipFilePath() const;
     void releasePackage();
-    void removeLeftovers();
+    // Removes what a killed program left of the package folder: a partial archive, an unfinished
+    // extraction, the record of a folder that never came.
+    void removeLeftovers(const QString& folder);
     // Moves to a folder of this source's own when another source claimed or is filling the folder.
     void chooseFolder();
     // Records this source as the owner of the folder unless a record is there; false when it can't be

@@ -15,11 +15,15 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
 // One answer of the loopback server. A stalled answer sends its headers and half its body, then holds
-// the connection open until the server is destroyed. A delayed answer is written after delayMs.
+// the connection open until the server is destroyed. A delayed answer is written after delayMs. The
+// other ways a server fails: closing the connection without a byte, holding it open without a byte,
+// sending the body one byte every trickleMs, or a body of streamBytes filler bytes made as the peer reads
+// them (its Content-Length says so, unless withoutLength).
 struct LoopbackAnswer
 {
     int status = 200;
@@ -27,6 +31,12 @@ struct LoopbackAnswer
     QList<QPair<QByteArray, QByteArray>> headers;
     bool stall = false;
     int delayMs = 0;
+    bool closeWithoutAnswer = false;
+    bool silent = false;
+    int trickleMs = 0;
+    qint64 streamBytes = 0;
+    // No Content-Length: the body ends with the connection.
+    bool withoutLength = false;
 };
 
 // An HTTP/1.1 server on 127.0.0.1 for tests, plain or (given a certificate and key) over TLS. It answers
@@ -56,8 +66,16 @@ public:
     }
     void answer(const QByteArray& path, const LoopbackAnswer& answer) { m_routes[path] = answer; }
     // Answers for paths without a route; the default gives 404.
-    void setFallback(std::function<LoopbackAnswer(const QByteArray& target)> fallback) { m_fallback = std::move(fallback); }
+    void setFallback(std::function<LoopbackAnswer(const QByteArray& target)> fallback)
+    {
+        m_fallback = std::move(fallback);
+    }
     QList<QByteArray> requests() const { return m_requests; }
+    // The filler bytes written for streamed bodies so far, and the most for one body.
+    qint64 streamedBytes() const { return m_streamed; }
+    qint64 largestStream() const { return m_largestStream; }
+    // Connections still open (a silent or trickling answer holds one).
+    int openConnections() const { return findChildren<QTcpSocket*>().size(); }
 
 private:
     void listenOn(QTcpServer& server, quint16 port = 0)
@@ -105,8 +123,17 @@ private:
 
     void write(QTcpSocket* socket, const LoopbackAnswer& answer)
     {
-        QByteArray head = "HTTP/1.1 " + QByteArray::number(answer.status) + " Answer\r\nContent-Length: "
-                          + QByteArray::number(answer.body.size()) + "\r\nConnection: close\r\n";
+        if (answer.closeWithoutAnswer) {
+            socket->disconnectFromHost();
+            return;
+        }
+        if (answer.silent)
+            return;
+        const qint64 length = answer.streamBytes > 0 ? answer.streamBytes : answer.body.size();
+        QByteArray head = "HTTP/1.1 " + QByteArray::number(answer.status) + " Answer\r\n";
+        if (!answer.withoutLength)
+            head += "Content-Length: " + QByteArray::number(length) + "\r\n";
+        head += "Connection: close\r\n";
         for (const auto& header : std::as_const(answer.headers))
             head += header.first + ": " + header.second + "\r\n";
         socket->write(head + "\r\n");
@@ -114,8 +141,47 @@ private:
             socket->write(answer.body.left(answer.body.size() / 2));
             return;
         }
+        if (answer.streamBytes > 0)
+            return stream(socket, answer.streamBytes);
+        if (answer.trickleMs > 0)
+            return trickle(socket, answer.body, answer.trickleMs);
         socket->write(answer.body);
         socket->disconnectFromHost();
+    }
+
+    // Filler made only as fast as the peer takes it, so that a huge body costs the test no memory.
+    void stream(QTcpSocket* socket, qint64 total)
+    {
+        auto left = std::make_shared<qint64>(total);
+        auto more = [this, socket, left, total] {
+            static const QByteArray chunk(256 * 1024, 'x');
+            while (*left > 0 && socket->bytesToWrite() < 2 * chunk.size()) {
+                const qint64 size = std::min<qint64>(*left, chunk.size());
+                socket->write(chunk.constData(), size);
+                *left -= size;
+                m_streamed += size;
+            }
+            m_largestStream = std::max(m_largestStream, total - *left);
+            if (*left == 0 && socket->bytesToWrite() == 0)
+                socket->disconnectFromHost();
+        };
+        connect(socket, &QTcpSocket::bytesWritten, socket, more);
+        more();
+    }
+
+    void trickle(QTcpSocket* socket, const QByteArray& body, int intervalMs)
+    {
+        auto* timer = new QTimer(socket);
+        auto sent = std::make_shared<qsizetype>(0);
+        connect(timer, &QTimer::timeout, socket, [socket, timer, body, sent] {
+            if (*sent >= body.size()) {
+                timer->stop();
+                socket->disconnectFromHost();
+                return;
+            }
+            socket->write(body.mid((*sent)++, 1));
+        });
+        timer->start(intervalMs);
     }
 
     QTcpServer m_plain;
@@ -125,4 +191,6 @@ private:
     QMap<QTcpSocket*, QByteArray> m_pending;
     std::function<LoopbackAnswer(const QByteArray&)> m_fallback;
     QList<QByteArray> m_requests;
+    qint64 m_streamed = 0;
+    qint64 m_largestStream = 0;
 };

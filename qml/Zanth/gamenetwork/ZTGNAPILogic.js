@@ -1,14 +1,16 @@
 // Queue and transfer of ZanthGameNetworkAPI. One copy runs per api (no library marker), so the queue
-// and the transfer in flight belong to that api.
+// and the transfer in flight belong to that api. What comes back for a request is classified by the
+// delivery rules (DeliveryRules.js); this file does what a row says about sending.
 .import Zanth 1.0 as Zanth
+.import "DeliveryRules.js" as Rules
 
 var sendRequestQueue = []
-// The XMLHttpRequest of the request in flight.
-var transfer = null
 // While an answer is dispatched, requests made by its handlers wait, so that they go out in order and
 // after the connection state has been updated.
 var dispatching = false
 var requestNumber = 0
+// The request whose answer could twice not be told: the next request's outcome decides what it was.
+var inDoubt = null
 
 function defaultHostingUrl() {
     var configured = system.getConfigValue("gameNetworkHostingUrl")
@@ -85,7 +87,7 @@ function isRequestWithActionInQueue(action, key) {
 }
 
 function isRequestOnItsWay(request) {
-    if (sameRequest(api.currentlySendingRequest, request))
+    if (sameRequest(api.currentlySendingRequest, request) || sameRequest(inDoubt, request))
         return true
     for (var i = 0; i < sendRequestQueue.length; ++i) {
         if (sameRequest(sendRequestQueue[i], request))
@@ -94,17 +96,23 @@ function isRequestOnItsWay(request) {
     return false
 }
 
-// A write whose transfer failed after it left may have reached the server. While the session that sent
-// it lasts, it goes out again as the very same packet (token and counter), so that the server's counter
-// check tells: it is either taken now or refused as already received.
-function isSamePacketResend(request) {
-    return !!request.__kept && request.action !== "login" && request.__sentTimestamp !== undefined
-            && api.authenticated && !!api.__authenticationToken && request.__sentToken === api.__authenticationToken
+function isInDoubt(request) {
+    return sameRequest(inDoubt, request)
 }
 
-// Queues the request; a login goes to the front, and so does a write sent again as the same packet,
-// which must reach the server before any later counter of its session. It is sent as soon as nothing
-// is in flight.
+// A packet that may have reached the server goes again as the very same packet (token, counter and
+// time), so that the server's counter check tells: it is either taken now or refused as already there.
+// Kept writes do so in any later session too; any request does once right after an unknown outcome.
+function isSamePacketResend(request) {
+    if (request.__resendSamePacket)
+        return request.requestTimeStamp !== undefined
+    return request.action !== "login" && !!request.__kept && !!request.__onWire && request.__sentTimestamp !== undefined
+}
+
+// Queues the request; a login goes to the front, and so does a packet of this session sent again, which
+// must reach the server before any later counter of its session (behind the logins and the packets
+// already there, in order). A packet of an earlier session gets no later counter: it waits its turn
+// rather than hold up the requests already waiting. It is sent as soon as nothing is in flight.
 function sendRequest(request) {
     if (!request || !request.action) {
         console.debug("ERROR: ZanthGameNetworkAPI: a request without action was not sent")
@@ -124,9 +132,10 @@ function sendRequest(request) {
         request.__requestId = newRequestId()
     if (request.action === "login") {
         sendRequestQueue.unshift(request)
-    } else if (isSamePacketResend(request)) {
+    } else if (isSamePacketResend(request) && ofThisSession(request)) {
         var at = 0
-        while (at < sendRequestQueue.length && sendRequestQueue[at].action === "login")
+        while (at < sendRequestQueue.length && (sendRequestQueue[at].action === "login"
+                                                || isSamePacketResend(sendRequestQueue[at])))
             ++at
         sendRequestQueue.splice(at, 0, request)
     } else {
@@ -135,6 +144,10 @@ function sendRequest(request) {
     if (isNew)
         api.requestQueued(request)
     sendFirstRequestFromQueue()
+}
+
+function ofThisSession(request) {
+    return !api.authenticated || request.__sentToken === undefined || request.__sentToken === api.__authenticationToken
 }
 
 // Requests made by work go out only once all of them are queued, so that their order is the queue's.
@@ -177,12 +190,19 @@ function isProbe(request) {
 
 function stamp(request) {
     if (isSamePacketResend(request)) {
-        request.token = request.__sentToken
-        request.timestamp = request.__sentTimestamp
-        request.__resent = true
+        if (request.__sentToken === undefined)
+            delete request.token
+        else
+            request.token = request.__sentToken
+        if (request.__sentTimestamp === undefined)
+            delete request.timestamp
+        else
+            request.timestamp = request.__sentTimestamp
+        request.__sentBefore = !!request.__onWire
+        request.__onWire = true
         return
     }
-    request.__resent = false
+    request.__sentBefore = false
     if (api.authenticated && !request.ignoreToken)
         request.token = api.__authenticationToken
     else
@@ -196,6 +216,14 @@ function stamp(request) {
     request.requestTimeStamp = Date.now()
     request.__sentToken = request.token
     request.__sentTimestamp = request.timestamp
+    // From here on the server may have it: a game killed now finds it so at its next start.
+    request.__onWire = true
+}
+
+// A request of the session that can't have the session: the owner keeps it (a write) or drops it.
+function needsSession(request) {
+    return api.requireSession && !api.authenticated && request.action !== "login" && !request.ignoreToken
+            && !isSamePacketResend(request)
 }
 
 function transmit(request) {
@@ -211,60 +239,33 @@ function transmit(request) {
         sendFirstRequestFromQueue()
         return
     }
+    if (needsSession(request)) {
+        emitError({ code: 90, errorType: "notAuthenticated", serverRequest: request,
+                    message: "This request was not a login although the user is not authenticated" })
+        sendFirstRequestFromQueue()
+        return
+    }
     // The same request may wait a second time (sent again from the offline store while it probed).
     sendRequestQueue = sendRequestQueue.filter(function(queued) { return !sameRequest(queued, request) })
     api.currentlySendingRequest = request
     api.waitingForResponse = true
     stamp(request)
     api.requestSent(request)
-    var xhr = new XMLHttpRequest()
-    transfer = xhr
-    xhr.onreadystatechange = function() {
-        if (xhr.readyState === XMLHttpRequest.DONE)
-            transferDone(xhr, request)
-    }
-    xhr.open("GET", getEncryptedRequest(request))
-    xhr.send()
-}
-
-// Statuses of a gateway that could not reach the service, or of a service down for the moment: the
-// service itself has not answered the request.
-var unavailableStatuses = [502, 503, 504]
-
-// The service can't be reached or is unavailable when there is no answer (no connection, a silent
-// server ended by the network's transfer timeout), a gateway's status, or an answer that can't be read
-// (a proxy's page): the request's fate is unknown, and it counts as offline. Any other HTTP status is
-// the service's answer to this request: an error answer like a refusal.
-function transferDone(xhr, request) {
-    if (transfer !== xhr)
-        return
-    transfer = null
-    if (api.currentlySendingRequest !== request)
-        return
-    var status = xhr.status
-    var text = xhr.responseText
-    if (status === 0 || (status >= 200 && status <= 299 && !text))
-        serviceUnavailable(request, connectionErrorObject(request))
-    else if (unavailableStatuses.indexOf(status) >= 0)
-        serviceUnavailable(request, unreadableAnswerError(request, "HTTP status " + status))
-    else if (status < 200 || status > 299)
-        answerReceived(request, { status: "error", data: { code: status, message: "HTTP status " + status },
-                                  httpStatus: status }, "")
-    else
-        serverResultCallback(text, request)
+    if (!transfer.send(getEncryptedRequest(request)))
+        console.debug("ERROR: ZanthGameNetworkAPI: the", request.action, "request could not be started")
 }
 
 // Ends a transfer still in flight without reporting it (the api is going away).
 function abortTransfer() {
-    var xhr = transfer
-    transfer = null
-    if (xhr)
-        xhr.abort()
+    transfer.abort()
 }
 
-function connectionErrorObject(request) {
-    return { code: 1, errorType: "connectionError", serverRequest: request,
-             message: "Could not establish internet connection" }
+function connectionErrorObject(request, reason) {
+    var errorObject = { code: 1, errorType: "connectionError", serverRequest: request,
+                        message: "Could not establish internet connection" }
+    if (reason)
+        errorObject.reason = reason
+    return errorObject
 }
 
 function emitError(errorData) {
@@ -293,12 +294,6 @@ function forwardConnectionError(request, errorObject) {
     updateWaitingForResponse()
 }
 
-function unreadableAnswerError(request, reason) {
-    var errorObject = connectionErrorObject(request)
-    errorObject.message = "The answer of the server could not be read: " + reason
-    return errorObject
-}
-
 // However often it happens, the request is not given up: the back-off of the owner sends it again.
 function serviceUnavailable(request, errorObject) {
     forwardConnectionError(request, errorObject)
@@ -316,44 +311,118 @@ function parseAnswer(text) {
     }
 }
 
+// The transfer of the request in flight has ended: its outcome gets its row of the delivery rules.
+function transferFinished(outcome) {
+    var request = api.currentlySendingRequest
+    if (!request)
+        return
+    var plainText = ""
+    var response = null
+    if (outcome.kind === "answer" && outcome.status >= 200 && outcome.status <= 299) {
+        plainText = Zanth.GibberishAES.dec(outcome.text, api.password)
+        response = parseAnswer(plainText)
+    }
+    // A request that never left has not been put on the wire by this transfer.
+    if (outcome.kind === "unreachable") {
+        request.__onWire = !!request.__sentBefore
+        api.requestUnsent(request)
+    }
+    var verdict = Rules.classify(request, outcome, response, !!request.__sentBefore)
+    settle(request, verdict, plainText)
+}
+
 function serverResultCallback(text, request) {
-    var plainText = Zanth.GibberishAES.dec(text, api.password)
-    var response = parseAnswer(plainText)
-    if (!response) {
-        serviceUnavailable(request, unreadableAnswerError(request, plainText ? "it is no JSON object"
-                                                                             : "it could not be decrypted"))
+    transferFinished({ kind: "answer", status: 200, text: text })
+}
+
+function settle(request, verdict, plainText) {
+    var doubted = inDoubt !== null && !sameRequest(inDoubt, request) ? inDoubt : null
+    if (verdict.rule.answered) {
+        answerReceived(request, verdict, plainText)
+        if (doubted && inDoubt === doubted) {
+            inDoubt = null
+            console.debug("WARNING: ZanthGameNetworkAPI: the server answers again, the", doubted.action,
+                          "request whose answer could not be told is set aside")
+            guarded(doubted, function() { api.requestSetAside(doubted, "its answer could twice not be told") })
+        }
         return
     }
-    if (request.action === "login" && response.status === "success"
-            && !(response.data && response.data.token && response.data.user)) {
-        serviceUnavailable(request, unreadableAnswerError(request, "the login answer has no token or no user"))
+    if (doubted) {
+        // The server does not answer the next request either: the service is unavailable, and the first
+        // request is the first again.
+        inDoubt = null
+        api.currentlySendingRequest = undefined
+        forwardConnectionError(doubted, connectionErrorObject(doubted, verdict.reason))
+        forwardConnectionError(request, connectionErrorObject(request, verdict.reason))
+        sendFirstRequestFromQueue()
         return
     }
-    answerReceived(request, response, plainText)
+    if (verdict.row === "unavailable") {
+        serviceUnavailable(request, connectionErrorObject(request, verdict.reason))
+        return
+    }
+    unknownOutcome(request, verdict)
+}
+
+// The same packet goes once more, before anything else; when its outcome can't be told again, the next
+// request goes and tells whether the server answers at all.
+function unknownOutcome(request, verdict) {
+    api.currentlySendingRequest = undefined
+    request.__unknownOutcomes = (request.__unknownOutcomes ? request.__unknownOutcomes : 0) + 1
+    if (request.__unknownOutcomes < 2) {
+        console.debug("WARNING: ZanthGameNetworkAPI: whether the server has the", request.action, "request is"
+                      + " unknown (" + verdict.reason + "), it goes once more as the same packet")
+        request.__resendSamePacket = true
+        sendRequestQueue.unshift(request)
+        sendFirstRequestFromQueue()
+        return
+    }
+    delete request.__resendSamePacket
+    delete request.__unknownOutcomes
+    // Only a request its owner keeps is worth the doubt; any other is dropped here (a read is asked again,
+    // a login tried again later by its owner).
+    if (request.__kept && request.action !== "login") {
+        console.debug("WARNING: ZanthGameNetworkAPI: whether the server has the", request.action, "request is"
+                      + " unknown again (" + verdict.reason + "), the next request goes first")
+        inDoubt = request
+    } else {
+        console.debug("ERROR: ZanthGameNetworkAPI: the answer to the", request.action, "request could twice not be"
+                      + " told (" + verdict.reason + "), it is dropped")
+    }
+    guarded(request, function() { api.requestInDoubt(request) })
+    // Offline, only the first request would go: the next one goes now, as the first of its own.
+    if (api.connectionError && inDoubt === request)
+        api.connectionError = false
+    sendFirstRequestFromQueue()
 }
 
 // The service answered the request: it is dispatched, the connection counts as back, and the next
 // request goes out.
-function answerReceived(request, response, plainText) {
+function answerReceived(request, verdict, plainText) {
+    var response = verdict.response
     var isLogin = request.action === "login"
     api.requestCounter = api.requestCounter + 1
     api.lastRequest = wireText(request)
     api.lastResponse = plainText ? plainText : JSON.stringify(response)
     if (isLogin) {
-        if (response.status === "success")
+        if (verdict.row === "taken")
             api.__authenticationToken = response.data.token
         else
             console.debug("ERROR: user could not successfully be logged in, response status was", response.status)
     }
     if (api.currentlySendingRequest === request)
         api.currentlySendingRequest = undefined
+    delete request.__resendSamePacket
+    delete request.__unknownOutcomes
+    request.__verdict = verdict
     dispatching = true
     guarded(request, function() { api.responseFinished(request, response) })
-    if (isLogin && response.status === "success")
+    if (isLogin && verdict.row === "taken")
         guarded(request, function() { api.authenticated = true })
     if (typeof request.callback === "function")
         guarded(request, function() { request.callback(request, response) })
     dispatching = false
+    delete request.__verdict
     api.connectionError = false
     sendFirstRequestFromQueue()
 }

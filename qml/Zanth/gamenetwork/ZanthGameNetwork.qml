@@ -86,14 +86,18 @@ Item {
     property int errorReportingLevel: system.debugBuild ? 2 : 1
     property bool clearOfflineSendingQueueAtStartup: false
     property bool clearAllUserDataAtStartup: false
-    // While the service can't be reached (no connection, a silent server, a gateway's 502, 503 or 504,
-    // an answer that can't be read), the request that failed first is sent again after this many
+    // While the service can't be reached (no connection, a gateway's 502, 503 or 504, no answer to the
+    // request after one in doubt), the request that failed first is sent again after this many
     // milliseconds, then after twice as long each time, up to offlineRetryMaxInterval; it is never given
-    // up. The first answer ends the pause.
+    // up. A failed login is tried again the same way. An answer of the server ends the pause.
     property int offlineRetryInterval: 5000
     property int offlineRetryMaxInterval: 300000
     // The most writes kept for the server; past it the oldest is dropped with one error line. 0: no bound.
     property int offlineSendingQueueLimit: 1000
+    // Milliseconds for the whole answer to a request (a trickle too), and the most bytes it may have: past
+    // either it is unknown whether the server has the request (DeliveryRules.js).
+    property alias answerDeadline: api.answerDeadline
+    property alias answerSizeLimit: api.answerSizeLimit
 
     signal userAuthenticated
     signal userIdChangedOrAboutToChange
@@ -269,6 +273,7 @@ Item {
         id: api
 
         initialized: gameNetwork.initialized
+        requireSession: true
         onTimestampChanged: Logic.storeCounter()
         onAuthenticatedChanged: {
             if (authenticated)
@@ -287,6 +292,22 @@ Item {
         onRequestSent: function(request) {
             Logic.requestSent(request)
         }
+        onRequestUnsent: function(request) {
+            Logic.requestSent(request)
+        }
+        onRequestInDoubt: function(request) {
+            Logic.requestInDoubt(request)
+        }
+        onRequestSetAside: function(request, reason) {
+            Logic.requestSetAside(request, reason)
+        }
+    }
+
+    // A failed login is tried again after a pause that grows as offline tries do.
+    Timer {
+        id: loginRetryTimer
+
+        onTriggered: Logic.retryLogin()
     }
 
     Timer {

@@ -4,12 +4,18 @@ import "ZTGNAPILogic.js" as ZTGNAPILogic
 
 // The wire protocol of the game network. A request is a JSON object with its action; sending adds the
 // login token, the session's counter and the time, encrypts the text with the game's secret and sends it
-// as one GET. One request is in flight at a time; the others wait in order, a login first. Answers are
-// decrypted and handed to responseFinished, then to the request's own callback; an HTTP error other than
-// a gateway's is handed on the same way, as an answer of status "error" with the HTTP status as its code
-// and as its httpStatus.
-// Without a readable answer the service counts as unreachable (connectionError): a new request is then
-// reported at once, and only the request that failed first goes again, when retryConnection() is called.
+// as one GET (GameNetworkTransfer: written once, never repeated below the client). One request is in
+// flight at a time; the others wait in order, a login first. What comes back gets its row of the delivery
+// rules (DeliveryRules.js): an answer of the server (taken or refused, an HTTP error other than a
+// gateway's) is handed to responseFinished, then to the request's own callback; without a connection or
+// with a gateway's 502, 503 or 504 the service counts as unreachable (connectionError): a new request is
+// then reported at once, and only the request that failed first goes again, when retryConnection() is
+// called. When it is unknown whether the server has a request (no whole answer within answerDeadline, one
+// that can't be decrypted, has not the action's data or passes answerSizeLimit, a connection ended before
+// the answer), the same packet goes once more; when that fails too, the next request goes. A request its
+// owner keeps (__kept) is then in doubt (requestInDoubt): if the server answers the next request, it is
+// set aside (requestSetAside), if not, the service counts as unreachable and it is the request that
+// probes it; any other request is dropped.
 Item {
     id: api
 
@@ -34,6 +40,12 @@ Item {
     property int requestCounter: 0
     // Requests wait in the queue while this is false (the owner has not read its local data yet).
     property bool initialized: true
+    // True: a request of the session (not a login, without ignoreToken) made while not authenticated is
+    // not sent but reported as error code 90 (its owner keeps it or drops it).
+    property bool requireSession: false
+    // Milliseconds for the whole answer to a request, and the most bytes it may have.
+    property alias answerDeadline: transfer.deadline
+    property alias answerSizeLimit: transfer.sizeLimit
 
     // errorData: {code, errorType, serverRequest, message} and, by code, serverResponse or
     // firstTimeConnectionErrorOccured.
@@ -41,8 +53,15 @@ Item {
     signal responseFinished(var request, var response)
     // A request made for the first time has joined the queue (a request sent again does not emit it).
     signal requestQueued(var request)
-    // A request leaves for the server, with its token and counter (also when it is sent again).
+    // A request leaves for the server, with its token and counter (also when it is sent again): from now
+    // on the server may have it.
     signal requestSent(var request)
+    // The request sent last never left (no connection): its packet is no more on the wire than before.
+    signal requestUnsent(var request)
+    // Whether the server has the request could twice not be told; the next request decides.
+    signal requestInDoubt(var request)
+    // The server answered the request after the one in doubt: the one in doubt is set aside.
+    signal requestSetAside(var request, string reason)
 
     function getSendRequestQueue() {
         return ZTGNAPILogic.getSendRequestQueue()
@@ -92,9 +111,13 @@ Item {
         return ZTGNAPILogic.isRequestWithActionInQueue(action, key)
     }
 
-    // True when the request (or the same one sent again) is in flight or waiting in the queue.
+    // True when the request (or the same one sent again) is in flight, waiting in the queue or in doubt.
     function isRequestOnItsWay(request) {
         return ZTGNAPILogic.isRequestOnItsWay(request)
+    }
+
+    function isRequestInDoubt(request) {
+        return ZTGNAPILogic.isInDoubt(request)
     }
 
     // True when both are the same request (the same one sent again, also after a restart).
@@ -218,13 +241,14 @@ Item {
     }
 
     // The URL of the package's request (the source of a DownloadablePackage); nothing is sent. It
-    // carries the token and takes the next counter, like every request of the session.
+    // carries the token and takes the next counter, like every request of the session. Its fragment
+    // (never sent) names the key, under which the package keeps its folder whatever the address.
     function getUrlForPackageKey(key) {
         var request = { action: "get_package", key: key, requestTimeStamp: Date.now(), timestamp: timestamp }
         if (authenticated)
             request.token = __authenticationToken
         timestamp = timestamp + 1
-        return getEncryptedRequest(request)
+        return getEncryptedRequest(request) + "#package=" + encodeURIComponent(String(key))
     }
 
     onPauseRequestsChanged: ZTGNAPILogic.sendFirstRequestFromQueue()
@@ -234,4 +258,12 @@ Item {
     }
 
     Component.onDestruction: ZTGNAPILogic.abortTransfer()
+
+    GameNetworkTransfer {
+        id: transfer
+
+        onFinished: function(outcome) {
+            ZTGNAPILogic.transferFinished(outcome)
+        }
+    }
 }

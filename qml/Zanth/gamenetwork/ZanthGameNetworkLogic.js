@@ -1,11 +1,14 @@
 // Start-up, answers, scores, achievements, the user and the paging of leaderboards of ZanthGameNetwork.
 // One copy runs per ZanthGameNetwork (no library marker); works on its ids.
 .import "OfflineHandler.js" as OfflineHandler
+.import "DeliveryRules.js" as Rules
 
-// Server refusals after which the session is started again with a new login.
-var reloginCodes = [12, 14, 15, 100, 101, 111, 112]
-// A forced login is under way: further refusals start no other one until a login succeeds.
+// A new login is under way: further refusals of the session start no other one.
 var reloginPending = false
+// A login was refused with 111 or 112: no login is made by itself until the next start or sync().
+var loginsBlocked = false
+// Milliseconds until the next try of a failed login; 0 while none failed.
+var loginRetryDelay = 0
 
 var offensiveWords = ["fuck", "shit", "cunt", "bitch", "asshole", "bastard", "dick", "pussy", "whore", "slut",
                       "wanker", "nazi"]
@@ -43,6 +46,12 @@ function storeCounter() {
 }
 
 function authenticateLocalPlayer(forcedLogin) {
+    loginsBlocked = false
+    login(forcedLogin)
+}
+
+function login(forcedLogin) {
+    loginRetryTimer.stop()
     if (forcedLogin) {
         user.authenticationToken = ""
         storeUserData()
@@ -54,7 +63,21 @@ function authenticateLocalPlayer(forcedLogin) {
             api.authenticated = true
         return
     }
+    if (isLoginOnItsWay())
+        return
     api.authenticateLocalPlayer(user)
+}
+
+// A login the client makes by itself (after a refusal, a failed login, the connection's return): none
+// while a login refused the device.
+function loginByItself(forcedLogin) {
+    if (loginsBlocked) {
+        console.debug("WARNING: ZTGN: no login until the next start or sync(): the last one was refused for this"
+                      + " device")
+        return false
+    }
+    login(forcedLogin)
+    return true
 }
 
 function isLoginOnItsWay() {
@@ -62,10 +85,13 @@ function isLoginOnItsWay() {
             || api.isRequestWithActionInQueue("login", undefined)
 }
 
-// A stored write that may have arrived in this session goes out ahead of the reads (the api puts it
-// first): after any later counter the server could no longer tell whether it has it. The writes the
-// server refused earlier go again too.
+// The stored writes go out after the reads of the session; one whose packet may have reached the server
+// goes first (the api puts it first): after any later counter the server could no longer tell whether
+// it has it. The writes set aside in an earlier session go again too.
 function startSession() {
+    loginRetryDelay = 0
+    loginRetryTimer.stop()
+    OfflineHandler.sessionStarts()
     api.sendTogether(function() {
         api.getUserScore()
         api.getAchievementProgress()
@@ -77,12 +103,13 @@ function startSession() {
 
 // Offline, the service is tried at once rather than at the next step of the back-off.
 function sync() {
+    loginsBlocked = false
     if (api.connectionError)
         api.retryConnection()
     if (api.authenticated)
         startSession()
     else
-        authenticateLocalPlayer(false)
+        login(false)
 }
 
 function connectionReturned() {
@@ -91,7 +118,7 @@ function connectionReturned() {
     if (api.authenticated)
         OfflineHandler.sendStoredRequests(false)
     else if (!isLoginOnItsWay())
-        authenticateLocalPlayer(false)
+        loginByItself(false)
 }
 
 function handleApiError(errorData) {
@@ -105,62 +132,140 @@ function updateUserInitiallyInSync() {
         gameNetwork.userInitiallyInSync = true
 }
 
+// Every answer of the server comes here with its row of the delivery rules.
 function handleServerResponse(request, response) {
-    var data = response.data
-    if (response.status !== "success") {
-        handleRefusal(request, response)
+    var verdict = request.__verdict ? request.__verdict : Rules.classify(request, { kind: "answer", status: 200 },
+                                                                        response, false)
+    OfflineHandler.serverAnswered()
+    if (request.action === "login" && verdict.row !== "taken") {
+        loginFailed(request, verdict)
         return
     }
-    OfflineHandler.requestAnswered(request)
-    var handler = responseHandlers[request.action]
-    if (handler)
-        handler(request, data)
-    else
-        console.debug("ERROR: ZTGN: do not know how to handle the request action:", request.action)
-}
-
-// The counter refusal "can not resend packet"
-var alreadyReceivedCode = 15
-
-// A refusal of the service (or an HTTP error answer) of a write sets that write aside; the requests
-// behind it go on.
-function handleRefusal(request, response) {
-    var code = response.data ? response.data.code : undefined
-    // The same packet sent again after its answer was lost: the server has it already.
-    if (request.__resent && code === alreadyReceivedCode) {
+    switch (verdict.row) {
+    case "taken":
+        OfflineHandler.requestAnswered(request)
+        var handler = responseHandlers[request.action]
+        if (handler)
+            handler(request, response.data)
+        else
+            console.debug("ERROR: ZTGN: do not know how to handle the request action:", request.action)
+        return
+    case "delivered":
         console.debug("ZTGN: the server had received the", request.action, "request already")
         OfflineHandler.requestAnswered(request)
         return
-    }
-    var errorData = { code: 2, errorType: "serverResponseErrorStatus", serverRequest: request, serverResponse: response,
-                      message: "Server response has an error." }
-    console.debug("ERROR: ZanthGameNetwork: onError called:", api.maskedText(errorData))
-    var reason = "code " + code
-    if (reloginCodes.indexOf(code) < 0) {
-        // An HTTP error may come before the server has looked at the packet: one sent again, whose first
-        // sending may have arrived, goes again as the same packet.
-        OfflineHandler.setAside(request, reason, request.__resent && response.httpStatus !== undefined)
-        handleApiError(errorData)
+    case "session":
+        sessionRefused(request, verdict)
         return
+    case "failed":
+        if (OfflineHandler.isWriteRequest(request)) {
+            OfflineHandler.setAside(request, verdict.reason, !!request.__sentBefore, false)
+            // The failure says nothing of the packet's earlier copy: only while no later counter of its
+            // session reaches the server can the packet still tell whether the server has it.
+            if (request.__sentBefore)
+                leaveSessionOf(request)
+        } else
+            console.debug("ERROR: ZanthGameNetwork: the", request.action, "request failed (" + verdict.reason + ")")
+        reportRefusal(request, response)
+        return
+    default:
+        if (OfflineHandler.isWriteRequest(request))
+            OfflineHandler.refused(request, verdict.reason)
+        else
+            console.debug("ERROR: ZanthGameNetwork: the", request.action, "request was refused (" + verdict.reason + "):",
+                          api.maskedText(request))
+        reportRefusal(request, response)
     }
-    var wantsLogin = OfflineHandler.refusedForSession(request, reason)
-    handleApiError(errorData)
+}
+
+// The server's error answer goes to the game as error code 2.
+function reportRefusal(request, response) {
+    handleApiError({ code: 2, errorType: "serverResponseErrorStatus", serverRequest: request,
+                     serverResponse: response, message: "Server response has an error." })
+}
+
+// The session is out of step: one new login, after which the write goes again with a fresh counter;
+// at its third such refusal the write is dropped.
+function sessionRefused(request, verdict) {
+    var wantsLogin = OfflineHandler.isWriteRequest(request)
+            ? OfflineHandler.refusedForSession(request, verdict.reason) : true
+    if (!OfflineHandler.isWriteRequest(request))
+        console.debug("ERROR: ZanthGameNetwork: the", request.action, "request was refused for its session ("
+                      + verdict.reason + ")")
+    reportRefusal(request, verdict.response)
     if (!wantsLogin)
         return
-    if (reloginPending) {
-        console.debug("WARNING: ZTGN: the server refused the session again with code", code,
-                      "- no further login before one succeeds")
+    // A packet of an earlier session says nothing about this one: the write goes again in it.
+    if (api.authenticated && request.token !== undefined && request.token !== api.__authenticationToken) {
+        OfflineHandler.sendStoredRequests(false)
         return
     }
-    reloginPending = true
-    user.authenticationToken = ""
-    storeUserData()
-    authenticateLocalPlayer(true)
+    if (reloginPending || isLoginOnItsWay())
+        return
+    if (loginByItself(true))
+        reloginPending = true
+}
+
+// A login the server refused, failed or whose answer could not be read: tried again after a growing pause
+// while the writes wait, unless the server refused this device (111, 112).
+function loginFailed(request, verdict) {
+    reloginPending = false
+    if (verdict.rule.answered)
+        handleApiError({ code: 2, errorType: "serverResponseErrorStatus", serverRequest: request,
+                         serverResponse: verdict.response, message: "Server response has an error." })
+    if (verdict.row === "session" && Rules.deviceRefusalCodes.indexOf(verdict.code) >= 0) {
+        loginsBlocked = true
+        console.debug("ERROR: ZanthGameNetwork: the login was refused (" + verdict.reason + "), no login until the"
+                      + " next start or sync()")
+        return
+    }
+    var first = Math.max(1, gameNetwork.offlineRetryInterval)
+    loginRetryDelay = loginRetryDelay <= 0 ? first
+                                           : Math.min(loginRetryDelay * 2, Math.max(first, gameNetwork.offlineRetryMaxInterval))
+    console.debug("WARNING: ZanthGameNetwork: the login failed (" + verdict.reason + "), it is tried again in",
+                  loginRetryDelay, "ms")
+    loginRetryTimer.interval = loginRetryDelay
+    loginRetryTimer.restart()
+}
+
+function retryLogin() {
+    if (!gameNetwork.initialized || api.authenticated || isLoginOnItsWay())
+        return
+    loginByItself(false)
+}
+
+// Whether the server has the request could twice not be told. A write of a session waits for a new
+// session: its own stays where it left it, so that its packet can still tell later whether it arrived.
+function requestInDoubt(request) {
+    if (request.action === "login") {
+        loginFailed(request, Rules.verdict("unknown", "its answer could twice not be told"))
+        return
+    }
+    leaveSessionOf(request)
+}
+
+// A new login, so that the write's packet stays the last of its session (a packet of an earlier session
+// needs none).
+function leaveSessionOf(request) {
+    if (!OfflineHandler.isWriteRequest(request) || request.timestamp === undefined || reloginPending
+            || isLoginOnItsWay() || (api.authenticated && request.token !== api.__authenticationToken))
+        return
+    if (loginByItself(true))
+        reloginPending = true
+}
+
+// The server answered the next request: the write in doubt waits for the next session.
+function requestSetAside(request, reason) {
+    if (OfflineHandler.isWriteRequest(request))
+        OfflineHandler.setAside(request, reason, true, false)
+    else
+        console.debug("ERROR: ZanthGameNetwork: the", request.action, "request was dropped (" + reason + ")")
 }
 
 var responseHandlers = {
     "login": function(request, data) {
         reloginPending = false
+        loginRetryDelay = 0
         var userData = copyOf(data.user)
         userData.oauth_token_valid = data.oauth_token_valid
         userData.oauth_token = data.oauth_token

@@ -523,6 +523,7 @@ TEST_F(DownloadablePackage, killedDownloadLeavesNoArchiveAfterARestartAndDownloa
     EXPECT_EQ(runChild("--restart", url("/big.zip")).second, "status=0 available=0");
     EXPECT_FALSE(QFile::exists(archive));
     EXPECT_FALSE(QFile::exists(packagesFolder() + "big"));
+    EXPECT_FALSE(QFile::exists(Item::sourceRecordPath(packagesFolder() + "big")));
     serve("/big.zip", makeZip({{"a.txt", "a"}}));
     auto item = scene.create(url("/big.zip"));
     EXPECT_EQ(download(item.get()), Item::NoError);
@@ -536,9 +537,13 @@ TEST_F(DownloadablePackage, killedExtractionLeavesNoPackageAfterARestart)
     EXPECT_TRUE(QFile::exists(PackageExtractor::temporaryFolderPath(folder)));
     EXPECT_FALSE(QFile::exists(folder));
 
+    EXPECT_TRUE(QFile::exists(Item::sourceRecordPath(folder)));
+
+    // The record of the folder that never came is gone with the unfinished extraction.
     EXPECT_EQ(runChild("--restart", url("/killed.zip")).second, "status=0 available=0");
     EXPECT_FALSE(QFile::exists(PackageExtractor::temporaryFolderPath(folder)));
     EXPECT_FALSE(QFile::exists(folder));
+    EXPECT_FALSE(QFile::exists(Item::sourceRecordPath(folder)));
 }
 
 int childMain(const char* mode, const QString& source)

@@ -5,6 +5,8 @@
 #include "TestCertificateAuthority.h"
 #include "zanthnetworkaccessmanagerfactory.h"
 
+#include <QElapsedTimer>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -23,10 +25,13 @@ protected:
     {
         api = GameNetworkHost::instance().create(
             "ZanthGameNetworkAPI {\n    gameId: 42\n    password: \"secret\"\n    hostingUrl: \"" +
-                hostingUrl.toUtf8() +
-                "\"\n"
+                hostingUrl.toUtf8() + "\"\n    answerDeadline: " + QByteArray::number(kTransferTimeoutMs) +
+                "\n"
                 "    property var errors: []\n    property var answers: []\n"
+                "    property var doubts: []\n    property var setAside: []\n"
                 "    onError: function(errorData) { errors = errors.concat([errorData]) }\n"
+                "    onRequestInDoubt: function(request) { doubts = doubts.concat([request.action]) }\n"
+                "    onRequestSetAside: function(request) { setAside = setAside.concat([request.action]) }\n"
                 "    onResponseFinished: function(request, response) {\n"
                 "        answers = answers.concat([{ action: request.action, status: response.status }])\n   "
                 " }\n" +
@@ -124,14 +129,16 @@ TEST_F(ZanthGameNetworkAPITest, serviceIsReachedOverHttpsByDefault)
 TEST_F(ZanthGameNetworkAPITest, packageUrlIsAnEncryptedRequestThatIsNotSent)
 {
     ASSERT_TRUE(createApi());
-    const QString url = callQml(api.get(), "getUrlForPackageKey", {"level-7"}).toString();
+    const QUrl url(callQml(api.get(), "getUrlForPackageKey", {"level 7"}).toString());
     const QString prefix = server->hostingUrl() + "42?data=";
-    ASSERT_TRUE(url.startsWith(prefix)) << url.toStdString();
+    ASSERT_TRUE(url.toString().startsWith(prefix)) << url.toString().toStdString();
+    EXPECT_EQ(url.fragment(QUrl::FullyEncoded), "package=level%207");
     QTest::qWait(200);
     EXPECT_TRUE(server->targets().isEmpty());
-    const QJsonObject request = server->decrypt(url.mid(prefix.size() - 5).toLatin1());
+    const QJsonObject request = server->decrypt(
+        url.toString(QUrl::RemoveFragment | QUrl::FullyEncoded).mid(prefix.size() - 5).toLatin1());
     EXPECT_EQ(request.value("action").toString(), "get_package");
-    EXPECT_EQ(request.value("key").toString(), "level-7");
+    EXPECT_EQ(request.value("key").toString(), "level 7");
 }
 
 // Later requests do not hammer a service that is gone: they are reported at once, and only the request
@@ -196,9 +203,10 @@ class BadAnswerTest : public ZanthGameNetworkAPITest, public ::testing::WithPara
 {
 };
 
-// The service can't be reached or is unavailable: the request's fate is unknown and it counts as
-// offline; a later request is reported without going out, and a retry sends the first again, whose good
-// answer completes it, once.
+using UnknownAnswerTest = BadAnswerTest;
+
+// The service is unavailable (a gateway answers 503, 504, 502): it counts as offline; a later request is
+// reported without going out, and a retry sends the first again, whose good answer completes it, once.
 TEST_P(BadAnswerTest, countsAsOfflineAndAGoodAnswerToTheRetriedRequestCompletesItOnce)
 {
     const BadAnswer bad = GetParam();
@@ -243,8 +251,36 @@ TEST_P(BadAnswerTest, countsAsOfflineAndAGoodAnswerToTheRetriedRequestCompletesI
     EXPECT_EQ(log.lines().filter("onError called").size(), 2);
 }
 
+// An answer that can't be read, has not the action's data, or does not come: the same packet goes once
+// more at once, and its good answer completes it, once; nothing counts as offline.
+TEST_P(UnknownAnswerTest, theSamePacketGoesOnceMoreAndItsGoodAnswerCompletesItOnce)
+{
+    const BadAnswer bad = GetParam();
+    bool answered = false;
+    server->answer = [&](const QJsonObject&) -> std::optional<GameReply> {
+        if (answered)
+            return std::nullopt;
+        answered = true;
+        return bad.reply(*server);
+    };
+    ASSERT_TRUE(createApi());
+    const QString first = bad.isLogin ? "login" : "first";
+    if (bad.isLogin)
+        login();
+    else
+        send({{"action", "first"}});
+    ASSERT_TRUE(eventually([&] { return answers().size() == 1 && idle(); }, 5000 + bad.extraWaitMs));
+    EXPECT_EQ(answers()[0].toMap().value("action").toString(), first);
+    EXPECT_EQ(server->actions(), QStringList({first, first}));
+    EXPECT_EQ(server->requests[0].value("timestamp"), server->requests[1].value("timestamp"));
+    EXPECT_EQ(server->requests[0].value("requestTimeStamp"), server->requests[1].value("requestTimeStamp"));
+    EXPECT_TRUE(errors().isEmpty());
+    EXPECT_FALSE(api->property("connectionError").toBool());
+    EXPECT_EQ(api->property("authenticated").toBool(), bad.isLogin);
+}
+
 INSTANTIATE_TEST_SUITE_P(
-    Answers, BadAnswerTest,
+    Answers, UnknownAnswerTest,
     ::testing::Values(
         BadAnswer{"garbage",
                   [](const GameServer&) { return GameReply::raw(200, "%%% not base64 at all \x01\x02"); },
@@ -258,12 +294,6 @@ INSTANTIATE_TEST_SUITE_P(
             "encryptedJsonArray",
             [](const GameServer& server) { return GameReply::raw(200, server.encrypt("[1, 2]").toLatin1()); },
             false, 0},
-        BadAnswer{"serviceUnavailable503",
-                  [](const GameServer&) { return GameReply::raw(503, "<html>down for maintenance</html>"); },
-                  false, 0},
-        BadAnswer{"gatewayTimeout504",
-                  [](const GameServer&) { return GameReply::raw(504, "<html>gateway timeout</html>"); },
-                  false, 0},
         BadAnswer{"loginAnswerUnderAnotherSecret",
                   [](const GameServer& server) {
                       return GameReply::raw(
@@ -271,11 +301,6 @@ INSTANTIATE_TEST_SUITE_P(
                                    .encrypt(R"({"status":"success","data":{"token":"t","user":{"id":1}}})",
                                             QStringLiteral("another secret"))
                                    .toLatin1());
-                  },
-                  true, 0},
-        BadAnswer{"loginAnswerBehindABadGateway",
-                  [](const GameServer&) {
-                      return GameReply::raw(502, "<html><body><h1>502 Bad Gateway</h1></body></html>");
                   },
                   true, 0},
         BadAnswer{"loginAnswerWithoutUser",
@@ -292,31 +317,135 @@ INSTANTIATE_TEST_SUITE_P(
                   false, kTransferTimeoutMs}),
     [](const ::testing::TestParamInfo<BadAnswer>& info) { return std::string(info.param.name); });
 
-// However often the service's answers can't be read, the request is not given up: it is retried until
-// an answer can be read, and that one completes it.
-TEST_F(ZanthGameNetworkAPITest, aRequestWhoseAnswersCantBeReadIsNeverGivenUp)
+INSTANTIATE_TEST_SUITE_P(
+    Answers, BadAnswerTest,
+    ::testing::Values(
+        BadAnswer{"serviceUnavailable503",
+                  [](const GameServer&) { return GameReply::raw(503, "<html>down for maintenance</html>"); },
+                  false, 0},
+        BadAnswer{"gatewayTimeout504",
+                  [](const GameServer&) { return GameReply::raw(504, "<html>gateway timeout</html>"); },
+                  false, 0},
+        BadAnswer{"loginAnswerBehindABadGateway",
+                  [](const GameServer&) {
+                      return GameReply::raw(502, "<html><body><h1>502 Bad Gateway</h1></body></html>");
+                  },
+                  true, 0}),
+    [](const ::testing::TestParamInfo<BadAnswer>& info) { return std::string(info.param.name); });
+
+struct PoisonAnswer
 {
-    bool readable = false;
-    server->answer = [&](const QJsonObject&) -> std::optional<GameReply> {
-        if (readable)
-            return std::nullopt;
-        return GameReply::raw(200, "<html><body>a proxy's login page</body></html>");
+    const char* name;
+    GameFault fault;
+};
+
+void PrintTo(const PoisonAnswer& answer, std::ostream* out)
+{
+    *out << answer.name;
+}
+
+class PoisonAnswerTest : public ZanthGameNetworkAPITest, public ::testing::WithParamInterface<PoisonAnswer>
+{
+};
+
+constexpr int kAnswerDeadlineMs = kTransferTimeoutMs;
+
+// Whatever the answer to one request (one that can't be read, one of another action, none, one that
+// trickles, one without end), that request goes twice, as the same packet, and then holds nothing: the
+// request behind it is answered within the two deadlines and its own time, while the server answers it.
+TEST_P(PoisonAnswerTest, theRequestGoesTwiceAsTheSamePacketAndHoldsNothingBehindIt)
+{
+    server->fault = [](const QJsonObject& request, bool) {
+        return request.value("action") == "poison" ? GetParam().fault : GameFault();
+    };
+    server->trickleIntervalMs = 300;
+    ASSERT_TRUE(createApi(server->hostingUrl(), "    answerSizeLimit: 1000000\n"));
+    login();
+    ASSERT_TRUE(eventually([&] { return api->property("authenticated").toBool() && idle(); }));
+    QElapsedTimer clock;
+    clock.start();
+    send({{"action", "poison"}});
+    send({{"action", "second"}});
+    const auto answered = [&](const char* action) {
+        for (const QVariant& answer : answers()) {
+            if (answer.toMap().value("action") == action)
+                return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(eventually([&] { return answered("second"); }, 4 * kAnswerDeadlineMs));
+    EXPECT_LT(clock.elapsed(), 2 * kAnswerDeadlineMs + 1500 * deadlineScale());
+    EXPECT_FALSE(answered("poison"));
+    const QList<QJsonObject> poison = server->requestsWithAction("poison");
+    ASSERT_EQ(poison.size(), 2);
+    EXPECT_EQ(poison[0].value("timestamp"), poison[1].value("timestamp"));
+    EXPECT_EQ(poison[0].value("requestTimeStamp"), poison[1].value("requestTimeStamp"));
+    EXPECT_LT(server->streamedBytes(), 16 * 1024 * 1024);
+    EXPECT_FALSE(api->property("connectionError").toBool());
+    ASSERT_TRUE(eventually([&] { return server->openConnections() == 0; }));
+}
+
+GameFault failure(GameFault::Kind kind, int variant = 0)
+{
+    GameFault fault;
+    fault.kind = kind;
+    fault.variant = variant;
+    return fault;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, PoisonAnswerTest,
+    ::testing::Values(PoisonAnswer{"noBase64", failure(GameFault::Garbage, 0)},
+                      PoisonAnswer{"anotherSecret", failure(GameFault::Garbage, 1)},
+                      PoisonAnswer{"cutCipherText", failure(GameFault::Garbage, 2)},
+                      PoisonAnswer{"noJson", failure(GameFault::Garbage, 3)},
+                      PoisonAnswer{"emptyBody", failure(GameFault::Garbage, 4)},
+                      PoisonAnswer{"closedAfterActing", failure(GameFault::TakenThenClosed)},
+                      PoisonAnswer{"silence", failure(GameFault::SilenceAfterActing)},
+                      PoisonAnswer{"trickle", failure(GameFault::Trickle)},
+                      PoisonAnswer{"bodyTooLong", failure(GameFault::Oversize)},
+                      PoisonAnswer{"endlessBody", failure(GameFault::Oversize, 1)}),
+    [](const ::testing::TestParamInfo<PoisonAnswer>& info) { return std::string(info.param.name); });
+
+// A request its owner keeps whose answers can't be read goes twice and is then in doubt; the next request
+// tells what it was: answered, the first is set aside and nothing is offline; not answered (the service
+// is gone), the service is unavailable and the first request is the one that probes it.
+TEST_F(ZanthGameNetworkAPITest, aRequestWhoseAnswersCantBeReadIsInDoubtUntilTheNextRequestTells)
+{
+    server->answer = [&](const QJsonObject& request) -> std::optional<GameReply> {
+        if (request.value("action") == "poison")
+            return GameReply::raw(200, "<html><body>a proxy's login page</body></html>");
+        return std::nullopt;
     };
     ASSERT_TRUE(createApi());
-    send({{"action", "poison"}});
-    ASSERT_TRUE(eventually([&] { return idle(); }));
-    for (int retry = 0; retry < 15; ++retry) {
-        callQml(api.get(), "retryConnection");
-        ASSERT_TRUE(eventually([&] { return server->requests.size() == retry + 2 && idle(); }));
-        ASSERT_TRUE(api->property("connectionError").toBool());
-    }
-    EXPECT_EQ(errors().size(), 1);
-    readable = true;
+    send({{"action", "poison"}, {"__kept", true}});
+    ASSERT_TRUE(eventually([&] { return idle() && !qmlProperty(api.get(), "doubts").toList().isEmpty(); }));
+    EXPECT_EQ(server->requestsWithAction("poison").size(), 2);
+    EXPECT_EQ(qmlProperty(api.get(), "doubts").toList(), QVariantList({"poison"}));
+    send({{"action", "second"}});
+    ASSERT_TRUE(eventually([&] { return answers().size() == 1 && idle(); }));
+    EXPECT_EQ(qmlProperty(api.get(), "setAside").toList(), QVariantList({"poison"}));
+    EXPECT_FALSE(api->property("connectionError").toBool());
+    EXPECT_TRUE(errors().isEmpty());
+
+    send({{"action", "poison"}, {"__kept", true}});
+    ASSERT_TRUE(eventually([&] { return idle() && qmlProperty(api.get(), "doubts").toList().size() == 2; }));
+    const QString hostingUrl = server->hostingUrl();
+    const quint16 port = server->port();
+    server.reset();
+    send({{"action", "third"}});
+    ASSERT_TRUE(eventually([&] { return errors().size() == 2 && idle(); }));
+    EXPECT_TRUE(api->property("connectionError").toBool());
+    EXPECT_EQ(api->property("firstRequestForConnectionError").toMap().value("action"), "poison");
+    EXPECT_TRUE(errors()[0].toMap().value("firstTimeConnectionErrorOccured").toBool());
+    EXPECT_EQ(errors()[1].toMap().value("serverRequest").toMap().value("action"), "third");
+    EXPECT_EQ(qmlProperty(api.get(), "setAside").toList().size(), 1);
+
+    server = std::make_unique<GameServer>(QStringLiteral("secret"), port);
+    ASSERT_EQ(server->hostingUrl(), hostingUrl);
     callQml(api.get(), "retryConnection");
     ASSERT_TRUE(eventually([&] { return !api->property("connectionError").toBool() && idle(); }));
-    ASSERT_EQ(answers().size(), 1);
-    EXPECT_EQ(answers()[0].toMap().value("action").toString(), "poison");
-    EXPECT_EQ(server->requestsWithAction("poison").size(), 17);
+    EXPECT_EQ(server->actions(), QStringList({"poison"}));
 }
 
 // An HTTP error other than a gateway's is the service's own answer to that request: it is dispatched

@@ -1,7 +1,10 @@
+#include "FixtureDir.h"
 #include "GameNetworkHost.h"
 #include "GameServer.h"
 #include "MessageLog.h"
 #include "QtPrinters.h"
+#include "items/downloadablepackageitem.h"
+#include "zanthfileutils.h"
 #include "zanthnetworkaccessmanagerfactory.h"
 
 #include <QProcess>
@@ -31,8 +34,9 @@ protected:
     {
         network = GameNetworkHost::instance().create(
             "ZanthGameNetwork {\n    gameId: 42\n    secret: \"secret\"\n    hostingUrl: \"" + hostingUrl +
-            "\"\n    errorReportingLevel: 0\n    clearAllUserDataAtStartup: " +
-            (firstStart ? "true" : "false") + "\n" + properties + "}\n");
+            "\"\n    errorReportingLevel: 0\n    answerDeadline: " + QByteArray::number(kTransferTimeoutMs) +
+            "\n    clearAllUserDataAtStartup: " + (firstStart ? "true" : "false") + "\n" + properties +
+            "}\n");
         return network.get();
     }
     // Destroys the client, as quitting the game does, and starts it again on the stored data.
@@ -78,6 +82,19 @@ protected:
     }
 };
 
+QList<double> acceptedScores(const GameServer& server)
+{
+    QList<double> scores;
+    for (const QJsonObject& request : server.acceptedWithAction("submit_score"))
+        scores.append(request.value("value").toDouble());
+    return scores;
+}
+
+int linesWith(const MessageLog& log, const QString& text)
+{
+    return int(log.lines().filter(text).size());
+}
+
 TEST_F(ZanthGameNetworkTest, sessionCountsRequestsFromOneAfterTheLoginAndAcrossARestart)
 {
     ASSERT_TRUE(start());
@@ -118,8 +135,7 @@ TEST_F(ZanthGameNetworkTest, sessionCountsRequestsFromOneAfterTheLoginAndAcrossA
     EXPECT_TRUE(server->requestsWithAction("login").size() == 1);
 }
 
-// The score left once (and may have arrived): it goes again as the same packet, token and counter.
-TEST_F(ZanthGameNetworkTest, offlineScoreIsStoredAndArrivesOnceAsTheSamePacketWhenTheServerReturns)
+TEST_F(ZanthGameNetworkTest, offlineScoreIsStoredAndArrivesOnceWhenTheServerReturns)
 {
     startSession();
     QSignalSpy errors(network.get(), SIGNAL(error(QVariant)));
@@ -147,32 +163,40 @@ TEST_F(ZanthGameNetworkTest, offlineScoreIsStoredAndArrivesOnceAsTheSamePacketWh
     const QList<QJsonObject> scores = server->requestsWithAction("submit_score");
     ASSERT_EQ(scores.size(), 1);
     EXPECT_EQ(scores[0].value("value").toInt(), 60);
-    EXPECT_EQ(scores[0].value("timestamp").toInt(), 3);
+    // It never left (the connection was refused): it goes as a new packet.
+    EXPECT_EQ(scores[0].value("timestamp").toInt(), 4);
     EXPECT_EQ(scores[0].value("token").toString(), "token-1");
     EXPECT_TRUE(storedActions().isEmpty());
 }
 
+// A gateway answered 503: the score left and may have reached the service. After a quit it goes first,
+// as the same packet, before any later counter of its session.
 TEST_F(ZanthGameNetworkTest, offlineScoreArrivesOnceAfterAQuitAndRestart)
 {
     startSession();
-    closeServer();
+    server->fault = [](const QJsonObject&, bool) {
+        GameFault failure;
+        failure.kind = GameFault::HttpStatus;
+        failure.code = 503;
+        return failure;
+    };
     callQml(network.get(), "reportScore", {70});
     ASSERT_TRUE(eventually([&] { return network->property("connectionError").toBool(); }));
     network.reset();
     EXPECT_EQ(storedActions(), QStringList({"submit_score"}));
 
-    reopenServer();
+    server->fault = nullptr;
+    const qsizetype before = server->requests.size();
     restart();
-    ASSERT_TRUE(waitForRequests(3));
-    ASSERT_TRUE(eventually([&] { return idle(); }));
-    QTest::qWait(200);
+    ASSERT_TRUE(waitForRequests(before + 3));
+    ASSERT_TRUE(eventually([&] { return idle() && storedActions().isEmpty(); }));
     // The packet that left before the quit goes first, before any later counter of its session.
-    EXPECT_EQ(server->actions(),
+    EXPECT_EQ(server->actions().mid(before),
               QStringList({"submit_score", "get_user_scores", "get_achievement_progress"}));
-    EXPECT_EQ(server->requests[0].value("value").toInt(), 70);
-    EXPECT_EQ(server->requests[0].value("timestamp").toInt(), 3);
-    EXPECT_EQ(server->requests[1].value("timestamp").toInt(), 4);
-    EXPECT_TRUE(storedActions().isEmpty());
+    EXPECT_EQ(server->requests[before].value("value").toInt(), 70);
+    EXPECT_EQ(server->requests[before].value("timestamp").toInt(), 3);
+    EXPECT_EQ(server->requests[before + 1].value("timestamp").toInt(), 4);
+    EXPECT_EQ(acceptedScores(*server), QList<double>({70}));
 }
 
 TEST_F(ZanthGameNetworkTest, writesStillWaitingAtQuitAreSentAfterTheRestart)
@@ -252,51 +276,49 @@ TEST_F(ZanthGameNetworkTest, reloginCodesCauseExactlyOneLoginThatRestartsTheCoun
     }
 }
 
-// A write every session refuses is no session's fault: after one new login it is set aside, still
-// stored, and the logins stop; the next start (here a restart that resumes the session) tries it again
-// the same way, and the session that finally takes it takes it once.
-TEST_F(ZanthGameNetworkTest, aWriteRefusedForEverySessionIsSetAsideAfterOneNewLoginAndStaysStored)
+// A write every session refuses is no session's fault: its refusals count, a restart included, and at
+// the third it is dropped; the logins stop with it.
+TEST_F(ZanthGameNetworkTest, aWriteRefusedForEverySessionCountsItsRefusalsAcrossARestart)
 {
     startSession();
-    bool refusing = true;
+    int logins = 1;
     server->answer = [&](const QJsonObject& request) -> std::optional<GameReply> {
-        if (refusing && request.value("action") == "submit_score")
+        if (request.value("action") == "submit_score")
             return GameReply::refusal(101, "parameter value missing");
+        if (request.value("action") == "login" && ++logins == 3) {
+            GameReply reply = GameReply::success(QJsonObject());
+            reply.stall = true;
+            return reply;
+        }
         return std::nullopt;
     };
     MessageLog log;
     callQml(network.get(), "reportScore", {9});
-    ASSERT_TRUE(eventually([&] { return server->requestsWithAction("submit_score").size() == 2 && idle(); }));
-    EXPECT_EQ(server->requestsWithAction("login").size(), 2);
-    EXPECT_EQ(storedActions(), QStringList({"submit_score"}));
-    EXPECT_TRUE(log.contains("it stays stored and goes again when the next session starts"));
-
-    // Nothing waits on it: the next request is the next one the server sees.
-    callQml(network.get(), "getLeaderboardScores", {});
-    ASSERT_TRUE(eventually([&] { return server->actions().last() == "get_scores" && idle(); }));
+    ASSERT_TRUE(eventually([&] { return logins == 3; }));
     EXPECT_EQ(server->requestsWithAction("submit_score").size(), 2);
-    EXPECT_EQ(server->requestsWithAction("login").size(), 2);
+    EXPECT_EQ(storedActions(), QStringList({"submit_score"}));
 
     restart();
-    ASSERT_TRUE(eventually([&] { return server->requestsWithAction("submit_score").size() == 4 && idle(); }));
-    EXPECT_EQ(server->requestsWithAction("login").size(), 3);
-    EXPECT_EQ(storedActions(), QStringList({"submit_score"}));
+    ASSERT_TRUE(eventually([&] { return server->requestsWithAction("submit_score").size() == 3 && idle(); }));
+    ASSERT_TRUE(eventually([&] { return storedActions().isEmpty(); }));
+    EXPECT_EQ(linesWith(log, "the submit_score write was dropped (the server refused its session 3 times"), 1)
+        << log.lines().join('\n').toStdString();
 
-    refusing = false;
+    // Nothing is left to send: the next request is the next one the server sees.
     callQml(network.get(), "sync");
-    ASSERT_TRUE(eventually([&] { return storedActions().isEmpty() && idle(); }));
-    EXPECT_EQ(server->acceptedWithAction("submit_score").size(), 1);
-    EXPECT_EQ(server->requestsWithAction("login").size(), 3);
+    callQml(network.get(), "getLeaderboardScores", {});
+    ASSERT_TRUE(eventually([&] { return server->actions().last() == "get_scores" && idle(); }));
+    EXPECT_EQ(server->requestsWithAction("submit_score").size(), 3);
+    EXPECT_EQ(server->requestsWithAction("login").size(), 4);
 }
 
-// A refusal that names no session fault starts no login and sets the write aside: it stays stored, the
-// requests behind it go on, and the next session start sends it again.
-TEST_F(ZanthGameNetworkTest, otherRefusalsCauseNoLoginAndSetTheWriteAsideUntilTheNextSession)
+// A refusal that names no session fault starts no login and drops the write at once, with the error
+// signal; the requests behind it go on, and no later session sends it again.
+TEST_F(ZanthGameNetworkTest, otherRefusalsCauseNoLoginAndDropTheWriteAtOnce)
 {
     startSession();
-    bool refusing = true;
     server->answer = [&](const QJsonObject& request) -> std::optional<GameReply> {
-        if (refusing && request.value("action") == "submit_score")
+        if (request.value("action") == "submit_score")
             return GameReply::refusal(21, "leaderboard closed");
         return std::nullopt;
     };
@@ -309,14 +331,11 @@ TEST_F(ZanthGameNetworkTest, otherRefusalsCauseNoLoginAndSetTheWriteAsideUntilTh
     EXPECT_EQ(error.value("errorType").toString(), "serverResponseErrorStatus");
     EXPECT_EQ(error.value("serverResponse").toMap().value("data").toMap().value("code").toInt(), 21);
     EXPECT_EQ(server->acceptedWithAction("add_score").size(), 1);
-    EXPECT_EQ(storedActions(), QStringList({"submit_score"}));
-    EXPECT_EQ(server->requestsWithAction("submit_score").size(), 1);
+    EXPECT_TRUE(storedActions().isEmpty());
 
-    refusing = false;
     callQml(network.get(), "sync");
-    ASSERT_TRUE(eventually([&] { return storedActions().isEmpty() && idle(); }));
-    EXPECT_EQ(server->requestsWithAction("submit_score").size(), 2);
-    EXPECT_EQ(server->acceptedWithAction("submit_score").size(), 1);
+    ASSERT_TRUE(eventually([&] { return server->actions().last() == "get_achievement_progress" && idle(); }));
+    EXPECT_EQ(server->requestsWithAction("submit_score").size(), 1);
     EXPECT_EQ(server->requestsWithAction("login").size(), 1);
 }
 
@@ -327,15 +346,16 @@ TEST_F(ZanthGameNetworkTest, loginRefusedWithAReloginCodeNeverLoops)
             return GameReply::refusal(111, "this device is already registered for another user");
         return std::nullopt;
     };
-    ASSERT_TRUE(start());
-    ASSERT_TRUE(waitForRequests(2));
+    // A back-off this short would try the login again many times within the half second.
+    ASSERT_TRUE(start(true, "    offlineRetryInterval: 20\n    offlineRetryMaxInterval: 40\n"));
+    ASSERT_TRUE(waitForRequests(1));
     QTest::qWait(500);
-    EXPECT_EQ(server->actions(), QStringList({"login", "login"}));
+    EXPECT_EQ(server->actions(), QStringList({"login"}));
     EXPECT_FALSE(network->property("authenticated").toBool());
 
     server->answer = nullptr;
     callQml(network.get(), "sync");
-    ASSERT_TRUE(waitForRequests(5));
+    ASSERT_TRUE(waitForRequests(4));
     EXPECT_TRUE(eventually([&] { return network->property("authenticated").toBool(); }));
 }
 
@@ -449,7 +469,8 @@ TEST_F(ZanthGameNetworkTest, userNamesThatCouldPassForOtherPlayersOrOffendAreRef
     EXPECT_EQ(network->property("userName").toString(), "Zoë");
 }
 
-// An answer that names no user can't be taken for another player: nothing of the player is cleared.
+// An answer that names no user is no answer to the player's new name: nothing of the player is cleared,
+// the name goes twice as the same packet and then waits, stored, for a later session.
 TEST_F(ZanthGameNetworkTest, aUserAnswerWithoutAnIdChangesNothingOfThePlayer)
 {
     startSession();
@@ -463,12 +484,16 @@ TEST_F(ZanthGameNetworkTest, aUserAnswerWithoutAnIdChangesNothingOfThePlayer)
     QSignalSpy switched(network.get(), SIGNAL(userIdChangedOrAboutToChange()));
     MessageLog log;
     EXPECT_TRUE(callQml(network.get(), "updateUserName", {"Zoë"}).toBool());
-    ASSERT_TRUE(eventually([&] { return server->requestsWithAction("update_user").size() == 1 && idle(); }));
-    EXPECT_TRUE(log.contains("ERROR: ZTGN: the server sent no user data for update"));
+    ASSERT_TRUE(eventually([&] {
+        return server->requestsWithAction("update_user").size() == 2 && idle() &&
+               log.contains("the update_user write is set aside");
+    }));
+    const QList<QJsonObject> sent = server->requestsWithAction("update_user");
+    EXPECT_EQ(sent[0].value("timestamp"), sent[1].value("timestamp"));
+    EXPECT_EQ(storedActions(), QStringList({"update_user"}));
     EXPECT_TRUE(switched.isEmpty());
     EXPECT_TRUE(qmlProperty(network.get(), "userScores").toMap().contains("level1"));
     EXPECT_EQ(stored("userData").toMap().value("userId").toInt(), 7);
-    EXPECT_EQ(stored("userData").toMap().value("name").toString(), "Zoë");
 }
 
 TEST_F(ZanthGameNetworkTest, anotherUserAfterALoginClearsThePreviousPlayersData)
@@ -611,20 +636,25 @@ TEST_F(ZanthGameNetworkTest, aSilentServerCountsAsOfflineAndTheBackOffSendsTheSc
     QSignalSpy inSync(network.get(), SIGNAL(userScoreInSync(QString, double)));
     server->deadNetwork = true;
     callQml(network.get(), "reportScore", {60});
+    // Twice no answer to the score, and none to the new login that goes next.
     ASSERT_TRUE(
-        eventually([&] { return network->property("connectionError").toBool(); }, 3 * kTransferTimeoutMs));
-    ASSERT_EQ(errors.size(), 1);
+        eventually([&] { return network->property("connectionError").toBool(); }, 4 * kTransferTimeoutMs));
+    ASSERT_FALSE(errors.isEmpty());
     EXPECT_EQ(errors[0][0].toMap().value("code").toInt(), 1);
+    EXPECT_EQ(errors[0][0].toMap().value("serverRequest").toMap().value("action"), "submit_score");
     EXPECT_TRUE(errors[0][0].toMap().value("firstTimeConnectionErrorOccured").toBool());
     EXPECT_EQ(storedActions(), QStringList({"submit_score"}));
 
     server->deadNetwork = false;
     ASSERT_TRUE(eventually([&] { return !network->property("connectionError").toBool() && idle(); },
                            3 * kTransferTimeoutMs));
+    ASSERT_TRUE(eventually([&] { return storedActions().isEmpty() && idle(); }));
     EXPECT_EQ(server->acceptedWithAction("submit_score").size(), 1);
-    EXPECT_TRUE(storedActions().isEmpty());
     EXPECT_EQ(inSync.size(), 1);
-    EXPECT_EQ(errors.size(), 1);
+    for (qsizetype i = 1; i < errors.size(); ++i) {
+        EXPECT_EQ(errors[i][0].toMap().value("code").toInt(), 1);
+        EXPECT_FALSE(errors[i][0].toMap().value("firstTimeConnectionErrorOccured").toBool());
+    }
 }
 
 // Tries while offline come less and less often: 500, 1000 and 2000 ms apart at least, where a constant
@@ -671,7 +701,7 @@ TEST_F(ZanthGameNetworkTest, everyScoreAndAchievementReachesTheServiceExactlyOnc
     server->deadNetwork = true;
     callQml(network.get(), "reportScore", {100, "level1"});
     callQml(network.get(), "unlockAchievement", {"a"});
-    ASSERT_TRUE(eventually(offline, 3 * kTransferTimeoutMs));
+    ASSERT_TRUE(eventually(offline, 4 * kTransferTimeoutMs));
     EXPECT_EQ(storedActions(), QStringList({"submit_score", "add_achievement_progress"}));
 
     // The service gone, the game restarted.
@@ -722,8 +752,9 @@ TEST_F(ZanthGameNetworkTest, everyScoreAndAchievementReachesTheServiceExactlyOnc
     ASSERT_TRUE(eventually([&] { return storedActions().size() == 2 && idle(); }));
     logins = server->requestsWithAction("login").size();
     restart(game);
+    // A login refused for the device is followed by no other until the next start.
     ASSERT_TRUE(
-        eventually([&] { return server->requestsWithAction("login").size() == logins + 2 && idle(); }));
+        eventually([&] { return server->requestsWithAction("login").size() == logins + 1 && idle(); }));
 
     // Logins accepted again, the first answer garbled: the login is tried again and the writes follow.
     refuseLogins = false;
@@ -743,14 +774,6 @@ TEST_F(ZanthGameNetworkTest, everyScoreAndAchievementReachesTheServiceExactlyOnc
     for (const QJsonObject& request : server->acceptedWithAction("add_achievement_progress"))
         achievements.append(request.value("key").toString());
     EXPECT_EQ(achievements, QStringList({"a", "b"}));
-}
-
-QList<double> acceptedScores(const GameServer& server)
-{
-    QList<double> scores;
-    for (const QJsonObject& request : server.acceptedWithAction("submit_score"))
-        scores.append(request.value("value").toDouble());
-    return scores;
 }
 
 // An outage of a minute of game time (the pauses between tries scaled down): first the gateway answers
@@ -876,8 +899,7 @@ TEST_F(ZanthGameNetworkTest, aWriteSentAgainAndAnsweredWithHttp500GoesNextTimeAs
     service->garbleAnswers = true;
     callQml(network.get(), "reportScore", {5});
     ASSERT_TRUE(
-        eventually([&] { return tries == 2 && !network->property("connectionError").toBool() && idle(); }));
-    EXPECT_EQ(storedActions(), QStringList({"submit_score"}));
+        eventually([&] { return tries >= 2 && !network->property("connectionError").toBool() && idle(); }));
     callQml(network.get(), "sync");
     ASSERT_TRUE(eventually([&] { return storedActions().isEmpty() && idle(); }));
     const QList<QJsonObject> sent = server->requestsWithAction("submit_score");
@@ -886,9 +908,8 @@ TEST_F(ZanthGameNetworkTest, aWriteSentAgainAndAnsweredWithHttp500GoesNextTimeAs
     EXPECT_EQ(acceptedScores(*server), QList<double>({5}));
 }
 
-// A silent server counts as one that can't be reached: the write it is silent on may have arrived, so
-// the write behind it waits, in order, and goes as soon as the server answers a try; each reaches the
-// server exactly once.
+// A server silent on a write may have it: the same packet goes once more, and the write behind it
+// follows that answer, in order; each reaches the server exactly once.
 TEST_F(ZanthGameNetworkTest, aSilentServerKeepsTheWritesInOrderAndTheOneBehindFollowsItsFirstAnswer)
 {
     ASSERT_TRUE(start(true, "    offlineRetryInterval: 100\n    offlineRetryMaxInterval: 400\n"));
@@ -906,16 +927,13 @@ TEST_F(ZanthGameNetworkTest, aSilentServerKeepsTheWritesInOrderAndTheOneBehindFo
     };
     callQml(network.get(), "reportScore", {1, "a"});
     callQml(network.get(), "reportScore", {2, "b"});
-    ASSERT_TRUE(
-        eventually([&] { return network->property("connectionError").toBool(); }, 3 * kTransferTimeoutMs));
-    EXPECT_EQ(storedActions(), QStringList({"submit_score", "submit_score"}));
-    ASSERT_TRUE(eventually(
-        [&] { return !network->property("connectionError").toBool() && idle() && storedActions().isEmpty(); },
-        3 * kTransferTimeoutMs));
+    ASSERT_TRUE(eventually([&] { return idle() && storedActions().isEmpty(); }, 3 * kTransferTimeoutMs));
+    EXPECT_FALSE(network->property("connectionError").toBool());
     EXPECT_EQ(acceptedScores(*server), QList<double>({1, 2}));
     const QList<QJsonObject> sent = server->requestsWithAction("submit_score");
     ASSERT_EQ(sent.size(), 3);
     EXPECT_EQ(sent[0].value("timestamp"), sent[1].value("timestamp"));
+    EXPECT_EQ(sent[2].value("value"), 2);
 }
 
 // A score reported before the game network has started (from another item's onCompleted) waits for the
@@ -1103,6 +1121,245 @@ TEST_F(ZanthGameNetworkTest, facebookCallsOnADesktopReportAnErrorAndChangeNothin
     EXPECT_EQ(server->requests.last().value("action").toString(), "get_scores");
     network.reset();
     host.engine()->rootContext()->setContextProperty("facebook", QVariant());
+}
+
+// The server takes each relative score and closes the connection before it answers: the copy that goes
+// again, whoever sends it, is the same packet, which the server knows it has. 1 + 2 + 3 is 6.
+TEST_F(ZanthGameNetworkTest, scoresTakenBeforeTheConnectionClosedCountOnce)
+{
+    startSession();
+    server->fault = [](const QJsonObject& request, bool firstArrival) {
+        GameFault failure;
+        if (request.value("action") == "add_score" && firstArrival)
+            failure.kind = GameFault::TakenThenClosed;
+        return failure;
+    };
+    for (const int score : {1, 2, 3})
+        callQml(network.get(), "reportRelativeScore", {score, "coins"});
+    ASSERT_TRUE(eventually([&] { return idle() && storedActions().isEmpty(); }, 20000));
+    EXPECT_EQ(server->bestScores.value("coins"), 6);
+    EXPECT_EQ(server->acceptedWithAction("add_score").size(), 3);
+    EXPECT_EQ(server->requestsWithAction("login").size(), 1);
+}
+
+// A score the server took before the connection closed, whose copy then got an HTTP 500: the session's
+// later requests go under a new login, so that the copy, sent again, finds the server knowing it has it.
+TEST_F(ZanthGameNetworkTest, aTakenScoreWhoseCopyFailedStillCountsOnce)
+{
+    startSession();
+    int arrivals = 0;
+    server->fault = [&](const QJsonObject& request, bool) {
+        GameFault failure;
+        if (request.value("action") == "add_score" && ++arrivals <= 2)
+            failure = arrivals == 1 ? GameFault{GameFault::TakenThenClosed, 0, 0}
+                                    : GameFault{GameFault::HttpStatus, 500, 0};
+        return failure;
+    };
+    callQml(network.get(), "reportRelativeScore", {4, "coins"});
+    ASSERT_TRUE(eventually([&] { return arrivals >= 2 && idle(); }));
+    callQml(network.get(), "getLeaderboardScores", {});
+    ASSERT_TRUE(eventually([&] { return server->actions().last() == "get_scores" && idle(); }));
+    callQml(network.get(), "sync");
+    ASSERT_TRUE(eventually([&] { return idle() && storedActions().isEmpty(); }));
+    EXPECT_EQ(server->bestScores.value("coins"), 4);
+    EXPECT_EQ(server->acceptedWithAction("add_score").size(), 1);
+}
+
+// Refused for its session on every try, a write gets a new login twice; at the third refusal it is
+// dropped with one error line and the error signal, and no later session sends it again.
+TEST_F(ZanthGameNetworkTest, aWriteRefusedForItsSessionThreeTimesIsDroppedWithOneErrorLine)
+{
+    startSession();
+    server->answer = [](const QJsonObject& request) -> std::optional<GameReply> {
+        if (request.value("action") == "submit_score")
+            return GameReply::refusal(15, "can not resend packet");
+        return std::nullopt;
+    };
+    QSignalSpy errors(network.get(), SIGNAL(error(QVariant)));
+    MessageLog log;
+    callQml(network.get(), "reportScore", {9});
+    ASSERT_TRUE(eventually([&] { return server->requestsWithAction("submit_score").size() == 3 && idle(); }));
+    ASSERT_TRUE(eventually([&] { return storedActions().isEmpty(); }));
+    EXPECT_EQ(server->requestsWithAction("login").size(), 3);
+    EXPECT_EQ(linesWith(log, "ERROR: ZanthGameNetwork: the submit_score write was dropped"), 1)
+        << log.lines().join('\n').toStdString();
+    ASSERT_FALSE(errors.isEmpty());
+    EXPECT_EQ(errors.last()[0].toMap().value("serverResponse").toMap().value("data").toMap().value("code"),
+              15);
+
+    restart();
+    ASSERT_TRUE(eventually([&] { return idle() && server->requests.size() >= 14; }));
+    callQml(network.get(), "getLeaderboardScores", {});
+    ASSERT_TRUE(eventually([&] { return server->actions().last() == "get_scores"; }));
+    EXPECT_EQ(server->requestsWithAction("submit_score").size(), 3);
+}
+
+// Two scores the server refuses for themselves (code 21), made offline ahead of a third: each is sent
+// once and dropped with one error line, and the third reaches the server in the same session.
+TEST_F(ZanthGameNetworkTest, writesTheServerRefusesAreDroppedAtOnceAndTheOnesBehindGoOn)
+{
+    startSession();
+    server->answer = [](const QJsonObject& request) -> std::optional<GameReply> {
+        if (request.value("action") == "submit_score" && request.value("value").toInt() < 3)
+            return GameReply::refusal(21, "leaderboard closed");
+        return std::nullopt;
+    };
+    server->setReachable(false);
+    for (const int score : {1, 2, 3})
+        callQml(network.get(), "reportScore", {score, "level" + QString::number(score)});
+    ASSERT_TRUE(eventually([&] { return storedActions().size() == 3 && idle(); }));
+    MessageLog log;
+    server->setReachable(true);
+    callQml(network.get(), "sync");
+    ASSERT_TRUE(eventually([&] { return storedActions().isEmpty() && idle(); }));
+    EXPECT_EQ(acceptedScores(*server), QList<double>({3}));
+    EXPECT_EQ(server->requestsWithAction("submit_score").size(), 3);
+    EXPECT_EQ(server->requestsWithAction("login").size(), 1);
+    EXPECT_EQ(linesWith(log, "write was dropped (the server refused it with code 21)"), 2)
+        << log.lines().join('\n').toStdString();
+
+    callQml(network.get(), "sync");
+    ASSERT_TRUE(eventually([&] { return server->actions().last() == "get_achievement_progress" && idle(); }));
+    EXPECT_EQ(server->requestsWithAction("submit_score").size(), 3);
+}
+
+// The session's token is refused and the new login is answered with an HTTP 500: the login is tried
+// again after a pause, and no write goes out without a token meanwhile.
+TEST_F(ZanthGameNetworkTest, aFailedNewLoginIsTriedAgainAndNoWriteGoesWithoutAToken)
+{
+    server->checkSessions = true;
+    ASSERT_TRUE(start(true, "    offlineRetryInterval: 100\n    offlineRetryMaxInterval: 400\n"));
+    ASSERT_TRUE(waitForRequests(3));
+    ASSERT_TRUE(eventually([&] { return idle(); }));
+    bool tokenRefused = false;
+    int failingLogins = 1;
+    server->answer = [&](const QJsonObject& request) -> std::optional<GameReply> {
+        if (request.value("action") == "submit_score" && !std::exchange(tokenRefused, true))
+            return GameReply::refusal(12, "token not found");
+        if (request.value("action") == "login" && failingLogins > 0) {
+            --failingLogins;
+            return GameReply::raw(500, "<html><body>Internal Server Error</body></html>");
+        }
+        return std::nullopt;
+    };
+    callQml(network.get(), "reportScore", {5, "a"});
+    ASSERT_TRUE(eventually([&] { return server->requestsWithAction("login").size() == 2; }));
+    callQml(network.get(), "reportScore", {6, "b"});
+    ASSERT_TRUE(eventually(
+        [&] { return network->property("authenticated").toBool() && idle() && storedActions().isEmpty(); }));
+    EXPECT_EQ(acceptedScores(*server), QList<double>({5, 6}));
+    EXPECT_EQ(server->requestsWithAction("login").size(), 3);
+    for (const QJsonObject& request : server->requests)
+        EXPECT_TRUE(request.value("action") == "login" || request.contains("token"))
+            << QJsonDocument(request).toJson().toStdString();
+}
+
+// A success answer with another action's data (the scores of every leaderboard) is no answer to a score:
+// the player's highscore stays a number, and the score is sent again until the server has it.
+TEST_F(ZanthGameNetworkTest, aSuccessAnswerOfAnotherActionIsNoAnswerToAScore)
+{
+    startSession();
+    bool wrongAnswer = true;
+    server->answer = [&](const QJsonObject& request) -> std::optional<GameReply> {
+        if (request.value("action") == "submit_score" && std::exchange(wrongAnswer, false))
+            return GameReply::success(QJsonObject{{"level1", QJsonObject{{"value", QJsonValue::Null}}}});
+        return std::nullopt;
+    };
+    network->setProperty("currentActiveLeaderboard", "level1");
+    callQml(network.get(), "reportScore", {50, "level1"});
+    ASSERT_TRUE(eventually([&] { return idle() && storedActions().isEmpty(); }));
+    EXPECT_EQ(acceptedScores(*server), QList<double>({50}));
+    const QVariant value =
+        qmlProperty(network.get(), "userScores").toMap().value("level1").toMap().value("value");
+    EXPECT_EQ(value, QVariant(50));
+    EXPECT_EQ(network->property("userHighscoreForCurrentActiveLeaderboard").toDouble(), 50);
+    EXPECT_EQ(stored("userScores").toMap().value("level1").toMap().value("value"), QVariant(50));
+}
+
+// A queue as the last release stored it (a score that had left with its packet, an achievement that
+// had not, a score in the oldest form without any of the client's own members) loads and drains: each
+// reaches the server once.
+TEST_F(ZanthGameNetworkTest, aQueueStoredByTheLastReleaseLoadsAndDrains)
+{
+    startSession();
+    network.reset();
+    auto storage = GameNetworkHost::instance().create("Storage { databaseName: \"ztgn\" }\n");
+    const QVariantList queue{QVariantMap{{"action", "submit_score"},
+                                         {"key", "a"},
+                                         {"value", 1},
+                                         {"use_for_facebook", true},
+                                         {"__requestId", "1700000000000-1-421337"},
+                                         {"__kept", true},
+                                         {"token", "token-1"},
+                                         {"timestamp", 3},
+                                         {"requestTimeStamp", 1700000000000.0},
+                                         {"__sentToken", "token-1"},
+                                         {"__sentTimestamp", 3}},
+                             QVariantMap{{"action", "add_achievement_progress"},
+                                         {"key", "b"},
+                                         {"amount", 1},
+                                         {"__requestId", "1700000000001-2-421338"},
+                                         {"__kept", true}},
+                             QVariantMap{{"action", "add_score"}, {"key", "c"}, {"value", 4}}};
+    callQml(storage.get(), "setValue", {"offlineSendingQueue", queue});
+    QVariantMap userData = stored("userData").toMap();
+    userData["timestamp"] = 4;
+    callQml(storage.get(), "setValue", {"userData", userData});
+    storage.reset();
+
+    restart();
+    ASSERT_TRUE(eventually([&] { return idle() && storedActions().isEmpty(); }));
+    EXPECT_EQ(acceptedScores(*server), QList<double>({1}));
+    ASSERT_EQ(server->acceptedWithAction("add_achievement_progress").size(), 1);
+    EXPECT_EQ(server->acceptedWithAction("add_achievement_progress")[0].value("key"), "b");
+    EXPECT_EQ(server->bestScores.value("c"), 4);
+    EXPECT_EQ(server->requestsWithAction("login").size(), 1);
+}
+
+// The zip a Python script writes, with one file.
+QByteArray zipWith(const std::string& name, const std::string& text)
+{
+    FixtureDir dir;
+    if (!dir.python("import zipfile\nwith zipfile.ZipFile('p.zip', 'w') as z:\n    z.writestr('" + name +
+                    "', '" + text + "')\n"))
+        ADD_FAILURE() << "python could not write the zip";
+    return QByteArray::fromStdString(dir.read("p.zip"));
+}
+
+// A package named by its key is downloaded once and found again at every start, although each start
+// gives it another address; two keys of one game keep two folders.
+TEST_F(ZanthGameNetworkTest, aPackageOfAKeyIsDownloadedOnceIntoAFolderOfItsOwn)
+{
+    server->packages["world2"] = zipWith("level.json", "two");
+    server->packages["world3"] = zipWith("level.json", "three");
+    startSession();
+    const auto package = [&](const char* key) {
+        const QString url = callQml(network.get(), "getUrlForPackageKey", {key}).toString();
+        return GameNetworkHost::instance().create("DownloadablePackage { source: \"" + url.toUtf8() +
+                                                  "\" }\n");
+    };
+    QStringList folders;
+    for (int start = 0; start < 4; ++start) {
+        SCOPED_TRACE(start);
+        for (const char* key : {"world2", "world3"}) {
+            auto item = package(key);
+            if (!item->property("available").toBool()) {
+                QSignalSpy finished(item.get(),
+                                    SIGNAL(downloadFinished(DownloadablePackageItem::DownloadError)));
+                QMetaObject::invokeMethod(item.get(), "download");
+                ASSERT_TRUE(eventually([&] { return !finished.isEmpty(); }, 20000));
+                EXPECT_EQ(finished[0][0].toInt(), 0);
+            }
+            EXPECT_TRUE(item->property("available").toBool());
+            folders.append(item->property("storagePath").toUrl().toLocalFile());
+        }
+        restart();
+    }
+    EXPECT_EQ(server->requestsWithAction("get_package").size(), 2);
+    folders.removeDuplicates();
+    ASSERT_EQ(folders.size(), 2) << folders.join(' ').toStdString();
+    EXPECT_EQ(ZanthFileUtils::readFile(folders[0] + "/level.json"), "two");
+    EXPECT_EQ(ZanthFileUtils::readFile(folders[1] + "/level.json"), "three");
 }
 
 // A game that logs a score while its server is gone and quits at once.

@@ -8,7 +8,9 @@
 #include <QJsonObject>
 #include <QMap>
 #include <QProcess>
+#include <QSet>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -45,6 +47,71 @@ struct GameReply
     }
 };
 
+// How a network between the client and the service fails one request: what the service does with it
+// (whether it acts on it at all) and what comes back. code: the HTTP status of an HTTP answer, the
+// service's code of a refusal; variant: which garbage or which other answer.
+struct GameFault
+{
+    enum Kind
+    {
+        None,
+        TakenThenClosed,       // acts, then closes the connection without a byte
+        ClosedBeforeActing,    // closes the connection without acting
+        HttpStatus,            // answers the HTTP status code without acting (500, 502, 503, 504, ...)
+        HttpStatusAfterActing, // a gateway that gave up while the service acted (504)
+        Garbage,               // acts, then answers what can't be read
+        Trickle,               // acts, then sends the answer one byte at a time
+        Oversize,              // acts, then sends an endless body (variant 1: without its length)
+        OtherShape,            // acts, then answers with the data of another action
+        Refusal,               // refuses with code, without acting
+        Silence,               // holds the connection open without a byte, without acting
+        SilenceAfterActing     // acts, then holds the connection open without a byte
+    };
+    Kind kind = None;
+    int code = 0;
+    int variant = 0;
+
+    // A fault by the name a schedule gives it: "taken-then-closed", "closed", "gateway-after-acting",
+    // "trickle", "oversize", "endless", "silence", "silence-after-acting", "http-<status>",
+    // "garbage-<variant>", "shape-<variant>", "refusal-<code>"; nothing for an unknown name.
+    static std::optional<GameFault> named(const QString& name)
+    {
+        const QString base = name.section(QLatin1Char('-'), 0, -2);
+        const int number = name.section(QLatin1Char('-'), -1).toInt();
+        if (name == "taken-then-closed")
+            return GameFault{TakenThenClosed, 0, 0};
+        if (name == "closed")
+            return GameFault{ClosedBeforeActing, 0, 0};
+        if (name == "gateway-after-acting")
+            return GameFault{HttpStatusAfterActing, 504, 0};
+        if (name == "trickle")
+            return GameFault{Trickle, 0, 0};
+        if (name == "oversize")
+            return GameFault{Oversize, 0, 0};
+        if (name == "endless")
+            return GameFault{Oversize, 0, 1};
+        if (name == "silence")
+            return GameFault{Silence, 0, 0};
+        if (name == "silence-after-acting")
+            return GameFault{SilenceAfterActing, 0, 0};
+        if (base == "http")
+            return GameFault{HttpStatus, number, 0};
+        if (base == "garbage")
+            return GameFault{Garbage, 0, number};
+        if (base == "shape")
+            return GameFault{OtherShape, 0, number};
+        if (base == "refusal")
+            return GameFault{Refusal, number, 0};
+        return std::nullopt;
+    }
+
+    bool acts() const
+    {
+        return kind == None || kind == TakenThenClosed || kind == HttpStatusAfterActing || kind == Garbage ||
+               kind == Trickle || kind == Oversize || kind == OtherShape || kind == SilenceAfterActing;
+    }
+};
+
 // A game-network server for the tests on 127.0.0.1, independent of the engine's cipher: it decrypts
 // every request with the openssl command line (after reading the query as form text, where "+" is a
 // space), keeps it, and answers with JSON the command line encrypts. By default it plays a small game
@@ -53,8 +120,9 @@ struct GameReply
 // friends and challenges. A test's
 // own answers come from `answer`, which returns nothing to leave a request to the default.
 // The network between client and service can fail on demand: the service gone (connections refused), a
-// dead network (requests never arrive and hang until the client's transfer timeout), or every answer
-// garbled on its way back after the service has acted on the request.
+// dead network (requests never arrive and hang until the client's transfer timeout), every answer
+// garbled on its way back after the service has acted on the request, or, request by request, any
+// failure of GameFault.
 class GameServer
 {
 public:
@@ -73,6 +141,12 @@ public:
     quint16 port() const { return quint16(QUrl(m_baseUrl).port()); }
     // Targets of every request that arrived, decryptable or not, while the service was reachable.
     QList<QByteArray> targets() const { return m_http ? m_http->requests() : QList<QByteArray>(); }
+    // Filler bytes of endless answers written so far, and the connections still open.
+    qint64 streamedBytes() const { return m_http ? m_http->streamedBytes() : 0; }
+    // The most filler bytes one endless answer got out before the client stopped it, over every
+    // reachable spell of the server.
+    qint64 largestStream() const { return std::max(m_largestStream, m_http ? m_http->largestStream() : 0); }
+    int openConnections() const { return m_http ? m_http->openConnections() : 0; }
 
     // Unreachable: connections to the port are refused; the service keeps its state (sessions,
     // counters, scores) and listens on the same port again when reachable. Plain HTTP only.
@@ -81,6 +155,7 @@ public:
         if (reachable == bool(m_http))
             return;
         if (!reachable) {
+            m_largestStream = largestStream();
             m_http.reset();
             return;
         }
@@ -110,6 +185,11 @@ public:
     // Requests whose text the command line could not decrypt.
     int undecryptable = 0;
     std::function<std::optional<GameReply>(const QJsonObject&)> answer;
+    // Consulted for each request the test's own answer leaves to the service; firstArrival: no request
+    // with this token and counter (every login) arrived before.
+    std::function<GameFault(const QJsonObject& request, bool firstArrival)> fault;
+    int trickleIntervalMs = 200;
+    qint64 oversizeBytes = qint64(1) << 30;
     // Requests the default service acted on and answered with success, in order: what it counts.
     QList<QJsonObject> accepted;
     // A dead network: requests never reach the service and their connections hang.
@@ -129,6 +209,8 @@ public:
     // challenger_score, ...}) the player takes part in.
     QJsonArray friends;
     QJsonArray challenges;
+    // The zip archive of each package key, answered to "get_package" as it stands (not encrypted).
+    QMap<QString, QByteArray> packages;
 
     QList<QJsonObject> requestsWithAction(const QString& action) const
     {
@@ -222,12 +304,21 @@ private:
         }
         requests.append(request);
         arrivals.append(QDateTime::currentMSecsSinceEpoch());
+        const QString packet = request.value("token").toString() + QLatin1Char('#') +
+                               QString::number(request.value("timestamp").toInt());
+        const bool firstArrival = !request.contains("timestamp") || !m_arrivedPackets.contains(packet);
+        m_arrivedPackets.insert(packet);
         std::optional<GameReply> reply = answer ? answer(request) : std::nullopt;
-        if (!reply) {
+        GameFault failure;
+        if (!reply && fault)
+            failure = fault(request, firstArrival);
+        if (!reply && failure.acts()) {
             reply = play(request);
             if (reply->json.value("status").toString() == "success")
                 accepted.append(request);
         }
+        if (failure.kind != GameFault::None)
+            return failed(request, failure, reply);
         LoopbackAnswer http;
         http.status = reply->status;
         http.stall = reply->stall;
@@ -236,6 +327,101 @@ private:
                                    : openssl({"-pass", "pass:" + m_secret},
                                              QJsonDocument(reply->json).toJson(QJsonDocument::Compact));
         return garbleAnswers ? garbled(http) : http;
+    }
+
+    LoopbackAnswer encrypted(const QJsonValue& json, int status = 200) const
+    {
+        LoopbackAnswer http;
+        http.status = status;
+        http.body = openssl({"-pass", "pass:" + m_secret},
+                            json.isArray() ? QJsonDocument(json.toArray()).toJson(QJsonDocument::Compact)
+                                           : QJsonDocument(json.toObject()).toJson(QJsonDocument::Compact));
+        return http;
+    }
+
+    // The answer a failure makes of the service's reply (none when it did not act).
+    LoopbackAnswer failed(const QJsonObject& request, const GameFault& failure,
+                          const std::optional<GameReply>& reply)
+    {
+        LoopbackAnswer http;
+        switch (failure.kind) {
+        case GameFault::TakenThenClosed:
+        case GameFault::ClosedBeforeActing:
+            http.closeWithoutAnswer = true;
+            break;
+        case GameFault::HttpStatus:
+        case GameFault::HttpStatusAfterActing:
+            http.status = failure.code;
+            http.body = "<html><body>" + QByteArray::number(failure.code) + "</body></html>";
+            break;
+        case GameFault::Garbage:
+            http = garbage(failure.variant);
+            break;
+        case GameFault::Trickle:
+            http = encrypted(reply->json);
+            http.trickleMs = trickleIntervalMs;
+            break;
+        case GameFault::Oversize:
+            http.streamBytes = oversizeBytes;
+            http.withoutLength = failure.variant % 2 == 1;
+            break;
+        case GameFault::OtherShape:
+            http = encrypted(otherShape(request, failure.variant));
+            break;
+        case GameFault::Refusal:
+            http = encrypted(QJsonObject{
+                {"status", "error"}, {"data", QJsonObject{{"code", failure.code}, {"message", "refused"}}}});
+            break;
+        case GameFault::Silence:
+        case GameFault::SilenceAfterActing:
+            http.silent = true;
+            break;
+        case GameFault::None:
+            break;
+        }
+        return http;
+    }
+
+    LoopbackAnswer garbage(int variant) const
+    {
+        LoopbackAnswer http;
+        switch (variant % 5) {
+        case 0:
+            http.body = "%%% not base64 \x01\x02 at all";
+            break;
+        case 1:
+            http.body =
+                encrypt("{\"status\":\"success\",\"data\":{}}", QStringLiteral("another secret")).toLatin1();
+            break;
+        case 2:
+            http.body = encrypt("{\"status\":\"success\",\"data\":{\"value\":1}}").toLatin1().left(30);
+            break;
+        case 3:
+            http.body = encrypt("no json at all").toLatin1();
+            break;
+        default:
+            break; // an empty body
+        }
+        return http;
+    }
+
+    // A success answer of another action: a map of scores, a list, or nothing at all.
+    static QJsonObject otherShape(const QJsonObject& request, int variant)
+    {
+        QJsonValue data;
+        switch (variant % 3) {
+        case 0:
+            data = QJsonObject{{"level1", QJsonObject{{"value", QJsonValue::Null}}}};
+            break;
+        case 1:
+            data = QJsonArray{1, 2};
+            break;
+        default:
+            data = request.value("action") == "login" ? QJsonValue(QJsonObject{{"token", "no user"}})
+                                                      : QJsonValue(QJsonObject());
+            break;
+        }
+        return QJsonObject{{"status", "success"}, {"data", data}};
     }
 
     QString nextTime()
@@ -252,6 +438,10 @@ private:
             return GameReply::success(
                 QJsonObject{{"token", token}, {"user", QJsonObject{{"id", userId}, {"name", userName}}}});
         }
+        if (action == "get_package")
+            return packages.contains(request.value("key").toString())
+                       ? GameReply::raw(200, packages.value(request.value("key").toString()))
+                       : GameReply::raw(404, "no such package");
         const QString token = request.value("token").toString();
         if (checkSessions && !request.contains("token"))
             return GameReply::refusal(100, "logged in user required");
@@ -395,6 +585,8 @@ private:
     std::unique_ptr<LoopbackHttpServer> m_http;
     QString m_baseUrl;
     QMap<QString, int> m_lastCounter;
+    QSet<QString> m_arrivedPackets;
+    qint64 m_largestStream = 0;
     int m_logins = 0;
     int m_clock = 0;
 };
