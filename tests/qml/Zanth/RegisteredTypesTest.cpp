@@ -65,6 +65,7 @@ Failures runCases(std::deque<std::string> files, int workers, size_t batchSize =
 {
     prepareChildEnvironment();
     Failures failures;
+    std::map<std::string, int> unstarted;
     std::mutex mutex;
     auto work = [&] {
         for (;;) {
@@ -112,13 +113,20 @@ Failures runCases(std::deque<std::string> files, int workers, size_t batchSize =
                     all.mid(std::max<qsizetype>(0, all.size() - 40)).join("\n").toStdString();
                 const std::string why =
                     "the program ended with status " + std::to_string(status) + ":\n" + tail;
-                if (!current.empty())
+                if (!current.empty()) {
                     failures[current].push_back(why);
-                else
+                } else if (!begun.empty()) {
                     failures[batch.front()].push_back("after its batch ended: " + why);
+                } else {
+                    // A child that ends before its first case (killed while memory runs short, say) is no
+                    // fault of the cases: they run again, and fail only when that keeps happening.
+                    for (const std::string& file : batch)
+                        if (++unstarted[file] == 3)
+                            failures[file].push_back("three children ended before running it: " + why);
+                }
             }
             for (const std::string& file : batch)
-                if (!begun.count(file) && (status != 0 || !current.empty()))
+                if (!begun.count(file) && (status != 0 || !current.empty()) && unstarted[file] < 3)
                     files.push_back(file);
         }
     };
