@@ -186,11 +186,12 @@ void TextInputItem::updateOpacity()
 
 void TextInputItem::itemSizeChanged()
 {
-    // The text's own resize comes back here: the size it sets is not one the game gave.
-    if (!getZTNode() || !m_textField || m_resizing)
+    if (!getZTNode() || !m_textField)
         return;
-    m_givenWidth = width();
-    m_givenHeight = height();
+    if (!m_resizing) {
+        m_givenWidth = width();
+        m_givenHeight = height();
+    }
     const float size = float(pixelSize() * contentScale());
     if (size != m_textField->getFontSize()) {
         m_textField->setFontSize(size);

@@ -90,9 +90,9 @@ void ZTClipNode::setClippingRegion(float x, float y, float width, float height)
     const auto finite = [](float value) { return std::isfinite(value) ? value : 0.0f; };
     x = finite(x);
     y = finite(y);
-    width = std::max(finite(width), 0.0f);
-    height = std::max(finite(height), 0.0f);
-    m_tClippingRegion = ZTRect(x, y, width, height);
+    width = finite(width);
+    height = finite(height);
+    m_tClippingRegion = ZTRect(x, y, std::max(width, 0.0f), std::max(height, 0.0f));
     const std::vector<ZTPoint> corners = {ZTPoint(x, -y), ZTPoint(x + width, -y),
                                           ZTPoint(x + width, -y - height), ZTPoint(x, -y - height)};
     if (m_pStencil) {
