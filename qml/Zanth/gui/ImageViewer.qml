@@ -44,7 +44,8 @@ Item {
             return
         // A list of image URLs: anything else a game writes, or an entry that is no URL, is left out
         // with one line.
-        if (!Array.isArray(imageSources)) {
+        // A list from native code (a string list) is no JavaScript array but has a length all the same.
+        if (typeof imageSources !== "object" || typeof imageSources.length !== "number") {
             // Told once for the value, though the creation's end rebuilds the thumbnails again.
             if (imageSources !== __refusedSources)
                 console.warn("[ImageViewer] WARNING: imageSources is not a list of image URLs, no thumbnails are shown")
@@ -52,7 +53,11 @@ Item {
             return
         }
         // Entries that are no URL have no image to show: left out (an image that can't be loaded tells so).
-        var sources = imageSources.filter(__isImageSource)
+        var sources = []
+        for (var k = 0; k < imageSources.length; ++k) {
+            if (__isImageSource(imageSources[k]))
+                sources.push(imageSources[k])
+        }
         var component = Qt.createComponent("ImageRepeaterModel.qml")
         if (component.status !== Component.Ready) {
             console.log("[ImageViewer] ERROR: loading repeater object failed:", component.errorString())
