@@ -97,6 +97,11 @@ void Box2DBody::setBodyType(BodyType type)
 {
     if (type == m_bodyType)
         return;
+    if (type != Static && type != Kinematic && type != Dynamic) {
+        qWarning("Box2DBody: WARNING: bodyType %d is none of Static, Kinematic and Dynamic, it stays %d",
+                 int(type), int(m_bodyType));
+        return;
+    }
     m_bodyType = type;
     if (m_body && changeNowOrAfterStep("bodyType", TypeChange))
         m_body->SetType(toBodyType(type));

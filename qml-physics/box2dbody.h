@@ -41,7 +41,8 @@ class Box2DBody : public QQuickItem
     Q_PROPERTY(float gravityScale READ gravityScale WRITE setGravityScale NOTIFY gravityScaleChanged)
 
 public:
-    enum BodyType
+    // An int underneath: a value QML writes that is none of these is refused by the setter, not undefined.
+    enum BodyType : int
     {
         Static = 0,
         Kinematic = 1,

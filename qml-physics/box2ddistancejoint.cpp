@@ -19,7 +19,7 @@ b2DistanceJoint* Box2DDistanceJoint::distanceJoint() const
 
 float Box2DDistanceJoint::length() const
 {
-    return m_lengthSet ? m_length : m_def.length;
+    return (m_lengthSet ? m_length : m_def.length) * PhysicsUnits::kPixelsPerMeter;
 }
 
 void Box2DDistanceJoint::setLength(float length)

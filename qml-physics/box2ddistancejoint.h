@@ -18,7 +18,8 @@ class Box2DDistanceJoint : public Box2DJoint
 public:
     explicit Box2DDistanceJoint(QObject* parent = nullptr);
 
-    // In metres: the set length, else the definition's (1 before creation).
+    // In pixels, as it is written (and as the other joints read their lengths): the set length, else the
+    // definition's (1 metre before creation).
     float length() const;
     // Pixels; rest, minimum and maximum length of a rigid joint, rest length of a spring.
     void setLength(float length);

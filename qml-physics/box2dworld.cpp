@@ -1,6 +1,7 @@
 #include "box2dworld.h"
 
 #include "box2dbody.h"
+#include "box2ddebugdraw.h"
 #include "box2ddestructionlistener.h"
 #include "box2dfixture.h"
 #include "contactlistener.h"
@@ -35,6 +36,11 @@ Box2DWorld::Box2DWorld(QQuickItem* parent)
 
 Box2DWorld::~Box2DWorld()
 {
+    // The item destructor after this one takes the child items away, and a debug view below this world
+    // pictures its world again when its ancestors change: it must not find this half-destroyed one.
+    for (Box2DDebugDraw* view : findChildren<Box2DDebugDraw*>())
+        if (view->world() == this)
+            view->setWorld(nullptr);
     if (m_scheduler && m_scheduler->isScheduled(this))
         m_scheduler->unschedule(this);
     // Bodies completing later must not find a world that is gone.

@@ -3,6 +3,11 @@
 #   scripts/fuzz.sh smoke               each target for a short fixed number of runs on the seed corpus
 #   scripts/fuzz.sh run [SECONDS] [T..] each target (or the named ones) for SECONDS (default 300),
 #                                       growing build/fuzz/corpus/<target>; crashes land in build/fuzz/crashes
+#   scripts/fuzz.sh types [CASES] [SEED] [TYPE,..]
+#                                       the QML type generator of the test tree (build/debug, ASan and UBSan)
+#                                       with CASES cases a type (default 20) from SEED (default: a new one),
+#                                       for every type the engine registers or the named ones; each failing
+#                                       case file is printed and kept in build/fuzz/type-cases
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${FUZZ_BUILD_DIR:-build/fuzz}
@@ -11,6 +16,26 @@ SMOKE_RUNS=${FUZZ_SMOKE_RUNS:-150000}
 
 mode=${1:-smoke}
 shift || true
+
+# The QML types run in the sanitised test tree, not in the fuzzers' clang tree.
+if [ "$mode" = types ]; then
+  cases=${1:-20}
+  seed=${2:-$(od -An -N4 -tu4 /dev/urandom | tr -d ' ')}
+  only=${3:-}
+  [ -d build/debug ] || { echo "no build/debug: run ./test.sh first" >&2; exit 1; }
+  cmake --build build/debug -j4 --target RegisteredTypesProgram qml_RegisteredTypesTest
+  mkdir -p "$BUILD_DIR/type-cases"
+  echo "== QML types: $cases cases a type, seed $seed"
+  export ZANTH_TYPES_CASES=$cases ZANTH_TYPES_SEED=$seed ZANTH_TYPES_ONLY=$only \
+         ZANTH_TYPES_KEEP="$PWD/$BUILD_DIR/type-cases" ZANTH_TYPES_WORKERS=${ZANTH_TYPES_WORKERS:-3}
+  display=()
+  if [ -z "${DISPLAY:-}" ] && command -v xvfb-run > /dev/null; then
+    display=(xvfb-run -a -s "-screen 0 1280x1024x24 -noreset")
+  fi
+  "${display[@]}" tests/run-test.sh build/debug/tests/qml_RegisteredTypesTest \
+    --gtest_filter='RegisteredTypes.generatedCasesOfEveryTypeRunWithoutAFault'
+  exit $?
+fi
 
 mkdir -p "$(dirname "$BUILD_DIR")"
 CC=clang CXX=clang++ cmake -S fuzz -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug > "$BUILD_DIR.configure.log" 2>&1 \
@@ -75,7 +100,7 @@ case "$mode" in
     done
     ;;
   *)
-    echo "usage: $0 [smoke | run [SECONDS] [FUZZER...]]" >&2
+    echo "usage: $0 [smoke | run [SECONDS] [FUZZER...] | types [CASES] [SEED] [TYPE,...]]" >&2
     exit 2
     ;;
 esac

@@ -93,7 +93,7 @@ void OpacityRelay::follow()
 {
     for (QQuickItem* ancestor = m_item->parentItem(); ancestor; ancestor = ancestor->parentItem()) {
         OpacityRelay* relay = of(ancestor, true);
-        relay->m_followers.push_back(this);
+        relay->m_followers.insert(this);
         m_ancestors.append(relay);
     }
 }
@@ -103,8 +103,7 @@ void OpacityRelay::unfollow()
     const auto ancestors = m_ancestors;
     m_ancestors.clear();
     for (OpacityRelay* relay : ancestors) {
-        auto& followers = relay->m_followers;
-        followers.erase(std::remove(followers.begin(), followers.end(), this), followers.end());
+        relay->m_followers.erase(this);
         dropIfIdle(relay);
     }
 }
@@ -121,9 +120,9 @@ void OpacityRelay::itemOpacityChanged(QQuickItem*)
 {
     CallScope scope;
     // A follower's reaction may change who follows.
-    const std::vector<OpacityRelay*> followers = m_followers;
+    const std::vector<OpacityRelay*> followers(m_followers.begin(), m_followers.end());
     for (OpacityRelay* follower : followers) {
-        if (std::find(m_followers.begin(), m_followers.end(), follower) != m_followers.end())
+        if (m_followers.count(follower))
             emit follower->m_item->opacityChanged();
     }
 }
@@ -133,7 +132,7 @@ void OpacityRelay::itemParentChanged(QQuickItem*, QQuickItem*)
     CallScope scope;
     if (m_following)
         ancestorsChanged();
-    const std::vector<OpacityRelay*> followers = m_followers;
+    const std::vector<OpacityRelay*> followers(m_followers.begin(), m_followers.end());
     for (OpacityRelay* follower : followers) {
         if (follower->m_following && registry().relays.count(follower->m_item))
             follower->ancestorsChanged();

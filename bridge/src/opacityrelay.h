@@ -4,6 +4,7 @@
 
 #include <private/qquickitemchangelistener_p.h>
 
+#include <unordered_set>
 #include <vector>
 
 class QQuickItem;
@@ -45,5 +46,6 @@ private:
     // Attached: the item's opacityChanged() reports its ancestors' too.
     bool m_following = false;
     QVarLengthArray<OpacityRelay*, 4> m_ancestors;
-    std::vector<OpacityRelay*> m_followers;
+    // A set: an item with thousands of children drops each follower at once, not by a search of all.
+    std::unordered_set<OpacityRelay*> m_followers;
 };

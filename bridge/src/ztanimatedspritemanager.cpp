@@ -16,6 +16,7 @@
 #include "sprite_nodes/ZTSpriteFrame.h"
 #include "sprite_nodes/ZTSpriteFrameCache.h"
 #include "textures/ZTTexture2D.h"
+#include "textures/ZTTextureCache.h"
 
 #include <QPointer>
 #include <QQmlContext>
@@ -29,6 +30,19 @@
 using namespace zanth2d;
 
 namespace {
+
+// The file reader's own failure line is left out while it lives: the caller tells of the failure.
+class QuietFileReads
+{
+public:
+    QuietFileReads() : m_notify(ZTFileUtils::getIsPopupNotify()) { ZTFileUtils::setIsPopupNotify(false); }
+    ~QuietFileReads() { ZTFileUtils::setIsPopupNotify(m_notify); }
+    QuietFileReads(const QuietFileReads&) = delete;
+    QuietFileReads& operator=(const QuietFileReads&) = delete;
+
+private:
+    bool m_notify;
+};
 
 constexpr int kAnimatedSpriteTag = 20;
 constexpr int kAnimationActionTag = 10;
@@ -262,8 +276,12 @@ ZTSprite* ZTAnimatedSpriteManager::createSprite(QObject* spriteItem, ZTNode* seq
     ZTSpriteBatchNode* batch = m_batchNodes.value(texturePath);
     if (!batch) {
         QVariantMap json;
-        if (jsonMode)
+        if (jsonMode) {
             json = getJsonFileContentFromUrl(sheetUrlOf(sequence));
+            // A sheet file that can't be read has told so: its image is not looked for as well.
+            if (json.isEmpty())
+                return nullptr;
+        }
         batch = loadSheetBatchNode(format, jsonMode ? &json : nullptr, texturePath);
         if (!batch)
             return nullptr;
@@ -440,10 +458,27 @@ ZTSpriteFrame* ZTAnimatedSpriteManager::createSpriteFrameFromFrameName(const QSt
 ZTSpriteBatchNode* ZTAnimatedSpriteManager::loadSheetBatchNode(int format, const QVariantMap* sheet,
                                                                const QString& texturePath)
 {
+    // An image that cannot be read is told of once, not also the pixel format it would have been made in.
+    bool readable = false;
+    {
+        const QuietFileReads quiet;
+        readable = ZTFileData(texturePath.toLocal8Bit().constData(), "rb").getBuffer() != nullptr;
+    }
+    if (!readable) {
+        qWarning().noquote()
+            << "WARNING: ZTAnimatedSpriteManager: the sprite sheet image could not be loaded:" << texturePath;
+        return nullptr;
+    }
     if (format == 0 && sheet)
         format = ZTSpriteSheetJson::pixelFormat(*sheet, texturePath);
     format = setPixelFormatForImage(format, texturePath, "ZTAnimatedSpriteManager");
-    ZTSpriteBatchNode* batch = ZTSpriteBatchNode::batchNodeWithFile(texturePath.toLocal8Bit().constData());
+    // One line below tells of an image that cannot be loaded, not the file reader's and the batch node's too.
+    ZTTexture2D* texture = nullptr;
+    {
+        const QuietFileReads quiet;
+        texture = ZTTextureCache::sharedTextureCache()->addImage(texturePath.toLocal8Bit().constData());
+    }
+    ZTSpriteBatchNode* batch = texture ? ZTSpriteBatchNode::batchNodeWithTexture(texture) : nullptr;
     resetPixelFormatToDefault(format);
     if (!batch)
         qWarning().noquote()
@@ -480,6 +515,8 @@ QVariantMap ZTAnimatedSpriteManager::getJsonFileContentFromUrl(const QUrl& url)
     const QString path = SceneGraphWrapper::getPlatformUrlString(url);
     if (path.isEmpty())
         return {};
+    // The sheet's own warning tells of a file that cannot be read: the file reader's is not added.
+    const QuietFileReads quiet;
     const ZTFileData data(path.toLocal8Bit().constData(), "rb");
     const QByteArray text(reinterpret_cast<const char*>(data.getBuffer()), int(data.getSize()));
     const QVariantMap sheet = ZTSpriteSheetJson::parse(text, url.toString());
@@ -508,9 +545,12 @@ void ZTAnimatedSpriteManager::updateActiveAnimation(QObject* sequence)
 
 void ZTAnimatedSpriteManager::updateCurrentAnimationForSpriteImage(QObject* sequence)
 {
-    QObject* spriteItem = sequence->property("currentAnimation").value<QObject*>();
+    const QVariant current = sequence->property("currentAnimation");
+    QObject* spriteItem = current.value<QObject*>();
     if (!spriteItem) {
-        qWarning("WARNING: cant convert currentAnimation to QObject!");
+        // A sequence whose sprites have not come yet has none: nothing to tell.
+        if (current.isValid())
+            qWarning("WARNING: cant convert currentAnimation to QObject!");
         return;
     }
     ZTNode* node = getNodeFromObject(spriteItem);

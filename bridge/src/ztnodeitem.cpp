@@ -16,8 +16,9 @@ ZTNodeItem::ZTNodeItem(QQuickItem* parent) : VisualItemPropertyObserver(parent) 
 
 ZTNodeItem::~ZTNodeItem()
 {
-    // Qt's item destructor, which runs after this one, takes the item from its parent.
-    disconnect(this, &QQuickItem::parentChanged, this, &ZTNodeItem::itemParentChanged);
+    // Qt's item destructor, which runs after this one, takes the item from its parent and so emits its
+    // parent, visibility and other changes: none may reach a slot of this item's classes, gone by then.
+    disconnect(this, nullptr, this, nullptr);
     if (m_node) {
         // A parent item dies before its children, and its node may have taken this node's parent with it:
         // the node is released all the same.

@@ -3,6 +3,7 @@
 #include "scenegraphwrapper.h"
 
 #include "particle_nodes/ZTParticleSystem.h"
+#include "platform/ZTFileUtils.h"
 #include "textures/ZTTextureCache.h"
 
 #include <QQmlContext>
@@ -90,7 +91,16 @@ ZTTexture2D* ZTParticleProperty::loadTexture(const QObject* item, const QUrl& ur
     if (url.isEmpty())
         return nullptr;
     const QString path = SceneGraphWrapper::getPlatformUrlString(resolvedUrl(item, url));
-    return ZTTextureCache::sharedTextureCache()->addImage(path.toLocal8Bit().constData());
+    // A texture that could not be read is told of once: an emitter made again with it (a new effect
+    // file, a new pool size) asks for it again, and the file reader would tell of it each time.
+    static QString refused;
+    const bool notify = ZTFileUtils::getIsPopupNotify();
+    if (path == refused)
+        ZTFileUtils::setIsPopupNotify(false);
+    ZTTexture2D* texture = ZTTextureCache::sharedTextureCache()->addImage(path.toLocal8Bit().constData());
+    ZTFileUtils::setIsPopupNotify(notify);
+    refused = texture ? QString() : path;
+    return texture;
 }
 
 ZTParticleValue ZTParticleProperty::emitterValue(Kind kind, double value)

@@ -78,6 +78,8 @@ private:
 
     QString m_path;
     qreal m_volume = 1.0;
+    // Set by setMuted: a volume written meanwhile is kept, not played.
+    bool m_muted = false;
     Status m_status = Null;
     bool m_playing = false;
     bool m_autoLoad = true;

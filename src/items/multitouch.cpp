@@ -67,12 +67,24 @@ void MultiTouch::setMaximumRotation(qreal value)
 
 void MultiTouch::setRotationMode(RotationMode mode)
 {
+    if (mode < Default || mode > NoRotation) {
+        qWarning(
+            "MultiTouch: WARNING: rotationMode %d is none of Default, Infinity and NoRotation, it stays %d",
+            int(mode), int(m_rotationMode));
+        return;
+    }
     if (store(m_rotationMode, mode))
         emit rotationModeChanged();
 }
 
 void MultiTouch::setDragAxis(Axis axis)
 {
+    if (axis < NoDrag || axis > XandYAxis) {
+        qWarning(
+            "MultiTouch: WARNING: dragAxis %d is none of NoDrag, XAxis, YAxis and XandYAxis, it stays %d",
+            int(axis), int(m_dragAxis));
+        return;
+    }
     if (store(m_dragAxis, axis))
         emit dragAxisChanged();
 }

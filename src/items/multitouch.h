@@ -27,7 +27,8 @@ class MultiTouch : public QObject
     Q_PROPERTY(bool active READ active NOTIFY activeChanged)
 
 public:
-    enum RotationMode
+    // Ints underneath: a value QML writes that is none of these is refused by the setter, not undefined.
+    enum RotationMode : int
     {
         Default = 0,
         Infinity = 1,
@@ -35,7 +36,7 @@ public:
     };
     Q_ENUM(RotationMode)
     // Bit 1 is the X axis, bit 2 the Y axis.
-    enum Axis
+    enum Axis : int
     {
         NoDrag = 0,
         XAxis = 1,

@@ -51,6 +51,9 @@ class QRangeModelPrivate
 public:
     qreal minimum = 0;
     qreal maximum = 99.0;
+    // The maximum last asked for: the minimum wins while it is above, and the maximum comes back when
+    // the minimum goes down again, so the range does not depend on the order the two are written in.
+    qreal requestedMaximum = 99.0;
     qreal stepSize = 0;
     qreal positionAtMinimum = 0;
     qreal positionAtMaximum = 0;
@@ -88,7 +91,7 @@ public:
         if (n < 0)
             return minimum;
         const qreal left = std::min(maximum, n * stepSize + minimum);
-        const qreal right = std::min(maximum, (n + 1) * stepSize + minimum);
+        const qreal right = std::min(maximum, (qreal(n) + 1) * stepSize + minimum);
         return (left + right) / 2 >= v ? left : right;
     }
 
@@ -105,7 +108,7 @@ public:
         if (n < 0)
             return lo;
         qreal left = n * positionStep + lo;
-        qreal right = (n + 1) * positionStep + lo;
+        qreal right = (qreal(n) + 1) * positionStep + lo;
         if (hi > lo) {
             left = std::min(left, hi);
             right = std::min(right, hi);
@@ -188,8 +191,10 @@ void QRangeModel::setPosition(qreal newPosition)
         return;
     const qreal oldValue = value();
     const qreal oldPosition = position();
-    d->position = newPosition;
+    // The value is the one quantity kept: a position the range can't hold (a range of one value) reads as
+    // the value's, as it would had the range come after it.
     d->value = d->equivalentValue(newPosition);
+    d->position = d->equivalentPosition(d->value);
     emitValueAndPositionIfChanged(oldValue, oldPosition);
 }
 
@@ -197,15 +202,16 @@ void QRangeModel::setRange(qreal minimum, qreal maximum)
 {
     if (!acceptable({minimum, maximum}, "range"))
         return;
+    d->requestedMaximum = maximum;
+    maximum = std::max(minimum, maximum);
     if (fuzzyEqual(minimum, d->minimum) && fuzzyEqual(maximum, d->maximum))
         return;
     const qreal oldValue = value();
     const qreal oldPosition = position();
     const bool minimumMoved = !fuzzyEqual(minimum, d->minimum);
-    const qreal newMaximum = std::max(minimum, maximum);
-    const bool maximumMoved = !fuzzyEqual(newMaximum, d->maximum);
+    const bool maximumMoved = !fuzzyEqual(maximum, d->maximum);
     d->minimum = minimum;
-    d->maximum = newMaximum;
+    d->maximum = maximum;
     d->position = d->equivalentPosition(d->value);
     if (minimumMoved)
         emit minimumChanged(d->minimum);
@@ -216,12 +222,12 @@ void QRangeModel::setRange(qreal minimum, qreal maximum)
 
 void QRangeModel::setMinimum(qreal minimum)
 {
-    setRange(minimum, d->maximum);
+    setRange(minimum, d->requestedMaximum);
 }
 
 void QRangeModel::setMaximum(qreal maximum)
 {
-    setRange(std::min(d->minimum, maximum), maximum);
+    setRange(d->minimum, maximum);
 }
 
 void QRangeModel::setPositionRange(qreal atMinimum, qreal atMaximum)

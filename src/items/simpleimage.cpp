@@ -18,6 +18,11 @@ void SimpleImage::setFillMode(FillMode mode)
 {
     if (mode == m_fillMode)
         return;
+    if (mode < Stretch || mode > TileHorizontally) {
+        qWarning("SimpleImage: WARNING: fillMode %d is none of the fill modes, it stays %d", int(mode),
+                 int(m_fillMode));
+        return;
+    }
     m_fillMode = mode;
     updatePaintedGeometry();
     emit fillModeChanged();

@@ -23,7 +23,8 @@ class SimpleImage : public QQuickItem
     Q_PROPERTY(bool mirror READ mirror WRITE setMirror NOTIFY mirrorChanged)
 
 public:
-    enum FillMode
+    // An int underneath: a value QML writes that is none of these is refused by the setter, not undefined.
+    enum FillMode : int
     {
         Stretch,
         PreserveAspectFit,

@@ -68,7 +68,9 @@ void SoundEffect::setVolume(qreal volume)
     if (qFuzzyCompare(volume, m_volume))
         return;
     m_volume = volume;
-    audio()->setEffectsVolume(static_cast<float>(volume));
+    // A muted object keeps the volume for its unmuting, whichever of the two is written first.
+    if (!m_muted)
+        audio()->setEffectsVolume(static_cast<float>(volume));
     emit volumeChanged();
 }
 
@@ -79,6 +81,7 @@ bool SoundEffect::isMuted() const
 
 void SoundEffect::setMuted(bool muted)
 {
+    m_muted = muted;
     audio()->setEffectsVolume(muted ? 0.0f : static_cast<float>(m_volume));
     emit mutedChanged();
 }

@@ -76,6 +76,8 @@ private:
     QString m_path;
     int m_loops = 1;
     qreal m_volume = 1.0;
+    // Set by setMuted: a volume written meanwhile is kept, not played.
+    bool m_muted = false;
     Status m_status = Null;
     unsigned int m_soundId = 0xFFFFFFFF;
     // The source's play count right after this object's last play: the effect is still ours while

@@ -18,6 +18,13 @@ SteerToPointBehavior::SteerToPointBehavior(QQuickItem* parent) : QQuickItem(pare
     connect(this, &QQuickItem::enabledChanged, this, &SteerToPointBehavior::enabledHasChanged);
 }
 
+SteerToPointBehavior::~SteerToPointBehavior()
+{
+    // Qt's item destructor, after this one, takes the item from its parent, which changes whether it is
+    // enabled: the slot of this class, gone by then, must not hear it.
+    disconnect(this, nullptr, this, nullptr);
+}
+
 int SteerToPointBehavior::updateInterval() const
 {
     return m_timer->interval();

@@ -32,6 +32,7 @@ class SteerToPointBehavior : public QQuickItem
 
 public:
     explicit SteerToPointBehavior(QQuickItem* parent = nullptr);
+    ~SteerToPointBehavior() override;
 
     QObject* targetObject() const { return m_targetObject; }
     // Must be a visual item: its position is read.

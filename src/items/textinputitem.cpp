@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <QtQml>
 
+#include <cmath>
+
 using namespace zanth2d;
 
 namespace {
@@ -87,6 +89,14 @@ QString TextInputItem::sceneGraphFontName(const QFont& font)
     return name;
 }
 
+qreal TextInputItem::contentScale()
+{
+    // An item turned upside down, scaled to 0 or by no number has no usable scale: its text is made at
+    // the plain size rather than at none.
+    const qreal scale = SceneGraphWrapper::getSceneContentScaleFactorForItem(this);
+    return scale > 0 && std::isfinite(scale) ? scale : 1.0;
+}
+
 float TextInputItem::pixelSize() const
 {
     return float(m_font.pixelSize() != -1 ? m_font.pixelSize() : QFontInfo(m_font).pixelSize());
@@ -102,7 +112,7 @@ void TextInputItem::setup()
         return;
     }
     connectOpacityChangedSignals();
-    const qreal scale = SceneGraphWrapper::getSceneContentScaleFactorForItem(this);
+    const qreal scale = contentScale();
     m_textField = ZTTextFieldTTF::textFieldWithPlaceHolder(
         m_placeholderText.toLocal8Bit().constData(), sceneGraphFontName(m_font).toLocal8Bit().constData(),
         float(pixelSize() * scale));
@@ -135,7 +145,7 @@ void TextInputItem::updateInternalTextData()
         return;
     m_textField->setColorSpaceHolder(toColor3B(m_placeholderColor));
     m_textField->setColor(toColor3B(m_color));
-    const qreal scale = SceneGraphWrapper::getSceneContentScaleFactorForItem(this);
+    const qreal scale = contentScale();
     m_textField->setFontSize(float(QFontInfo(m_font).pixelSize() * scale));
     m_textField->setString(m_text.toLocal8Bit().constData());
     m_textField->setScale(float(1.0 / scale));
@@ -182,7 +192,7 @@ void TextInputItem::itemSizeChanged()
         m_givenWidth = width();
         m_givenHeight = height();
     }
-    const float size = float(pixelSize() * SceneGraphWrapper::getSceneContentScaleFactorForItem(this));
+    const float size = float(pixelSize() * contentScale());
     if (size != m_textField->getFontSize()) {
         m_textField->setFontSize(size);
         updateInternalTextData();

@@ -74,6 +74,8 @@ private:
     void updateInternalTextData();
     void updateOpacity();
     float pixelSize() const;
+    // The scene scale the text is made at: 1 where the item has none that can be used.
+    qreal contentScale();
 
     QString m_text;
     QString m_placeholderText;

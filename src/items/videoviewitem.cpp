@@ -69,6 +69,11 @@ void VideoViewItem::setFillMode(FillMode mode)
 {
     if (m_fillMode == mode)
         return;
+    if (mode < PreserveAspectFit || mode > None) {
+        qWarning("Video: WARNING: fillMode %d is none of the fill modes, it stays %d", int(mode),
+                 int(m_fillMode));
+        return;
+    }
     m_fillMode = mode;
     platform_setFillMode(mode);
     emit fillModeChanged();

@@ -18,7 +18,8 @@ class VideoViewItem : public QQuickItem
     Q_PROPERTY(FillMode fillMode READ fillMode WRITE setFillMode NOTIFY fillModeChanged)
 
 public:
-    enum FillMode
+    // An int underneath: a value QML writes that is none of these is refused by the setter, not undefined.
+    enum FillMode : int
     {
         PreserveAspectFit = 0,
         PreserveAspectCrop = 1,

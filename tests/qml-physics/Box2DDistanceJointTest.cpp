@@ -9,7 +9,7 @@ TEST(Box2DDistanceJointTest, withoutLengthTheStartingDistanceHolds)
     scene.load(
         jointScene("DistanceJoint { objectName: \"joint\"; world: world; bodyA: anchor; bodyB: ball }"));
     auto* joint = scene.find<Box2DDistanceJoint>("joint");
-    EXPECT_FLOAT_EQ(joint->length(), 3.0f);
+    EXPECT_FLOAT_EQ(joint->length(), 96.0f);
     for (int i = 0; i < 10; ++i) {
         scene.step(30);
         EXPECT_NEAR(centreDistance(scene), 96.0, 1.0);
@@ -22,7 +22,7 @@ TEST(Box2DDistanceJointTest, lengthHoldsTheBodiesAtItFromElsewhere)
     scene.load(jointScene(
         "DistanceJoint { objectName: \"joint\"; world: world; bodyA: anchor; bodyB: ball; length: 64 }"));
     auto* joint = scene.find<Box2DDistanceJoint>("joint");
-    EXPECT_FLOAT_EQ(joint->length(), 2.0f);
+    EXPECT_FLOAT_EQ(joint->length(), 64.0f) << "read as it was written";
     auto* boxJoint = static_cast<b2DistanceJoint*>(joint->joint());
     EXPECT_FLOAT_EQ(boxJoint->GetMinLength(), 2.0f);
     EXPECT_FLOAT_EQ(boxJoint->GetMaxLength(), 2.0f);

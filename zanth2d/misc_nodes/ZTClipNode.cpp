@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "misc_nodes/ZTFilledPolygon.h"
@@ -85,6 +86,12 @@ int ZTClipNode::getStencilBits()
 
 void ZTClipNode::setClippingRegion(float x, float y, float width, float height)
 {
+    // An item's geometry may be anything a game writes: what is not a finite number clips to nothing there.
+    const auto finite = [](float value) { return std::isfinite(value) ? value : 0.0f; };
+    x = finite(x);
+    y = finite(y);
+    width = finite(width);
+    height = finite(height);
     m_tClippingRegion = ZTRect(x, y, std::max(width, 0.0f), std::max(height, 0.0f));
     const std::vector<ZTPoint> corners = {ZTPoint(x, -y), ZTPoint(x + width, -y),
                                           ZTPoint(x + width, -y - height), ZTPoint(x, -y - height)};

@@ -139,7 +139,8 @@ QString fontFamilyFor(const char* pFontName)
         return it.value();
     }
     QString family = name;
-    int id = QFontDatabase::addApplicationFont(key);
+    // No name is the default font: there is no file to look for (Qt would warn of opening none).
+    int id = given.empty() ? -1 : QFontDatabase::addApplicationFont(key);
     if (id != -1) {
         QStringList families = QFontDatabase::applicationFontFamilies(id);
         if (!families.isEmpty()) {
@@ -270,11 +271,31 @@ struct TextPicture
     int height = 0;
 };
 
+// Whether this refusal repeats the one before: a label refused for its text stays refused while its font
+// size or box changes, and one refused for its sizes while its text changes; each would tell it again.
+bool refusedAgain(const char* pText, int nWidth, int nHeight, int nSize, const char* pFontName)
+{
+    static std::string lastText;
+    static std::string lastFont;
+    static int last[3] = {-1, -1, -1};
+    const std::string text = pText ? pText : "";
+    const std::string font = pFontName ? pFontName : "";
+    const bool sameLabel =
+        font == lastFont &&
+        (text == lastText || (nSize == last[2] && nWidth == last[0] && nHeight == last[1]));
+    lastText = text;
+    lastFont = font;
+    last[0] = nWidth;
+    last[1] = nHeight;
+    last[2] = nSize;
+    return sameLabel;
+}
+
 bool prepareText(const char* pText, int nWidth, int nHeight, const char* pFontName, int nSize,
                  TextPicture& picture, bool log)
 {
     if (nWidth < 0 || nHeight < 0 || nWidth > kMaxSide - 2 || nHeight > kMaxSide || nSize <= 0) {
-        if (log)
+        if (log && !refusedAgain(pText, nWidth, nHeight, nSize, pFontName))
             ZTLog("ZTImage: WARNING: text size %d x %d at font size %d is not possible\n", nWidth, nHeight,
                   nSize);
         return false;
@@ -294,7 +315,7 @@ bool prepareText(const char* pText, int nWidth, int nHeight, const char* pFontNa
     const int height = nHeight == 0 ? measured.height() : nHeight;
     if (width > kMaxSide || height > kMaxSide ||
         static_cast<size_t>(width) * static_cast<size_t>(height) > kMaxTextPixels) {
-        if (log)
+        if (log && !refusedAgain(pText, nWidth, nHeight, nSize, pFontName))
             ZTLog("ZTImage: WARNING: text of %d x %d pixels is too large\n", width, height);
         return false;
     }

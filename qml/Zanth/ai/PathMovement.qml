@@ -40,8 +40,10 @@ ComponentBase {
             console.debug("WARNING: PathMovementFast: no waypoints were defined, and reset() is called - thus no animation can be started!")
             return
         }
-        owningEntity.x = waypoints[0].x
-        owningEntity.y = waypoints[0].y
+        if (__owningItem) {
+            __owningItem.x = waypoints[0].x
+            __owningItem.y = waypoints[0].y
+        }
         __setAnimationTargets()
     }
 
@@ -75,8 +77,10 @@ ComponentBase {
             total += duration
         }
         __segments = segments
-        owningEntity.x = waypoints[0].x
-        owningEntity.y = waypoints[0].y
+        if (__owningItem) {
+            __owningItem.x = waypoints[0].x
+            __owningItem.y = waypoints[0].y
+        }
         completePathAnimationDuration = total
         __setAnimationTargets()
         __startAnimations()
@@ -159,12 +163,12 @@ ComponentBase {
 
         NumberAnimation {
             id: xAnimation
-            target: pathMovement.owningEntity
+            target: pathMovement.__owningItem
             property: "x"
         }
         NumberAnimation {
             id: yAnimation
-            target: pathMovement.owningEntity
+            target: pathMovement.__owningItem
             property: "y"
         }
     }
@@ -172,7 +176,7 @@ ComponentBase {
     RotationAnimation {
         id: rotationAnimation
 
-        target: pathMovement.owningEntity
+        target: pathMovement.__owningItem
         property: "rotation"
         direction: RotationAnimation.Shortest
         duration: pathMovement.rotationAnimationDuration

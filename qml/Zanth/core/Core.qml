@@ -15,9 +15,10 @@ Item {
         deltaTime = (now - lastUpdate) / 1000
         lastUpdate = now
         timeSum += deltaTime
-        if (!entityContainer)
+        // Anything but an item a game writes here has no children to update.
+        var kids = entityContainer ? entityContainer.children : undefined
+        if (!kids)
             return
-        var kids = entityContainer.children
         for (var i = 0; i < kids.length; ++i) {
             if (typeof kids[i].update === "function")
                 kids[i].update()

@@ -85,8 +85,9 @@ Storage {
 
     // Values assigned while the item is created are the game's defaults: they must not overwrite
     // stored values before these have been loaded.
+    // A fullyCompleted a game declares comes before the loading: only the loading's own counts.
     function storePropertyToDatabase(propertyName) {
-        if (!fullyCompleted || isIgnoredProperty(propertyName))
+        if (!__created || __loading || !fullyCompleted || isIgnoredProperty(propertyName))
             return
         setValue(propertyName, settings[propertyName])
     }

@@ -75,7 +75,7 @@ Column {
         var data
         if (selectedItem >= 0)
             data = elements[selectedItem].writeModel
-        else if (model && model.length > 0)
+        else if (Array.isArray(model) && model.length > 0)
             data = model[0]
         else
             data = 0
@@ -142,7 +142,8 @@ Column {
     spacing: 4
 
     onModelChanged: {
-        var entries = model ? model : []
+        // Only a list has elements: a text (or anything else) a game writes would become one per character.
+        var entries = Array.isArray(model) ? model : []
         var n = 0
         for (var i = 0; i < entries.length; ++i) {
             if (!entries[i] && entries[i] !== 0)

@@ -27,7 +27,7 @@ Rectangle {
     }
 
     function __field(value, key) {
-        return key === "" ? value : value[key]
+        return key === "" ? value : (__isMap(value) ? value[key] : undefined)
     }
 
     function fieldChanged(key, value) {

@@ -60,11 +60,14 @@ ItemEditorBaseDelegate {
             __show(model, false)
     }
 
+    // The meta data as an object: a game or editor may write null (or anything else) for none.
+    readonly property var __meta: propMetaData && typeof propMetaData === "object" ? propMetaData : ({})
+
     Loader {
         id: loader
 
         width: delegate.width
-        sourceComponent: delegate.propMetaData && delegate.propMetaData.values ? valueSlider : rangeSlider
+        sourceComponent: delegate.__meta.values ? valueSlider : rangeSlider
     }
 
     Component {
@@ -72,12 +75,12 @@ ItemEditorBaseDelegate {
 
         Slider {
             width: delegate.width
-            minimumValue: delegate.propMetaData.min !== undefined ? delegate.propMetaData.min : 0
-            maximumValue: delegate.propMetaData.max !== undefined ? delegate.propMetaData.max : 100
-            stepSize: delegate.propMetaData.stepsize !== undefined ? delegate.propMetaData.stepsize : 1
-            inverted: !!delegate.propMetaData.invert
-            valueIndicatorVisible: !!delegate.propMetaData.indicator
-            useResetButton: delegate.propMetaData.useResetButton !== undefined ? !!delegate.propMetaData.useResetButton : true
+            minimumValue: delegate.__meta.min !== undefined ? delegate.__meta.min : 0
+            maximumValue: delegate.__meta.max !== undefined ? delegate.__meta.max : 100
+            stepSize: delegate.__meta.stepsize !== undefined ? delegate.__meta.stepsize : 1
+            inverted: !!delegate.__meta.invert
+            valueIndicatorVisible: !!delegate.__meta.indicator
+            useResetButton: delegate.__meta.useResetButton !== undefined ? !!delegate.__meta.useResetButton : true
             onValueChanged: delegate.__moved(value)
         }
     }
@@ -87,7 +90,7 @@ ItemEditorBaseDelegate {
 
         EditorSlider {
             width: delegate.width
-            values: delegate.propMetaData.values
+            values: delegate.__meta.values
             onMoved: (v) => delegate.__moved(v)
         }
     }

@@ -26,6 +26,11 @@ ItemEditorBaseDelegate {
             return
         var x = Number(value.x)
         var y = Number(value.y)
+        // Either slider would refuse a coordinate that is no finite number: told once for the point.
+        if (!isFinite(x) || !isFinite(y)) {
+            console.warn("PointDelegate: WARNING: the point (" + x + ", " + y + ") is not finite and is not shown")
+            return
+        }
         __value = Qt.point(x, y)
         // A half-set point is no one's.
         var wasActive = bindingActive

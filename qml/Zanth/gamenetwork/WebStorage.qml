@@ -131,5 +131,10 @@ Item {
         databaseName: webStorage.perUserStore ? webStorage.databaseName : "_applicationStore" + webStorage.databaseName
     }
 
-    Component.onCompleted: WebStorageLogic.initialize()
+    Component.onCompleted: {
+        // Declared in any order, a synchronised store counts as synchronised.
+        if (initiallyInServerSync)
+            initiallyInServerSyncOrError = true
+        WebStorageLogic.initialize()
+    }
 }

@@ -66,9 +66,12 @@ Item {
     property bool askForWritePermissionsAtFacebookConnect: true
     property bool askForWritePermissionsAtScoreOrAchievementSubmit: true
     property var grantedFacebookPermissions: []
-    readonly property bool grantedFacebookReadPermissions: grantedFacebookPermissions.indexOf("email") >= 0
-                                                           && grantedFacebookPermissions.indexOf("read_friendlists") >= 0
-    readonly property bool grantedFacebookWritePermissions: grantedFacebookPermissions.indexOf("publish_actions") >= 0
+    // Only a list grants anything (a game may write any value); one from native code is a string list.
+    readonly property var __grantedPermissions: grantedFacebookPermissions && typeof grantedFacebookPermissions === "object"
+                                                && typeof grantedFacebookPermissions.indexOf === "function" ? grantedFacebookPermissions : []
+    readonly property bool grantedFacebookReadPermissions: __grantedPermissions.indexOf("email") >= 0
+                                                           && __grantedPermissions.indexOf("read_friendlists") >= 0
+    readonly property bool grantedFacebookWritePermissions: __grantedPermissions.indexOf("publish_actions") >= 0
     readonly property string facebookConnectionState: {
         if (!facebookId || !facebookTokenValid)
             return "facebookNotConnected"

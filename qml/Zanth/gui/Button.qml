@@ -18,12 +18,15 @@ Item {
     property bool mirrorX: false
     property bool mirrorY: false
     property ButtonSkin platformStyle: ButtonSkin {}
+    // What the widget is drawn with: the default skin while platformStyle is null, which a game may write.
+    property ButtonSkin __defaultStyle: ButtonSkin {}
+    readonly property ButtonSkin __style: platformStyle ? platformStyle : __defaultStyle
 
     signal clicked
 
     // The skin image for the icon, or an empty URL when the image name has no size suffix.
     function __imageSource() {
-        var name = String(platformStyle.buttonImage)
+        var name = String(__style.buttonImage)
         if (iconName === "")
             return name
         // "-hd2" before "-hd": else a "-hd2" name would lose its "2".

@@ -21,6 +21,9 @@ Item {
     property bool valueIndicatorVisible: true
     property bool useResetButton: true
     property ColorPickerSkin platformStyle: ColorPickerSkin {}
+    // What the widget is drawn with: the default skin while platformStyle is null, which a game may write.
+    property ColorPickerSkin __defaultStyle: ColorPickerSkin {}
+    readonly property ColorPickerSkin __style: platformStyle ? platformStyle : __defaultStyle
 
     function __sliders() {
         return [redSlider, greenSlider, blueSlider, alphaSlider]
@@ -74,12 +77,25 @@ Item {
         return GUIScript.removeBinding(target)
     }
 
+    // Channels declared or written before the picker completes: the colour is theirs then, whichever of
+    // the colour and the channels was declared last.
+    property bool __channelsWrittenEarly: false
+    property bool __completed: false
+
     function __updateColor() {
+        if (!__completed)
+            __channelsWrittenEarly = true
         color = Qt.rgba(red / 255, green / 255, blue / 255, alpha / 255)
     }
 
+    Component.onCompleted: {
+        __completed = true
+        if (__channelsWrittenEarly)
+            __updateColor()
+    }
+
     objectName: "colorPicker"
-    width: platformStyle.contentWidth
+    width: __style.contentWidth
     height: column.height
 
     // Each slider shows its channel, also one declared or set before initialize() binds the channels.
@@ -104,7 +120,7 @@ Item {
         id: column
 
         width: parent.width
-        spacing: picker.platformStyle.spacing
+        spacing: picker.__style.spacing
 
         Rectangle {
             objectName: "colorPickerPreview"
@@ -116,7 +132,7 @@ Item {
 
         Text {
             text: "Red"
-            color: picker.platformStyle.textColor
+            color: picker.__style.textColor
         }
         Slider {
             id: redSlider
@@ -130,7 +146,7 @@ Item {
 
         Text {
             text: "Green"
-            color: picker.platformStyle.textColor
+            color: picker.__style.textColor
         }
         Slider {
             id: greenSlider
@@ -144,7 +160,7 @@ Item {
 
         Text {
             text: "Blue"
-            color: picker.platformStyle.textColor
+            color: picker.__style.textColor
         }
         Slider {
             id: blueSlider
@@ -159,7 +175,7 @@ Item {
         Text {
             visible: picker.useAlpha
             text: "Alpha"
-            color: picker.platformStyle.textColor
+            color: picker.__style.textColor
         }
         Slider {
             id: alphaSlider

@@ -7,11 +7,14 @@ Item {
     id: guiWindow
 
     property GUIWindowSkin platformStyle: GUIWindowSkin {}
+    // What the widget is drawn with: the default skin while platformStyle is null, which a game may write.
+    property GUIWindowSkin __defaultStyle: GUIWindowSkin {}
+    readonly property GUIWindowSkin __style: platformStyle ? platformStyle : __defaultStyle
 
     objectName: "guiWindow"
 
     MultiResolutionImage {
         anchors.fill: parent
-        source: guiWindow.platformStyle.backgroundImage
+        source: guiWindow.__style.backgroundImage
     }
 }

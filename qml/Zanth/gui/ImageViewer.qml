@@ -11,8 +11,12 @@ Item {
 
     property url fileUrl
     property var imageSources: []
+    property var __refusedSources
     property int thumbnailsPerRow: 1
     property ImageViewerSkin platformStyle: ImageViewerSkin {}
+    // What the widget is drawn with: the default skin while platformStyle is null, which a game may write.
+    property ImageViewerSkin __defaultStyle: ImageViewerSkin {}
+    readonly property ImageViewerSkin __style: platformStyle ? platformStyle : __defaultStyle
     property Utils __utils: Utils {}
 
     // The target's property follows fileUrl; false when it already did.
@@ -24,21 +28,45 @@ Item {
         return GUIScript.removeBinding(target)
     }
 
+    // A text, or a URL value (an object whose text has a scheme).
+    function __isImageSource(source) {
+        if (typeof source === "string")
+            return source !== ""
+        return source !== null && typeof source === "object" && !Array.isArray(source)
+                && /^[A-Za-z][A-Za-z0-9+.-]*:/.test(String(source))
+    }
+
     function __rebuildThumbnails() {
         for (var i = 0; i < Storage.thumbnails.length; ++i)
             Storage.thumbnails[i].destroy()
         Storage.thumbnails = []
         if (!imageSources)
             return
+        // A list of image URLs: anything else a game writes, or an entry that is no URL, is left out
+        // with one line.
+        // A list from native code (a string list) is no JavaScript array but has a length all the same.
+        if (typeof imageSources !== "object" || typeof imageSources.length !== "number") {
+            // Told once for the value, though the creation's end rebuilds the thumbnails again.
+            if (imageSources !== __refusedSources)
+                console.warn("[ImageViewer] WARNING: imageSources is not a list of image URLs, no thumbnails are shown")
+            __refusedSources = imageSources
+            return
+        }
+        // Entries that are no URL have no image to show: left out (an image that can't be loaded tells so).
+        var sources = []
+        for (var k = 0; k < imageSources.length; ++k) {
+            if (__isImageSource(imageSources[k]))
+                sources.push(imageSources[k])
+        }
         var component = Qt.createComponent("ImageRepeaterModel.qml")
         if (component.status !== Component.Ready) {
             console.log("[ImageViewer] ERROR: loading repeater object failed:", component.errorString())
             return
         }
-        for (var n = 0; n < imageSources.length; ++n) {
+        for (var n = 0; n < sources.length; ++n) {
             var thumbnail = component.createObject(grid, {
-                "source": imageSources[n],
-                "size": platformStyle.textureDisplaySize
+                "source": sources[n],
+                "size": __style.textureDisplaySize
             })
             if (!thumbnail) {
                 console.log("[ImageViewer] ERROR: creating repeater object failed!")
@@ -55,7 +83,7 @@ Item {
     }
 
     objectName: "imageViewer"
-    width: platformStyle.contentWidth
+    width: __style.contentWidth
     height: column.height
 
     onImageSourcesChanged: __rebuildThumbnails()
@@ -64,19 +92,19 @@ Item {
     Column {
         id: column
 
-        x: viewer.platformStyle.leftMargin
-        width: viewer.width - viewer.platformStyle.leftMargin - viewer.platformStyle.rightMargin
-        spacing: viewer.platformStyle.spacing
+        x: viewer.__style.leftMargin
+        width: viewer.width - viewer.__style.leftMargin - viewer.__style.rightMargin
+        spacing: viewer.__style.spacing
 
         Item {
             width: parent.width
-            height: viewer.platformStyle.textureDisplaySize
+            height: viewer.__style.textureDisplaySize
 
             Image {
                 objectName: "imageViewerImage"
                 anchors.centerIn: parent
-                width: viewer.platformStyle.textureDisplaySize
-                height: viewer.platformStyle.textureDisplaySize
+                width: viewer.__style.textureDisplaySize
+                height: viewer.__style.textureDisplaySize
                 source: viewer.fileUrl
             }
         }
@@ -86,13 +114,13 @@ Item {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             text: String(viewer.fileUrl) === "" ? "" : viewer.__utils.cropPath(viewer.fileUrl, false)
-            color: viewer.platformStyle.textColor
+            color: viewer.__style.textColor
         }
 
         Rectangle {
             width: parent.width
-            height: viewer.platformStyle.seperatorSize
-            color: viewer.platformStyle.separatorColor
+            height: viewer.__style.seperatorSize
+            color: viewer.__style.separatorColor
         }
 
         Grid {
@@ -100,7 +128,7 @@ Item {
 
             anchors.horizontalCenter: parent.horizontalCenter
             columns: Math.max(1, viewer.thumbnailsPerRow)
-            spacing: viewer.platformStyle.spacing
+            spacing: viewer.__style.spacing
         }
     }
 }

@@ -24,6 +24,9 @@ Item {
     property alias elementX: sliderX
     property alias elementY: sliderY
     property PointSelectorSkin platformStyle: PointSelectorSkin {}
+    // What the widget is drawn with: the default skin while platformStyle is null, which a game may write.
+    property PointSelectorSkin __defaultStyle: PointSelectorSkin {}
+    readonly property PointSelectorSkin __style: platformStyle ? platformStyle : __defaultStyle
 
     // The target's propX follows x and propY follows y; true when both bindings were made.
     function addBinding(target, propX, propY) {
@@ -39,7 +42,7 @@ Item {
     }
 
     objectName: "pointSelector"
-    width: platformStyle.contentWidth
+    width: __style.contentWidth
     height: 0.8 * width
 
     Slider {

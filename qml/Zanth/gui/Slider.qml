@@ -22,12 +22,15 @@ Item {
     property real valueIndicatorMargin: 1
     property string valueIndicatorPosition: orientation === Qt.Vertical ? "Left" : "Top"
     property bool useResetButton: true
-    property bool usingImage: platformStyle.usingImage
+    property bool usingImage: __style.usingImage
     readonly property alias pressed: mouseArea.pressed
     property SliderSkin platformStyle: SliderSkin {}
+    // What the widget is drawn with: the default skin while platformStyle is null, which a game may write.
+    property SliderSkin __defaultStyle: SliderSkin {}
+    readonly property SliderSkin __style: platformStyle ? platformStyle : __defaultStyle
 
     property bool __vertical: orientation === Qt.Vertical
-    property real __handleWidth: platformStyle.handleWidth
+    property real __handleWidth: __style.handleWidth
     // Set once a value with a fraction was seen; the value text then shows the step's decimals.
     property bool __showDecimals: false
     property real __pressPosition: 0
@@ -74,9 +77,9 @@ Item {
     }
 
     objectName: "slider"
-    implicitWidth: __vertical ? platformStyle.handleHeight : platformStyle.handleWidth
-    implicitHeight: __vertical ? platformStyle.handleWidth : platformStyle.handleHeight
-    opacity: enabled ? platformStyle.opacityEnabled : platformStyle.opacityDisabled
+    implicitWidth: __vertical ? __style.handleHeight : __style.handleWidth
+    implicitHeight: __vertical ? __style.handleWidth : __style.handleHeight
+    opacity: enabled ? __style.opacityEnabled : __style.opacityDisabled
 
     onValueChanged: {
         if (value !== Math.floor(value))
@@ -92,8 +95,10 @@ Item {
         value: slider.defaultValue
         minimumValue: 0.0
         maximumValue: 1.0
-        positionAtMinimum: slider.__handleWidth / 2
-        positionAtMaximum: track.width - slider.__handleWidth / 2
+        // The track follows the slider's size, which may be anything a game or a parent wrote: a size
+        // that is no number puts the handle at the start rather than warning at every slider.
+        positionAtMinimum: isFinite(slider.__handleWidth) ? slider.__handleWidth / 2 : 0
+        positionAtMaximum: isFinite(track.width - slider.__handleWidth) ? track.width - slider.__handleWidth / 2 : 0
         onMinimumChanged: slider.__showDecimals = false
         onMaximumChanged: slider.__showDecimals = false
         onStepSizeChanged: slider.__showDecimals = false
@@ -111,35 +116,35 @@ Item {
         MultiResolutionImage {
             id: grooveImage
 
-            visible: slider.__usable(slider.platformStyle.grooveItemBackground)
+            visible: slider.__usable(slider.__style.grooveItemBackground)
             // Not `visible`, which reads false under a hidden parent and would empty the image.
-            source: slider.__usable(slider.platformStyle.grooveItemBackground) ? slider.platformStyle.grooveItemBackground : ""
+            source: slider.__usable(slider.__style.grooveItemBackground) ? slider.__style.grooveItemBackground : ""
             width: parent.width
-            height: slider.platformStyle.grooveHeight
+            height: slider.__style.grooveHeight
             anchors.verticalCenter: parent.verticalCenter
         }
 
         Rectangle {
             visible: !grooveImage.visible
             width: parent.width
-            height: slider.platformStyle.grooveHeight
+            height: slider.__style.grooveHeight
             anchors.verticalCenter: parent.verticalCenter
-            color: slider.platformStyle.grooveColor
+            color: slider.__style.grooveColor
         }
 
         Rectangle {
             id: valueTrack
 
-            property real start: slider.platformStyle.valueTrackLeftMargin
-            property real end: track.width - slider.platformStyle.valueTrackLeftMargin
+            property real start: slider.__style.valueTrackLeftMargin
+            property real end: track.width - slider.__style.valueTrackLeftMargin
             property real knob: handle.x + slider.__handleWidth / 2
 
             x: slider.inverted ? knob : start
-            y: (track.height - slider.platformStyle.grooveHeight) / 2 + slider.platformStyle.valueTrackTopMargin
+            y: (track.height - slider.__style.grooveHeight) / 2 + slider.__style.valueTrackTopMargin
             width: Math.max(0, slider.inverted ? end - knob : knob - start)
-            height: Math.max(0, slider.platformStyle.grooveHeight - slider.platformStyle.valueTrackTopMargin
-                             - slider.platformStyle.valueTrackBottomMargin)
-            color: slider.platformStyle.trackColor
+            height: Math.max(0, slider.__style.grooveHeight - slider.__style.valueTrackTopMargin
+                             - slider.__style.valueTrackBottomMargin)
+            color: slider.__style.trackColor
         }
 
         // Dragged by the pointer; the model's position follows it while dragging, it follows the
@@ -148,7 +153,7 @@ Item {
             id: hiddenHandle
 
             width: slider.__handleWidth
-            height: slider.platformStyle.handleHeight
+            height: slider.__style.handleHeight
         }
 
         Binding {
@@ -173,7 +178,7 @@ Item {
             objectName: "sliderHandle"
             x: range.position - slider.__handleWidth / 2
             width: slider.__handleWidth
-            height: slider.platformStyle.handleHeight
+            height: slider.__style.handleHeight
             anchors.verticalCenter: parent.verticalCenter
 
             Behavior on x {
@@ -184,15 +189,15 @@ Item {
             MultiResolutionImage {
                 id: handleImage
 
-                visible: slider.__usable(slider.platformStyle.handleBackground)
-                source: slider.__usable(slider.platformStyle.handleBackground) ? slider.platformStyle.handleBackground : ""
+                visible: slider.__usable(slider.__style.handleBackground)
+                source: slider.__usable(slider.__style.handleBackground) ? slider.__style.handleBackground : ""
                 anchors.fill: parent
             }
 
             Rectangle {
                 visible: !handleImage.visible
                 anchors.fill: parent
-                color: slider.platformStyle.handleColor
+                color: slider.__style.handleColor
             }
         }
 
@@ -200,10 +205,10 @@ Item {
             id: mouseArea
 
             anchors.fill: parent
-            anchors.leftMargin: -slider.platformStyle.mouseMarginLeft
-            anchors.rightMargin: -slider.platformStyle.mouseMarginRight
-            anchors.topMargin: -slider.platformStyle.mouseMarginTop
-            anchors.bottomMargin: -slider.platformStyle.mouseMarginBottom
+            anchors.leftMargin: -slider.__style.mouseMarginLeft
+            anchors.rightMargin: -slider.__style.mouseMarginRight
+            anchors.topMargin: -slider.__style.mouseMarginTop
+            anchors.bottomMargin: -slider.__style.mouseMarginBottom
             // Once a drag has begun, a surrounding flickable may not take the pointer away.
             preventStealing: slider.__dragging
 
@@ -212,7 +217,7 @@ Item {
                 slider.__pressX = mouse.x
                 var lowest = Math.min(range.positionAtMinimum, range.positionAtMaximum)
                 var highest = Math.max(range.positionAtMinimum, range.positionAtMaximum)
-                var point = Math.max(lowest, Math.min(highest, mouse.x - slider.platformStyle.mouseMarginLeft))
+                var point = Math.max(lowest, Math.min(highest, mouse.x - slider.__style.mouseMarginLeft))
                 if (Math.abs(point - range.position) > slider.__handleWidth / 2)
                     range.position = point
             }
@@ -258,8 +263,8 @@ Item {
         // The knob's centre in the slider's frame.
         property real knobX: slider.width / 2 + (slider.__vertical ? 0 : along)
         property real knobY: slider.height / 2 - (slider.__vertical ? along : 0)
-        property real reachX: (slider.__vertical ? slider.platformStyle.handleHeight : slider.__handleWidth) / 2
-        property real reachY: (slider.__vertical ? slider.__handleWidth : slider.platformStyle.handleHeight) / 2
+        property real reachX: (slider.__vertical ? slider.__style.handleHeight : slider.__handleWidth) / 2
+        property real reachY: (slider.__vertical ? slider.__handleWidth : slider.__style.handleHeight) / 2
         property real gap: slider.valueIndicatorMargin + 8
 
         objectName: "sliderValueIndicator"
@@ -280,15 +285,15 @@ Item {
         MultiResolutionImage {
             id: indicatorImage
 
-            visible: slider.__usable(slider.platformStyle.valueBackground)
-            source: slider.__usable(slider.platformStyle.valueBackground) ? slider.platformStyle.valueBackground : ""
+            visible: slider.__usable(slider.__style.valueBackground)
+            source: slider.__usable(slider.__style.valueBackground) ? slider.__style.valueBackground : ""
             anchors.fill: parent
         }
 
         Rectangle {
             visible: !indicatorImage.visible
             anchors.fill: parent
-            color: slider.platformStyle.indicatorColor
+            color: slider.__style.indicatorColor
         }
 
         // One image per direction: a multi-resolution image keeps the file it picked first, and the
@@ -306,26 +311,26 @@ Item {
                : (indicator.height - 12) / 2
 
             MultiResolutionImage {
-                visible: indicator.side === "Top" && slider.__usable(slider.platformStyle.labelArrowDown)
-                source: slider.__usable(slider.platformStyle.labelArrowDown) ? slider.platformStyle.labelArrowDown : ""
+                visible: indicator.side === "Top" && slider.__usable(slider.__style.labelArrowDown)
+                source: slider.__usable(slider.__style.labelArrowDown) ? slider.__style.labelArrowDown : ""
                 anchors.fill: parent
             }
 
             MultiResolutionImage {
-                visible: indicator.side === "Bottom" && slider.__usable(slider.platformStyle.labelArrowUp)
-                source: slider.__usable(slider.platformStyle.labelArrowUp) ? slider.platformStyle.labelArrowUp : ""
+                visible: indicator.side === "Bottom" && slider.__usable(slider.__style.labelArrowUp)
+                source: slider.__usable(slider.__style.labelArrowUp) ? slider.__style.labelArrowUp : ""
                 anchors.fill: parent
             }
 
             MultiResolutionImage {
-                visible: indicator.side === "Left" && slider.__usable(slider.platformStyle.labelArrowRight)
-                source: slider.__usable(slider.platformStyle.labelArrowRight) ? slider.platformStyle.labelArrowRight : ""
+                visible: indicator.side === "Left" && slider.__usable(slider.__style.labelArrowRight)
+                source: slider.__usable(slider.__style.labelArrowRight) ? slider.__style.labelArrowRight : ""
                 anchors.fill: parent
             }
 
             MultiResolutionImage {
-                visible: indicator.side === "Right" && slider.__usable(slider.platformStyle.labelArrowLeft)
-                source: slider.__usable(slider.platformStyle.labelArrowLeft) ? slider.platformStyle.labelArrowLeft : ""
+                visible: indicator.side === "Right" && slider.__usable(slider.__style.labelArrowLeft)
+                source: slider.__usable(slider.__style.labelArrowLeft) ? slider.__style.labelArrowLeft : ""
                 anchors.fill: parent
             }
         }
@@ -336,9 +341,9 @@ Item {
             objectName: "sliderValueText"
             anchors.centerIn: parent
             text: String(slider.formatValue(slider.value))
-            color: slider.platformStyle.textColor
-            font.pixelSize: slider.platformStyle.fontPixelSize
-            font.family: slider.platformStyle.fontFamily
+            color: slider.__style.textColor
+            font.pixelSize: slider.__style.fontPixelSize
+            font.family: slider.__style.fontFamily
         }
     }
 }

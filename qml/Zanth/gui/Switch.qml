@@ -10,11 +10,14 @@ Item {
 
     property bool checked: false
     property SwitchSkin platformStyle: SwitchSkin {}
+    // What the widget is drawn with: the default skin while platformStyle is null, which a game may write.
+    property SwitchSkin __defaultStyle: SwitchSkin {}
+    readonly property SwitchSkin __style: platformStyle ? platformStyle : __defaultStyle
 
     property real __pressX: 0
     // The knob's place between the two ends, 0 (off) to 1 (on).
-    property real __knobPosition: (knob.x - platformStyle.minKnobX)
-                                  / Math.max(1, platformStyle.maxKnobX - platformStyle.minKnobX)
+    property real __knobPosition: (knob.x - __style.minKnobX)
+                                  / Math.max(1, __style.maxKnobX - __style.minKnobX)
 
     // The target's property follows checked; false when it already did.
     function addBinding(target, property) {
@@ -26,10 +29,10 @@ Item {
     }
 
     function __snap() {
-        var middle = (platformStyle.minKnobX + platformStyle.maxKnobX) / 2
+        var middle = (__style.minKnobX + __style.maxKnobX) / 2
         var on = knob.x >= middle
         if (on === checked)
-            knob.x = checked ? platformStyle.maxKnobX : platformStyle.minKnobX
+            knob.x = checked ? __style.maxKnobX : __style.minKnobX
         else
             checked = on
     }
@@ -41,14 +44,14 @@ Item {
     MultiResolutionImage {
         id: offImage
 
-        source: toggle.platformStyle.switchOff
-        opacity: toggle.platformStyle.opacityEnabled - toggle.__knobPosition
+        source: toggle.__style.switchOff
+        opacity: toggle.__style.opacityEnabled - toggle.__knobPosition
     }
 
     MultiResolutionImage {
         id: onImage
 
-        source: toggle.platformStyle.switchOn
+        source: toggle.__style.switchOn
         opacity: toggle.__knobPosition
     }
 
@@ -56,14 +59,14 @@ Item {
         id: knob
 
         objectName: "switchKnob"
-        source: toggle.platformStyle.thumb
+        source: toggle.__style.thumb
         anchors.verticalCenter: parent.verticalCenter
 
         Behavior on x {
             enabled: !mouseArea.drag.active
             SmoothedAnimation {
-                velocity: toggle.platformStyle.transitionVelocity
-                maximumEasingTime: toggle.platformStyle.transitionMaximumEasingTime
+                velocity: toggle.__style.transitionVelocity
+                maximumEasingTime: toggle.__style.transitionMaximumEasingTime
             }
         }
     }
@@ -71,7 +74,7 @@ Item {
     Binding {
         target: knob
         property: "x"
-        value: toggle.checked ? toggle.platformStyle.maxKnobX : toggle.platformStyle.minKnobX
+        value: toggle.checked ? toggle.__style.maxKnobX : toggle.__style.minKnobX
         when: !mouseArea.pressed
         restoreMode: Binding.RestoreNone
     }
@@ -80,14 +83,14 @@ Item {
         id: mouseArea
 
         anchors.fill: parent
-        anchors.leftMargin: -toggle.platformStyle.mouseMarginLeft
-        anchors.rightMargin: -toggle.platformStyle.mouseMarginRight
-        anchors.topMargin: -toggle.platformStyle.mouseMarginTop
-        anchors.bottomMargin: -toggle.platformStyle.mouseMarginBottom
+        anchors.leftMargin: -toggle.__style.mouseMarginLeft
+        anchors.rightMargin: -toggle.__style.mouseMarginRight
+        anchors.topMargin: -toggle.__style.mouseMarginTop
+        anchors.bottomMargin: -toggle.__style.mouseMarginBottom
         drag.target: knob
         drag.axis: Drag.XAxis
-        drag.minimumX: toggle.platformStyle.minKnobX
-        drag.maximumX: toggle.platformStyle.maxKnobX
+        drag.minimumX: toggle.__style.minKnobX
+        drag.maximumX: toggle.__style.maxKnobX
         drag.smoothed: false
 
         onPressed: function(mouse) {

@@ -15,6 +15,9 @@ Item {
     property int dialogTextDelay: 50
     property bool dialogTextRepeat: false
     property TextDialogSkin platformStyle: TextDialogSkin {}
+    // What the widget is drawn with: the default skin while platformStyle is null, which a game may write.
+    property TextDialogSkin __defaultStyle: TextDialogSkin {}
+    readonly property TextDialogSkin __style: platformStyle ? platformStyle : __defaultStyle
 
     property int __index: 0
     property string __fullText: dialogText && dialogText.length > __index ? String(dialogText[__index]) : ""
@@ -93,15 +96,15 @@ Item {
     MultiResolutionImage {
         id: backgroundImage
 
-        visible: String(dialog.platformStyle.backgroundImage) !== ""
-        source: dialog.platformStyle.backgroundImage
+        visible: String(dialog.__style.backgroundImage) !== ""
+        source: dialog.__style.backgroundImage
         anchors.fill: parent
     }
 
     Rectangle {
         visible: !backgroundImage.visible
         anchors.fill: parent
-        color: dialog.platformStyle.backgroundColor
+        color: dialog.__style.backgroundColor
     }
 
     Text {
@@ -111,7 +114,7 @@ Item {
         anchors.rightMargin: 6 + nextButton.width
         wrapMode: Text.WordWrap
         text: dialog.dialogTextVisible
-        color: dialog.platformStyle.textColor
+        color: dialog.__style.textColor
         font.pixelSize: 12
     }
 
@@ -128,15 +131,15 @@ Item {
         MultiResolutionImage {
             id: buttonImage
 
-            visible: String(dialog.platformStyle.buttonImage) !== ""
-            source: dialog.platformStyle.buttonImage
+            visible: String(dialog.__style.buttonImage) !== ""
+            source: dialog.__style.buttonImage
             anchors.fill: parent
         }
 
         Rectangle {
             visible: !buttonImage.visible
             anchors.fill: parent
-            color: dialog.platformStyle.buttonColor
+            color: dialog.__style.buttonColor
         }
 
         MouseArea {

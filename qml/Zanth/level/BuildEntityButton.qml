@@ -29,13 +29,27 @@ Item {
         return typeof entityManager !== "undefined" && entityManager ? entityManager : null
     }
 
+    // A game may write anything to these two: only an item is taken as one.
+    function __isItem(object) {
+        return !!object && typeof object === "object" && typeof object.mapToItem === "function"
+    }
+
+    function __container() {
+        return __isItem(itemForCreatedEntityPositioning) ? itemForCreatedEntityPositioning : null
+    }
+
+    // The entity being dragged: null unless createdEntity is one.
+    function __entity() {
+        return __isItem(createdEntity) && typeof createdEntity.pressEntity === "function" ? createdEntity : null
+    }
+
     function __containerExtent(name) {
-        var container = itemForCreatedEntityPositioning
+        var container = __container()
         return container && container[name] > 0 ? container[name] : 10000
     }
 
     function __buttonCentre() {
-        var container = itemForCreatedEntityPositioning
+        var container = __container()
         return container ? mapToItem(container, width / 2, height / 2) : Qt.point(width / 2, height / 2)
     }
 
@@ -54,16 +68,17 @@ Item {
     }
 
     function __putEntityBack() {
-        if (!createdEntity)
+        var entity = __entity()
+        if (!entity)
             return
         var centre = __buttonCentre()
-        createdEntity.x = centre.x
-        createdEntity.y = centre.y
+        entity.x = centre.x
+        entity.y = centre.y
     }
 
     function __createDragEntity() {
         var manager = __entityManager()
-        if (!manager || !itemForCreatedEntityPositioning) {
+        if (!manager || !__container()) {
             console.debug("ERROR: BuildEntityButton: no entityManager with an entityContainer to create the entity in")
             return
         }
@@ -100,12 +115,16 @@ Item {
     }
 
     function __onEntityPressed() {
-        createdEntity.visible = true
+        var entity = __entity()
+        if (entity)
+            entity.visible = true
         entityPressed()
     }
 
     function __onEntityReleased() {
-        var entity = createdEntity
+        var entity = __entity()
+        if (!entity)
+            return
         entity.visible = false
         if (!entity.__positionChanged)
             return
@@ -123,7 +142,7 @@ Item {
     Component.onCompleted: __createDragEntity()
     // The entity may outlive the button by a frame (removal is deferred): it must not call back into it.
     Component.onDestruction: {
-        var entity = createdEntity
+        var entity = __entity()
         if (!entity)
             return
         entity.entityPressed.disconnect(__onEntityPressed)
@@ -139,7 +158,7 @@ Item {
         anchors.fill: parent
 
         onPressed: function(mouse) {
-            var entity = buildEntityButton.createdEntity
+            var entity = buildEntityButton.__entity()
             if (!entity)
                 return
             buildEntityButton.__putEntityBack()
@@ -148,7 +167,7 @@ Item {
             buildEntityButton.pressed()
         }
         onPositionChanged: function(mouse) {
-            var entity = buildEntityButton.createdEntity
+            var entity = buildEntityButton.__entity()
             if (!entity || !entity.parent)
                 return
             var point = mapToItem(entity.parent, mouse.x, mouse.y)
@@ -156,19 +175,19 @@ Item {
                                         Math.max(0, Math.min(buildEntityButton.__containerExtent("height"), point.y)))
         }
         onReleased: {
-            if (buildEntityButton.createdEntity)
-                buildEntityButton.createdEntity.releaseEntity()
+            if (buildEntityButton.__entity())
+                buildEntityButton.__entity().releaseEntity()
             buildEntityButton.released()
         }
         onClicked: {
-            if (buildEntityButton.createdEntity)
-                buildEntityButton.createdEntity.clickEntity()
+            if (buildEntityButton.__entity())
+                buildEntityButton.__entity().clickEntity()
             buildEntityButton.clicked()
         }
         onCanceled: {
-            if (!buildEntityButton.createdEntity)
+            if (!buildEntityButton.__entity())
                 return
-            buildEntityButton.createdEntity.visible = false
+            buildEntityButton.__entity().visible = false
             buildEntityButton.__putEntityBack()
         }
     }

@@ -43,7 +43,8 @@ Flickable {
             // Not the list's width: the list takes the column's, which takes the widest button's.
             width: Math.max(120, textItem.implicitWidth + 20)
             height: 20
-            text: modelData.levelName
+            // An entry of the model that is no level's meta data (a game may give any list) shows no name.
+            text: modelData && modelData.levelName !== undefined ? String(modelData.levelName) : ""
 
             onClicked: levelSelectionList.levelSelected(modelData)
         }

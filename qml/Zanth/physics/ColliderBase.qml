@@ -28,10 +28,10 @@ ComponentBase {
     property string colliderType
 
     // Without an entity (or one lacking collidersActive) the collider counts as active.
-    readonly property bool __entityCollidersActive: !owningEntity || owningEntity.collidersActive !== false
+    readonly property bool __entityCollidersActive: !__owningItem || __owningItem.collidersActive !== false
 
-    width: owningEntity ? owningEntity.width : 0
-    height: owningEntity ? owningEntity.height : 0
+    width: __owningItem ? __owningItem.width : 0
+    height: __owningItem ? __owningItem.height : 0
 
     function applyLinearImpulse(impulseVector, worldPoint) {
         body.applyLinearImpulse(impulseVector, worldPoint)
@@ -39,7 +39,7 @@ ComponentBase {
 
     Body {
         id: body
-        target: collider.owningEntity ? collider.owningEntity : null
+        target: collider.__owningItem
         active: collider.__entityCollidersActive && collider.active
         width: collider.width
         height: collider.height

@@ -87,11 +87,17 @@ SpriteItem {
 
     clip: true
 
+    // A frame count below one (refused by the sprite's node) gives no duration: the one declared stays,
+    // whatever the order of the declarations.
+    function __durationOfFrames() {
+        return frameCount > 0 ? frameDuration * frameCount : duration
+    }
+
     onFrameRateChanged: {
         if (frameRate <= 0)
             return
         frameDuration = 1000 / frameRate
-        duration = frameDuration * frameCount
+        duration = __durationOfFrames()
     }
     onDurationChanged: {
         if (duration <= 0 || frameCount <= 0)
@@ -110,10 +116,10 @@ SpriteItem {
     Component.onCompleted: {
         if (frameRate > 0) {
             frameDuration = 1000 / frameRate
-            duration = frameDuration * frameCount
+            duration = __durationOfFrames()
         } else if (frameDuration > 0) {
             frameRate = 1000 / frameDuration
-            duration = frameDuration * frameCount
+            duration = __durationOfFrames()
         } else if (duration > 0 && frameCount > 0) {
             frameDuration = duration / frameCount
         }

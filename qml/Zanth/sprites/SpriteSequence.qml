@@ -9,6 +9,8 @@ SpriteImageItem {
 
     property var sprites: []
     property var currentAnimation
+    property var __shownAnimation
+    property bool __spritesKnown: false
     property int currentAnimationIndex: 0
     // Setting it jumps to the animation of that name.
     property string goalSprite
@@ -135,6 +137,20 @@ SpriteImageItem {
             jumpTo(goalSprite)
     }
     onSpriteSheetSourceChanged: __applySharedSpriteSheetSourceToSprites()
+    // Only one of the sequence's own sprites can be shown: anything else a game writes is refused with one
+    // line, and the one shown before stays. Before the sprites are known (the creation's end) nothing can
+    // be told, so a declared value is judged then, whatever the order of the declarations.
+    onCurrentAnimationChanged: __checkCurrentAnimation()
+
+    function __checkCurrentAnimation() {
+        if (__isOwnSprite(currentAnimation)) {
+            __shownAnimation = currentAnimation
+        } else if (__spritesKnown && currentAnimation !== __shownAnimation) {
+            console.warn("SpriteSequence: WARNING: currentAnimation must be one of the sequence's sprites, it stays",
+                         __shownAnimation ? __shownAnimation.name : "unset")
+            currentAnimation = __shownAnimation
+        }
+    }
 
     Component.onCompleted: {
         var found = []
@@ -145,15 +161,25 @@ SpriteImageItem {
             }
         }
         sprites = found
+        __spritesKnown = true
         __applySharedSpriteSheetSourceToSprites()
         if (goalSprite !== "")
             __initializeCurrentAnimationWithoutSettingRunningToTrue(goalSprite)
         else if (sprites.length > 0)
             __initializeCurrentAnimationWithoutSettingRunningToTrue(sprites[0].name)
+        if (currentAnimation !== undefined)
+            __checkCurrentAnimation()
+    }
+
+    // Whether the object is one of this sequence's sprites (a game may write anything to currentAnimation).
+    function __isOwnSprite(animation) {
+        return Array.isArray(sprites) && sprites.indexOf(animation) >= 0
     }
 
     Connections {
-        target: sequence.currentAnimation !== undefined ? sequence.currentAnimation : null
+        // Only a sprite of the sequence: a value the target cannot take would leave it at its default, the
+        // sequence itself, whose size changes would then be relayed to itself for ever.
+        target: sequence.__isOwnSprite(sequence.currentAnimation) ? sequence.currentAnimation : null
         function onAnimationFinished() { sequence.__currentAnimationFinished() }
         function onWidthChanged() { sequence.widthChanged() }
         function onHeightChanged() { sequence.heightChanged() }

@@ -72,8 +72,8 @@ protected:
     {
         ZASoundEngine* engine = ZAAudioManager::sharedManager()->soundEngine();
         ALCdevice* device = engine && engine->device() ? engine->device()->device() : nullptr;
-        const auto deviceClock = reinterpret_cast<LPALCGETINTEGER64VSOFT>(
-            alcGetProcAddress(device, "alcGetInteger64vSOFT"));
+        const auto deviceClock =
+            reinterpret_cast<LPALCGETINTEGER64VSOFT>(alcGetProcAddress(device, "alcGetInteger64vSOFT"));
         const bool hasClock = device && deviceClock && alcIsExtensionPresent(device, "ALC_SOFT_device_clock");
         EXPECT_TRUE(hasClock);
         ALCint64SOFT nanoseconds = 0;
@@ -307,6 +307,13 @@ TEST_F(AudioTest, volumeAndMuteBelongToTheMusicChannel)
     EXPECT_TRUE(audio->isMuted());
     audio->setMuted(false);
     EXPECT_FLOAT_EQ(Facade::sharedEngine()->getBackgroundMusicVolume(), 0.6f);
+    // Declared in either order, a muted object stays silent and keeps its volume for later.
+    for (const char* declaration : {"muted: true; volume: 0.3", "volume: 0.3; muted: true"}) {
+        Audio* muted = audioOf(scene.add(QByteArray("Audio { source: \"tone.wav\"; ") + declaration + " }"));
+        EXPECT_FLOAT_EQ(Facade::sharedEngine()->getBackgroundMusicVolume(), 0.0f) << declaration;
+        muted->setMuted(false);
+        EXPECT_FLOAT_EQ(Facade::sharedEngine()->getBackgroundMusicVolume(), 0.3f) << declaration;
+    }
 }
 
 TEST_F(AudioTest, aStormOfPausesResumesStopsAndSourceChangesLeavesAConsistentAudio)

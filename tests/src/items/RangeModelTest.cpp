@@ -84,14 +84,17 @@ TEST(RangeModel, rangeSettersKeepTheMaximumAtOrAboveTheMinimumAndReportWhatMoved
     QSignalSpy maximums(&model, &QRangeModel::maximumChanged);
     QSignalSpy values(&model, &QRangeModel::valueChanged);
     model.setMaximum(2);
-    EXPECT_EQ(model.minimum(), 2.0);
-    EXPECT_EQ(model.maximum(), 2.0);
-    EXPECT_EQ(minimums.count(), 1);
+    EXPECT_EQ(model.minimum(), 5.0) << "the minimum wins, whichever of the two is written last";
+    EXPECT_EQ(model.maximum(), 5.0);
+    EXPECT_EQ(minimums.count(), 0);
     EXPECT_EQ(maximums.count(), 1);
+    model.setMinimum(1);
+    EXPECT_EQ(model.maximum(), 2.0) << "the maximum asked for comes back once the minimum allows it";
     model.setRange(8, 3);
     EXPECT_EQ(model.maximum(), 8.0) << "a maximum below the minimum is raised";
     model.setMinimum(8);
     EXPECT_EQ(minimums.count(), 2) << "an unchanged range emits nothing";
+    EXPECT_EQ(maximums.count(), 3);
     EXPECT_EQ(values.count(), 2);
     EXPECT_EQ(values.last().first().toDouble(), 8.0);
 }

@@ -156,6 +156,14 @@ TEST_F(SoundEffectTest, volumeAndMuteAreTheEnginesForEveryEffect)
     EXPECT_FLOAT_EQ(Facade::sharedEngine()->getEffectsVolume(), 0.4f);
     a->setMuted(false);
     EXPECT_EQ(mutedChanged.count(), 3);
+    // Declared in either order, a muted effect stays silent and keeps its volume for later.
+    for (const char* declaration : {"muted: true; volume: 0.3", "volume: 0.3; muted: true"}) {
+        auto* muted =
+            effectOf(scene.add(QByteArray("SoundEffect { source: \"tone.wav\"; ") + declaration + " }"));
+        EXPECT_FLOAT_EQ(Facade::sharedEngine()->getEffectsVolume(), 0.0f) << declaration;
+        muted->setMuted(false);
+        EXPECT_FLOAT_EQ(Facade::sharedEngine()->getEffectsVolume(), 0.3f) << declaration;
+    }
 }
 
 TEST_F(SoundEffectTest, soundPlaysOnlyWhileSoundIsEnabledAndRemembersAnEndlessRequest)

@@ -63,7 +63,11 @@ Item {
         Loader {
             width: parent.width
             sourceComponent: block.headerDelegate
-            onLoaded: item.friendsOnly = Qt.binding(function() { return block.friendsOnly })
+            // A header of the game's own may have no friendsOnly to follow.
+            onLoaded: {
+                if (item && "friendsOnly" in item)
+                    item.friendsOnly = Qt.binding(function() { return block.friendsOnly })
+            }
         }
 
         Repeater {

@@ -7,6 +7,10 @@ Item {
     id: view
 
     property var gameNetworkItem: typeof gameNetwork !== "undefined" ? gameNetwork : null
+    // What the pages show: the game network, or none while gameNetworkItem is anything else a game may
+    // write (each page would warn of every value it reads from it).
+    readonly property var __gameNetwork: gameNetworkItem && typeof gameNetworkItem === "object"
+                                         && typeof gameNetworkItem.showAchievements === "function" ? gameNetworkItem : null
     readonly property real viewHeight: height - header.height
     readonly property real viewWidth: width
     property real viewMargin: 3
@@ -95,28 +99,28 @@ Item {
             objectName: "leaderboardView"
             anchors.fill: parent
             visible: view.state === "leaderboard"
-            gameNetworkItem: view.gameNetworkItem
+            gameNetworkItem: view.__gameNetwork
         }
         AchievementView {
             id: achievementView
             objectName: "achievementView"
             anchors.fill: parent
             visible: view.state === "achievement"
-            gameNetworkItem: view.gameNetworkItem
+            gameNetworkItem: view.__gameNetwork
         }
         ChallengeView {
             id: challengeView
             objectName: "challengeView"
             anchors.fill: parent
             visible: view.state === "challenge"
-            gameNetworkItem: view.gameNetworkItem
+            gameNetworkItem: view.__gameNetwork
         }
         ProfileView {
             id: profileView
             objectName: "profileView"
             anchors.fill: parent
             visible: view.state === "profile"
-            gameNetworkItem: view.gameNetworkItem
+            gameNetworkItem: view.__gameNetwork
         }
     }
 
