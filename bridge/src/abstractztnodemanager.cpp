@@ -75,7 +75,7 @@ void AbstractZTNodeManager::updateVisibilityFromOpacity(const QQuickItem* item, 
 {
     if (opacity <= 0.01 && node->getIsVisible())
         node->setIsVisible(false);
-    else if (opacity > 0.01 && item->isVisible() && !node->getIsVisible())
+    else if (opacity > 0.01 && isShown(item) && !node->getIsVisible())
         node->setIsVisible(true);
 }
 
@@ -89,7 +89,15 @@ void AbstractZTNodeManager::applyItemPropertiesToNode(QObject* item, ZTNode* nod
     node->setRotation(float(rotation));
     node->setScaleX(float(scale.x()));
     node->setScaleY(float(scale.y()));
-    node->setIsVisible(!quickItem || quickItem->isVisible());
+    node->setIsVisible(!quickItem || isShown(quickItem));
+}
+
+bool AbstractZTNodeManager::isShown(const QQuickItem* item)
+{
+    if (!item->isVisible())
+        return false;
+    auto* d = QQuickItemPrivate::get(item);
+    return !(d->extra.isAllocated() && d->extra->hideRefCount > 0);
 }
 
 void AbstractZTNodeManager::applyTransformOriginToNode(QObject*, ZTNode* node)
@@ -203,7 +211,7 @@ void AbstractZTNodeManager::itemSizeChanged(QQuickItem* item)
 void AbstractZTNodeManager::itemVisibleChanged(QQuickItem* item)
 {
     if (ZTNode* node = getNodeFromObject(item))
-        node->setIsVisible(item->isVisible());
+        node->setIsVisible(isShown(item));
 }
 
 void AbstractZTNodeManager::itemOpacityChanged(QQuickItem*) {}

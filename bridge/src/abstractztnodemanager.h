@@ -50,6 +50,9 @@ public:
     static double calculateRotation(QObject* item);
     // The item's opacity times the opacity of every ancestor item.
     static double effectiveOpacity(const QQuickItem* item);
+    // Visible, and not culled by Qt Quick (a view's rows beyond its area and cache, a ShaderEffectSource's
+    // hidden source): what Qt Quick would draw.
+    static bool isShown(const QQuickItem* item);
     // Hides the node while the item's effective opacity is 0.01 or less, and shows it again above that
     // when the item is visible.
     static void updateVisibilityFromOpacity(const QQuickItem* item, zanth2d::ZTNode* node, double opacity);

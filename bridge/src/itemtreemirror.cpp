@@ -120,6 +120,16 @@ void ItemTreeMirror::mirrorAppeared(QQuickItem* item)
 {
     if (!m_initialized || m_itemNodes.value(item))
         return;
+    // Below an item whose manager draws its children itself (a sprite sequence's sprites), nothing is
+    // mirrored of its own.
+    for (QObject* above = item; !isTopLevel(above);) {
+        above = parentForNode(above);
+        if (!above)
+            break;
+        AbstractZTNodeManager* manager = m_managers.managerFor(above);
+        if (manager && !manager->shouldProcessChildren())
+            return;
+    }
     QObject* top = item;
     while (!isTopLevel(top) && !nodeOf(parentForNode(top)))
         top = parentForNode(top);

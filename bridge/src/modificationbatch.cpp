@@ -245,7 +245,8 @@ void ModificationBatch::readItem(QQuickItem* item, unsigned dirty)
     }
     if ((dirty & D::ZValue) && (watched & Z) && !tell(*entry, Z, &AbstractZTNodeManager::itemZChanged))
         return;
-    if ((dirty & D::Visible) && (watched & Visibility) &&
+    // Culled or shown again by Qt Quick (a view's rows) comes as a new reference count of hiding.
+    if ((dirty & (D::Visible | D::HideReference)) && (watched & Visibility) &&
         !tell(*entry, Visibility, &AbstractZTNodeManager::itemVisibleChanged))
         return;
     if ((dirty & D::Content) && (watched & Content) &&

@@ -39,7 +39,7 @@ void ZTNodeManager::itemVisibleChanged(QQuickItem* item)
     ZTNode* node = getNodeFromObject(item);
     if (!node)
         return;
-    if (item->isVisible())
+    if (isShown(item))
         sceneGraphWrapper().updateItemPositionAndRotationImmediately(item);
-    node->setIsVisible(item->isVisible());
+    node->setIsVisible(isShown(item));
 }

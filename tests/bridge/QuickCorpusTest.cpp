@@ -17,6 +17,7 @@
 #include <QQuickItem>
 #include <QRadialGradient>
 
+#include <algorithm>
 #include <random>
 
 using namespace quickcomparison;
@@ -32,10 +33,9 @@ InProcessEngine* engine = nullptr;
 const Tolerance kPictureTolerance{24, 0.01};
 
 // The corpus's scenes, compiled into the test, and one made here by a seeded generator ("generated").
-// "highscores-filled-later" fills its list after load, which the bridge does not mirror yet: it joins this
-// list when it does.
-const char* const kScenes[] = {"title",     "hud",  "overlays", "highscores", "scrolling",
-                               "imagefill", "text", "chart",    "generated"};
+const char* const kScenes[] = {"title",     "hud",       "overlays", "highscores", "highscores-filled-later",
+                               "scrolling", "imagefill", "text",     "chart",      "rows-beyond-a-list",
+                               "generated"};
 
 QString sceneFolder()
 {
@@ -258,7 +258,10 @@ TEST_P(QuickCorpus, theEngineDrawsTheSceneAsQtQuickDoes)
 
 INSTANTIATE_TEST_SUITE_P(Scenes, QuickCorpus, ::testing::ValuesIn(kScenes),
                          [](const ::testing::TestParamInfo<const char*>& info) {
-                             return std::string(info.param);
+                             // Test names take no hyphens.
+                             std::string name = info.param;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
                          });
 
 int main(int argc, char** argv)

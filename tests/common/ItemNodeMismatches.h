@@ -74,7 +74,8 @@ inline QStringList itemNodeMismatches(SceneGraphWrapper& wrapper, QQuickItem* ro
         // What draws (rectangles, images, texts) is hidden by a fade to nothing too.
         const bool fades = isRectangle || item->inherits("QQuickImage") || item->inherits("SimpleImage") ||
                            item->inherits("QQuickText");
-        differ("visible", item->isVisible() && (!fades || opacity > 0.01), node->getIsVisible());
+        differ("visible", AbstractZTNodeManager::isShown(item) && (!fades || opacity > 0.01),
+               node->getIsVisible());
         // A flickable's node hangs from its clipping node, which hangs from the parent's.
         zanth2d::ZTNode* hanging = node->getParent();
         if (dynamic_cast<zanth2d::ZTClipNode*>(hanging))
