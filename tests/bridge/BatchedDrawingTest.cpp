@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "DrawingTestImages.h"
 #include "InProcessEngine.h"
 #include "SamePicture.h"
 
@@ -28,29 +29,10 @@ namespace {
 
 InProcessEngine* engine = nullptr;
 
-// Two small textures of our own: a disc with soft, see-through edges, and a square of four colours.
+// The disc and the quarters, and a white dot for particles.
 void writeImages()
 {
-    QDir().mkpath(engine->folder() + "/qml/images");
-    QImage disc(16, 16, QImage::Format_ARGB32);
-    disc.fill(Qt::transparent);
-    {
-        QPainter painter(&disc);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setBrush(QColor(255, 220, 60, 200));
-        painter.setPen(Qt::NoPen);
-        painter.drawEllipse(QRectF(1, 1, 14, 14));
-    }
-    disc.save(engine->folder() + "/qml/images/disc.png");
-    QImage quarters(16, 16, QImage::Format_ARGB32);
-    {
-        QPainter painter(&quarters);
-        painter.fillRect(0, 0, 8, 8, QColor(230, 30, 30));
-        painter.fillRect(8, 0, 8, 8, QColor(30, 200, 30));
-        painter.fillRect(0, 8, 8, 8, QColor(30, 30, 230));
-        painter.fillRect(8, 8, 8, 8, QColor(240, 240, 240));
-    }
-    quarters.save(engine->folder() + "/qml/images/quarters.png");
+    writeDiscAndQuarters(engine->folder() + "/qml/images");
     QImage dot(8, 8, QImage::Format_RGBA8888);
     dot.fill(Qt::white);
     dot.save(engine->folder() + "/qml/images/dot.png");

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "BenchmarkScenes.h"
+#include "DrawingTestImages.h"
 #include "InProcessEngine.h"
 #include "ItemNodeMismatches.h"
 #include "SamePicture.h"
@@ -189,30 +190,9 @@ private:
     QList<QQuickItem*> m_made;
 };
 
-// Two small images of our own: a disc with soft, see-through edges, and a square of four colours.
 void writeImages()
 {
-    const QString folder = engine->folder() + "/qml";
-    QDir().mkpath(folder);
-    QImage disc(16, 16, QImage::Format_ARGB32);
-    disc.fill(Qt::transparent);
-    {
-        QPainter painter(&disc);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setBrush(QColor(255, 220, 60, 200));
-        painter.setPen(Qt::NoPen);
-        painter.drawEllipse(QRectF(1, 1, 14, 14));
-    }
-    disc.save(folder + "/disc.png");
-    QImage quarters(16, 16, QImage::Format_ARGB32);
-    {
-        QPainter painter(&quarters);
-        painter.fillRect(0, 0, 8, 8, QColor(230, 30, 30));
-        painter.fillRect(8, 0, 8, 8, QColor(30, 200, 30));
-        painter.fillRect(0, 8, 8, 8, QColor(30, 30, 230));
-        painter.fillRect(8, 8, 8, 8, QColor(240, 240, 240));
-    }
-    quarters.save(folder + "/quarters.png");
+    writeDiscAndQuarters(engine->folder() + "/qml");
 }
 
 const char* const kMixedScene = R"(import QtQuick 2.15
