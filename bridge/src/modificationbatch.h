@@ -2,9 +2,11 @@
 
 #include "modificationdata.h"
 
-#include <private/qquickitemchangelistener_p.h>
-
 #include <QHash>
+#include <QtCore/qnamespace.h>
+
+// Needs Qt's namespace declared before it.
+#include <private/qquickitemchangelistener_p.h>
 
 #include <memory>
 #include <vector>
