@@ -196,13 +196,14 @@ TEST_F(WidgetGallery, draggingTheSliderKnobMovesValueTextAndBalloonAndResetsRest
     run.click(150, 73);
     EXPECT_TRUE(run.waitFor([&] { return lastNumber(run.output(), "slider value") == 55; }, 5))
         << run.output();
-    // Past the double-click interval, so that the single click is not the double click's first half.
-    EngineProcess::waitFor([] { return false; }, 0.8);
+    // A click on the background first, so that the single click is not the double click's first half.
+    run.click(600, 20);
     run.doubleClick(150, 73);
     EXPECT_TRUE(run.waitFor([&] { return lastNumber(run.output(), "slider value") == 25; }, 5))
         << run.output();
-    const QImage reset = run.screenshot();
-    EXPECT_EQ(changedPixels(before, reset, QRect(280, 62, 80, 22)), 0) << "the value text reads 25 again";
+    EXPECT_TRUE(run.waitFor(
+        [&] { return changedPixels(before, run.screenshot(), QRect(280, 62, 80, 22)) == 0; }, 5))
+        << "the value text reads 25 again";
 }
 
 TEST_F(WidgetGallery, theSwitchTogglesOnClickAndOnATinyDragAndSnapsToTheNearerEndOnALongOne)
