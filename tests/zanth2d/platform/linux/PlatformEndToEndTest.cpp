@@ -212,7 +212,6 @@ TEST(PlatformDrawing, screenshotOfTheRootWindowShowsTheSameColours)
 {
     PlatformRun program("Zanth screenshot");
     ASSERT_TRUE(program.ready()) << program.output();
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const std::string info = commandOutput("xwininfo -id " + program.windowId());
     int left = 0;
     int top = 0;
@@ -222,9 +221,13 @@ TEST(PlatformDrawing, screenshotOfTheRootWindowShowsTheSameColours)
     const int fd = mkstemp(shot);
     close(fd);
     const std::string file = std::string(shot) + ".png";
-    ASSERT_EQ(0, runCommand("import -window root " + file));
     // GL rows count from the bottom of the 640-pixel-high view.
     auto at = [&](int x, int y) { return pngPixel(file, left + x, top + 639 - y); };
+    // The window may be mapped a little before its first frame reaches the screen.
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    do {
+        ASSERT_EQ(0, runCommand("import -window root " + file));
+    } while (!near(at(850, 550), 255, 255, 0) && Clock::now() < deadline);
     EXPECT_TRUE(near(at(50, 50), 255, 0, 0));
     EXPECT_TRUE(near(at(150, 150), 127, 0, 128));
     EXPECT_TRUE(near(at(850, 550), 255, 255, 0));
