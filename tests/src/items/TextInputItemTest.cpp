@@ -41,6 +41,7 @@ GameWindow {
             onTextChanged: console.log("text now " + text)
             onAccepted: console.log("accepted " + text)
         }
+        MouseArea { x: 380; y: 240; width: 100; height: 80; onClicked: console.log("clicked aside") }
         Accelerometer {
             id: accelerometer
             active: false
@@ -76,7 +77,10 @@ TEST(TextInputItemTyping, typedKeysShowAsNewTextAndReturnFinishesTheEdit)
         << "the new letters are drawn right of the old ones";
     // Closed: further keys change nothing.
     run.key("e");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Input reaches the game in order: once the click after the key is seen, so is the key (the scene is
+    // drawn at twice its size).
+    run.click(860, 560);
+    EXPECT_TRUE(run.waitForLine("clicked aside")) << run.output();
     EXPECT_EQ(run.countInOutput("text now abcde"), 0);
 
     // The device types load with their defaults; the video plays nothing here.
