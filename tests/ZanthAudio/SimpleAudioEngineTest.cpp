@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "AudioCapture.h"
+#include "Deadline.h"
 #include "SimpleAudioEngine.h"
 #include "SoundFiles.h"
 #include "engine/SimpleAudioEngine.h"
@@ -207,14 +208,11 @@ TEST_F(SimpleAudioEngineTest, aStormOfMusicAndEffectCallsEndsInTheLastCallsState
     }
     audio()->playBackgroundMusic(first.c_str(), true);
     audio()->pauseBackgroundMusic();
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_FALSE(audio()->isBackgroundMusicPlaying());
+    EXPECT_TRUE(waitUntil([this] { return !audio()->isBackgroundMusicPlaying(); }));
     audio()->resumeBackgroundMusic();
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    EXPECT_TRUE(audio()->isBackgroundMusicPlaying());
+    EXPECT_TRUE(waitUntil([this] { return audio()->isBackgroundMusicPlaying(); }));
     audio()->stopBackgroundMusic();
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_FALSE(audio()->isBackgroundMusicPlaying());
+    EXPECT_TRUE(waitUntil([this] { return !audio()->isBackgroundMusicPlaying(); }));
 }
 
 } // namespace

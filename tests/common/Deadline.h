@@ -20,3 +20,20 @@ inline double deadlineScale()
     }();
     return scale;
 }
+
+#include <chrono>
+#include <thread>
+
+// Polls the condition until it holds or the (scaled) deadline passes; returns whether it held.
+template <typename Condition> bool waitUntil(Condition condition, double seconds = 5.0)
+{
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::duration<double>(seconds * deadlineScale());
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}

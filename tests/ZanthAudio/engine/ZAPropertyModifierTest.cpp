@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <thread>
 
 #include "AudioCapture.h"
+#include "Deadline.h"
 #include "SoundFiles.h"
 #include "engine/ZAFloatInterpolator.h"
 #include "engine/ZALongAudioSource.h"
@@ -135,7 +135,7 @@ TEST_F(ZAPropertyModifierTest, aMusicFaderPausesItsChannelAtTheEnd)
     auto channel = std::make_shared<ZALongAudioSource>(m_engine->device(), true);
     channel->load(m_files.tone("music.wav", 3.0));
     channel->play();
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(waitUntil([&] { return channel->audioSourcePlayer()->currentTime() > 0.1; }));
     ZALongAudioSourceFader fader(channel, ZAFloatInterpolator::kLinear, 1.0f, 0.0f);
     fader.modify(0.5f);
     EXPECT_FLOAT_EQ(channel->volume(), 0.5f);
