@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "../sprite_nodes/SpriteScene.h"
+#include "PointIs.h"
 #include "cocoa/ZTArray.h"
 #include "layers_scenes_transitions_nodes/ZTLayerColor.h"
 #include "tileMap_parallax_nodes/ZTParallaxNode.h"
@@ -15,8 +16,7 @@ namespace {
 
 void expectPosition(ZTNode* node, float x, float y)
 {
-    EXPECT_FLOAT_EQ(node->getPosition().x, x);
-    EXPECT_FLOAT_EQ(node->getPosition().y, y);
+    EXPECT_TRUE(pointIs(node->getPosition(), x, y));
 }
 
 class ParallaxNodeTest : public ::testing::Test
@@ -78,8 +78,7 @@ TEST_F(ParallaxNodeTest, absolutePositionAddsTheAncestorsPositionsOnly)
     ZTParallaxNode* parallax = ZTParallaxNode::node();
     parallax->setPosition(ZTPoint(100, 200));
     parent->addChild(parallax);
-    EXPECT_FLOAT_EQ(parallax->absolutePosition().x, 111);
-    EXPECT_FLOAT_EQ(parallax->absolutePosition().y, 222);
+    EXPECT_TRUE(pointIs(parallax->absolutePosition(), 111, 222));
 }
 
 TEST_F(ParallaxNodeTest, childrenAreRepositionedOnlyAfterTheNodeMoved)
