@@ -29,24 +29,20 @@ protected:
 
 // Positions
 
-TEST_F(ParallaxNodeTest, childWithRatioOneKeepsItsOffsetAndMovesWithTheNode)
+// A child with ratio one keeps its offset and moves with the node; one with ratio zero stays in place in the
+// scene.
+TEST_F(ParallaxNodeTest, childPositionFollowsItsRatioAndOffset)
 {
-    ZTParallaxNode* parallax = ZTParallaxNode::node();
-    ZTNode* child = ZTNode::node();
-    parallax->addChild(child, 0, ZTPoint(1, 1), ZTPoint(7, 9));
-    parallax->setPosition(ZTPoint(30, 40));
-    parallax->visit();
-    expectPosition(child, 7, 9);
-}
-
-TEST_F(ParallaxNodeTest, childWithRatioZeroStaysInPlaceInTheScene)
-{
-    ZTParallaxNode* parallax = ZTParallaxNode::node();
-    ZTNode* child = ZTNode::node();
-    parallax->addChild(child, 0, ZTPoint(0, 0), ZTPoint(0, 0));
-    parallax->setPosition(ZTPoint(50, 0));
-    parallax->visit();
-    expectPosition(child, -50, 0);
+    const auto childAt = [](ZTPoint ratio, ZTPoint offset, ZTPoint position) {
+        ZTParallaxNode* parallax = ZTParallaxNode::node();
+        ZTNode* child = ZTNode::node();
+        parallax->addChild(child, 0, ratio, offset);
+        parallax->setPosition(position);
+        parallax->visit();
+        return child->getPosition();
+    };
+    EXPECT_TRUE(pointIs(childAt(ZTPoint(1, 1), ZTPoint(7, 9), ZTPoint(30, 40)), 7, 9)) << "ratio one";
+    EXPECT_TRUE(pointIs(childAt(ZTPoint(0, 0), ZTPoint(0, 0), ZTPoint(50, 0)), -50, 0)) << "ratio zero";
 }
 
 TEST_F(ParallaxNodeTest, verticalMovementCountsFromWhereTheLastChildJoined)
