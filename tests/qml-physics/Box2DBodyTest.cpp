@@ -204,8 +204,3 @@ TEST(Box2DBodyTest, settersRefuseWhatBox2DCannotTake)
     EXPECT_EQ(body->body()->GetPosition(), b2Vec2(0, 0));
     scene.step(3);
 }
-
-int main(int argc, char** argv)
-{
-    return runPhysicsTests(argc, argv);
-}

@@ -72,8 +72,3 @@ TEST(Box2DDistanceJointTest, liveSettingsBecomeStiffnessAndWakeTheBodies)
     EXPECT_EQ(boxJoint->GetStiffness(), 0.0f);
     EXPECT_FLOAT_EQ(boxJoint->GetMaxLength(), 1.5f);
 }
-
-int main(int argc, char** argv)
-{
-    return runPhysicsTests(argc, argv);
-}

@@ -181,8 +181,3 @@ World {
     EXPECT_GT(scene.find<Box2DBody>("ghost")->y(), 300.0);
     EXPECT_NEAR(scene.find<Box2DBody>("solid")->y(), 267.52, 0.1);
 }
-
-int main(int argc, char** argv)
-{
-    return runPhysicsTests(argc, argv);
-}

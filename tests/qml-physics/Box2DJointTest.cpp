@@ -112,10 +112,10 @@ TEST(Box2DJointTest, deletedJointLeavesTheWorld)
 TEST(Box2DJointTest, worldGoingFirstTakesJointsDeclaredInQml)
 {
     PhysicsScene scene;
-    scene.load(
-        QByteArray(kTwoBodies)
-            .replace("gravity: Qt.point(0, 0)", "gravity: Qt.point(0, 0)\n DistanceJoint { objectName: "
-                                                "\"joint\"; world: world; bodyA: left; bodyB: right }"));
+    scene.load(QByteArray(kTwoBodies)
+                   .replace("gravity: Qt.point(0, 0)",
+                            "gravity: Qt.point(0, 0)\n DistanceJoint { objectName: "
+                            "\"joint\"; world: world; bodyA: left; bodyB: right }"));
     QPointer<Box2DDistanceJoint> joint = scene.find<Box2DDistanceJoint>("joint");
     ASSERT_NE(joint->joint(), nullptr);
     scene.root.reset();
@@ -135,9 +135,4 @@ TEST(Box2DJointTest, bodiesOfAnotherWorldAreNotJoined)
     joint.setBodyB(scene.find<Box2DBody>("right"));
     EXPECT_EQ(joint.joint(), nullptr);
     EXPECT_EQ(warnings(log).size(), 1);
-}
-
-int main(int argc, char** argv)
-{
-    return runPhysicsTests(argc, argv);
 }

@@ -77,8 +77,3 @@ TEST(Box2DMouseJointTest, liveFrequencyBecomesStiffness)
     joint->setFrequencyHz(10);
     EXPECT_NEAR(mouse->GetStiffness(), 4 * stiffness, 1e-3 * stiffness);
 }
-
-int main(int argc, char** argv)
-{
-    return runPhysicsTests(argc, argv);
-}

@@ -34,8 +34,3 @@ TEST(Box2DPluginTest, enumsAndFlagsReadFromQml)
     EXPECT_EQ(scene.find<Box2DBody>("body")->bodyType(), Box2DBody::Kinematic);
     EXPECT_EQ(scene.find<Box2DFixture>("shape")->collidesWith().toInt(), 0x7FFF);
 }
-
-int main(int argc, char** argv)
-{
-    return runPhysicsTests(argc, argv);
-}

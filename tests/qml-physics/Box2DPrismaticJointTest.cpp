@@ -33,8 +33,3 @@ TEST(Box2DPrismaticJointTest, lowerAboveUpperWaitsUntilConsistent)
     EXPECT_FLOAT_EQ(prismatic->GetUpperLimit(), 3.0f);
     scene.step(10);
 }
-
-int main(int argc, char** argv)
-{
-    return runPhysicsTests(argc, argv);
-}

@@ -42,8 +42,3 @@ TEST(Box2DRevoluteJointTest, lowerAboveUpperWaitsUntilConsistent)
     EXPECT_NEAR(revolute->GetLowerLimit(), 0.5 * b2_pi, 1e-5);
     scene.step(10);
 }
-
-int main(int argc, char** argv)
-{
-    return runPhysicsTests(argc, argv);
-}

@@ -50,8 +50,3 @@ TEST(Box2DRopeJointTest, changingTheMaximumOfALiveRopeWarnsAndTakesEffect)
     scene.step(300);
     EXPECT_NEAR(centreDistance(scene), 64.0, 1.0);
 }
-
-int main(int argc, char** argv)
-{
-    return runPhysicsTests(argc, argv);
-}

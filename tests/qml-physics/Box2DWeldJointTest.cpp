@@ -35,8 +35,3 @@ TEST(Box2DWeldJointTest, referenceAngleOfALiveWeldWarns)
     scene.find<Box2DWeldJoint>("joint")->setReferenceAngle(0.5f);
     EXPECT_EQ(warnings(log).size(), 1);
 }
-
-int main(int argc, char** argv)
-{
-    return runPhysicsTests(argc, argv);
-}

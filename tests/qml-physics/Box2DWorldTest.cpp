@@ -424,8 +424,3 @@ TEST(Box2DWorldTest, cleanupInPreSolveIsRefused)
     EXPECT_NE(box->body(), nullptr);
     EXPECT_EQ(scene.world()->world()->GetBodyCount(), 2);
 }
-
-int main(int argc, char** argv)
-{
-    return runPhysicsTests(argc, argv);
-}

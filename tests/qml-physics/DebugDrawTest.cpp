@@ -49,8 +49,3 @@ TEST(DebugDrawTest, viewWithoutWorldPaintsNothing)
     EXPECT_EQ(image.pixelColor(132, 132), QColor(Qt::white));
     EXPECT_EQ(image.pixelColor(500, 400), QColor(Qt::white));
 }
-
-int main(int argc, char** argv)
-{
-    return runPhysicsTests(argc, argv);
-}

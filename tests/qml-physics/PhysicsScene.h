@@ -1,5 +1,6 @@
 #pragma once
 
+#include "GuiApplication.h"
 #include "MessageLog.h"
 #include "box2dworld.h"
 #include "qmltyperegistry.h"
@@ -8,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -84,12 +84,4 @@ inline QStringList warnings(const MessageLog& log)
             result.append(line);
     }
     return result;
-}
-
-// The body of each physics test program's main(): Qt Quick items need a GUI application.
-inline int runPhysicsTests(int argc, char** argv)
-{
-    QGuiApplication application(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
 }

@@ -37,17 +37,32 @@ struct Captured
     std::vector<Vertex> points;
     std::vector<std::pair<Vertex, Vertex>> lines;
     std::vector<std::vector<Vertex>> polygons;
+
+    // The vertices of the lines as one strip; a line that does not start where the last one ended breaks it.
+    std::vector<Vertex> path() const
+    {
+        std::vector<Vertex> strip;
+        for (const auto& line : lines) {
+            if (!strip.empty() && !(strip.back() == line.first)) {
+                ADD_FAILURE() << "the line from " << line.first << " does not go on from " << strip.back();
+            }
+            if (strip.empty()) {
+                strip.push_back(line.first);
+            }
+            strip.push_back(line.second);
+        }
+        return strip;
+    }
 };
+
+using Path = std::vector<Vertex>;
 
 class DrawingPrimitives : public ::testing::Test
 {
 protected:
     static constexpr int kSize = 256;
 
-    static void SetUpTestSuite()
-    {
-        s_context = new GLTestContext(kSize, kSize);
-    }
+    static void SetUpTestSuite() { s_context = new GLTestContext(kSize, kSize); }
     static void TearDownTestSuite()
     {
         delete s_context;
@@ -91,8 +106,7 @@ protected:
         glViewport(0, 0, kSize, kSize);
     }
 
-    template <typename Draw>
-    Captured capture(Draw draw)
+    template <typename Draw> Captured capture(Draw draw)
     {
         std::vector<GLfloat> buffer(8192);
         glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_2D, buffer.data());
@@ -138,94 +152,67 @@ GLTestContext* DrawingPrimitives::s_context = nullptr;
 TEST_F(DrawingPrimitives, lineAndPointsAreScaledByTheContentScaleFactor)
 {
     setContentScale(2.0f);
-    const Captured line = capture([] { ztDrawLine(ZTPoint(10, 20), ZTPoint(30, 40)); });
-    ASSERT_EQ(1u, line.lines.size());
-    EXPECT_EQ((Vertex{20, 40}), line.lines[0].first);
-    EXPECT_EQ((Vertex{60, 80}), line.lines[0].second);
+    EXPECT_EQ((Path{{20, 40}, {60, 80}}),
+              capture([] { ztDrawLine(ZTPoint(10, 20), ZTPoint(30, 40)); }).path());
 
     const ZTPoint points[2] = {ZTPoint(1, 2), ZTPoint(3, 4)};
     const Captured dots = capture([&] {
         ztDrawPoints(points, 2);
         ztDrawPoint(ZTPoint(5, 6));
     });
-    ASSERT_EQ(3u, dots.points.size());
-    EXPECT_EQ((Vertex{2, 4}), dots.points[0]);
-    EXPECT_EQ((Vertex{6, 8}), dots.points[1]);
-    EXPECT_EQ((Vertex{10, 12}), dots.points[2]);
+    EXPECT_EQ((Path{{2, 4}, {6, 8}, {10, 12}}), dots.points);
 }
 
 TEST_F(DrawingPrimitives, solidRectIsNotScaled)
 {
     setContentScale(2.0f);
-    const Captured rect = capture([] { ztDrawSolidRect(ZTPoint(10, 10), ZTPoint(20, 30)); });
-    ASSERT_EQ(2u, rect.polygons.size());
-    EXPECT_EQ((std::vector<Vertex>{{10, 10}, {20, 10}, {20, 30}}), rect.polygons[0]);
-    EXPECT_EQ((std::vector<Vertex>{{10, 10}, {20, 30}, {10, 30}}), rect.polygons[1]);
+    EXPECT_EQ((std::vector<Path>{{{10, 10}, {20, 10}, {20, 30}}, {{10, 10}, {20, 30}, {10, 30}}}),
+              capture([] { ztDrawSolidRect(ZTPoint(10, 10), ZTPoint(20, 30)); }).polygons);
 }
 
 TEST_F(DrawingPrimitives, filledPolygonDrawsWholeTrianglesOnly)
 {
     const ZTPoint quad[4] = {ZTPoint(0, 0), ZTPoint(50, 0), ZTPoint(50, 50), ZTPoint(0, 50)};
     const Captured fill = capture([&] { ztDrawPoly(quad, 4, true, true); });
-    ASSERT_EQ(1u, fill.polygons.size());
-    EXPECT_EQ((std::vector<Vertex>{{0, 0}, {50, 0}, {50, 50}}), fill.polygons[0]);
+    EXPECT_EQ((std::vector<Path>{{{0, 0}, {50, 0}, {50, 50}}}), fill.polygons);
     EXPECT_TRUE(fill.lines.empty());
 }
 
 TEST_F(DrawingPrimitives, outlineIsClosedOnlyWhenAsked)
 {
     const ZTPoint quad[4] = {ZTPoint(0, 0), ZTPoint(50, 0), ZTPoint(50, 50), ZTPoint(0, 50)};
-    const Captured closed = capture([&] { ztDrawPoly(quad, 4, true); });
-    ASSERT_EQ(4u, closed.lines.size());
-    EXPECT_EQ((Vertex{0, 50}), closed.lines[3].first);
-    EXPECT_EQ((Vertex{0, 0}), closed.lines[3].second);
+    EXPECT_EQ((Path{{0, 0}, {50, 0}, {50, 50}, {0, 50}, {0, 0}}),
+              capture([&] { ztDrawPoly(quad, 4, true); }).path());
 
     setContentScale(2.0f);
-    const Captured open = capture([&] { ztDrawPoly(quad, 4, false); });
-    ASSERT_EQ(3u, open.lines.size());
-    EXPECT_EQ((Vertex{100, 100}), open.lines[2].first);
-    EXPECT_EQ((Vertex{0, 100}), open.lines[2].second);
+    EXPECT_EQ((Path{{0, 0}, {100, 0}, {100, 100}, {0, 100}}),
+              capture([&] { ztDrawPoly(quad, 4, false); }).path());
 }
 
 TEST_F(DrawingPrimitives, circleRepeatsItsFirstVertexAndOptionallyReachesTheCentre)
 {
-    const Captured spoke = capture([] { ztDrawCircle(ZTPoint(100, 100), 40, 0, 4, true); });
-    ASSERT_EQ(5u, spoke.lines.size());
-    EXPECT_EQ((Vertex{140, 100}), spoke.lines[0].first);
-    EXPECT_EQ((Vertex{100, 140}), spoke.lines[0].second);
-    EXPECT_EQ((Vertex{60, 100}), spoke.lines[1].second);
-    EXPECT_EQ((Vertex{100, 60}), spoke.lines[2].second);
-    EXPECT_EQ((Vertex{140, 100}), spoke.lines[3].second);
-    EXPECT_EQ((Vertex{100, 100}), spoke.lines[4].second);
-
-    const Captured ring = capture([] { ztDrawCircle(ZTPoint(100, 100), 40, 0, 4, false); });
-    EXPECT_EQ(4u, ring.lines.size());
+    const Path ring{{140, 100}, {100, 140}, {60, 100}, {100, 60}, {140, 100}};
+    EXPECT_EQ(ring, capture([] { ztDrawCircle(ZTPoint(100, 100), 40, 0, 4, false); }).path());
+    Path spoke = ring;
+    spoke.push_back({100, 100});
+    EXPECT_EQ(spoke, capture([] { ztDrawCircle(ZTPoint(100, 100), 40, 0, 4, true); }).path());
 }
 
 TEST_F(DrawingPrimitives, circleStartsAtTheGivenAngleAndScales)
 {
     setContentScale(2.0f);
-    const Captured ring = capture([] { ztDrawCircle(ZTPoint(50, 50), 20, 1.5707964f, 2, false); });
-    ASSERT_EQ(2u, ring.lines.size());
-    EXPECT_EQ((Vertex{100, 140}), ring.lines[0].first);
-    EXPECT_EQ((Vertex{100, 60}), ring.lines[0].second);
-    EXPECT_EQ((Vertex{100, 140}), ring.lines[1].second);
+    EXPECT_EQ((Path{{100, 140}, {100, 60}, {100, 140}}),
+              capture([] { ztDrawCircle(ZTPoint(50, 50), 20, 1.5707964f, 2, false); }).path());
 }
 
 TEST_F(DrawingPrimitives, bezierCurvesEndExactlyAtTheDestination)
 {
-    const Captured quad = capture([] { ztDrawQuadBezier(ZTPoint(0, 0), ZTPoint(50, 100), ZTPoint(100, 0), 2); });
-    ASSERT_EQ(2u, quad.lines.size());
-    EXPECT_EQ((Vertex{0, 0}), quad.lines[0].first);
-    EXPECT_EQ((Vertex{50, 50}), quad.lines[0].second);
-    EXPECT_EQ((Vertex{100, 0}), quad.lines[1].second);
-
-    const Captured cubic = capture(
-        [] { ztDrawCubicBezier(ZTPoint(0, 0), ZTPoint(0, 80), ZTPoint(80, 80), ZTPoint(80, 0), 2); });
-    ASSERT_EQ(2u, cubic.lines.size());
-    EXPECT_EQ((Vertex{0, 0}), cubic.lines[0].first);
-    EXPECT_EQ((Vertex{40, 60}), cubic.lines[0].second);
-    EXPECT_EQ((Vertex{80, 0}), cubic.lines[1].second);
+    EXPECT_EQ((Path{{0, 0}, {50, 50}, {100, 0}}),
+              capture([] { ztDrawQuadBezier(ZTPoint(0, 0), ZTPoint(50, 100), ZTPoint(100, 0), 2); }).path());
+    EXPECT_EQ((Path{{0, 0}, {40, 60}, {80, 0}}), capture([] {
+                                                     ztDrawCubicBezier(ZTPoint(0, 0), ZTPoint(0, 80),
+                                                                       ZTPoint(80, 80), ZTPoint(80, 0), 2);
+                                                 }).path());
 }
 
 TEST_F(DrawingPrimitives, everyPrimitiveLeavesTexturingAndArraysEnabled)

@@ -1,10 +1,10 @@
 // The drawing helpers every image of the generator goes through.
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
 #include <QPainter>
 
 #include "Canvas.h"
+#include "GuiApplication.h"
 
 using namespace assetgen;
 
@@ -75,11 +75,4 @@ TEST(Canvas, noiseIsRepeatableBoundedAndSmooth)
         EXPECT_LT(std::abs(valueNoise(x, y, 7u) - valueNoise(x + 0.001, y, 7u)), 0.01);
     }
     EXPECT_NE(valueNoise(0.5, 0.5, 1u), valueNoise(0.5, 0.5, 2u));
-}
-
-int main(int argc, char** argv)
-{
-    QGuiApplication app(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
 }

@@ -1,11 +1,11 @@
 // Packing, drawing and describing frames of a sprite sheet.
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPainter>
 
+#include "GuiApplication.h"
 #include "SpriteSheet.h"
 
 using assetgen::SpriteSheet;
@@ -97,11 +97,4 @@ TEST(SpriteSheet, describesFramesAndImageInThePixelsOfItsScale)
     EXPECT_EQ(meta["format"].toString(), QStringLiteral("RGBA8888"));
     EXPECT_EQ(meta["size"].toObject()["w"].toInt(), 256);
     EXPECT_EQ(meta["size"].toObject()["h"].toInt(), 128);
-}
-
-int main(int argc, char** argv)
-{
-    QGuiApplication app(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
 }

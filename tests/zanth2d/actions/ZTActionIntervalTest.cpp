@@ -1,5 +1,13 @@
+#include <algorithm>
+#include <array>
 #include <cfloat>
 #include <cmath>
+#include <initializer_list>
+#include <numeric>
+#include <string>
+#include <utility>
+
+#include <gmock/gmock.h>
 
 #include "ActionTestSupport.h"
 #include "ZTProtocols.h"
@@ -33,6 +41,43 @@ public:
     ztColor3B m_color{255, 255, 255};
     GLubyte m_opacity = 255;
 };
+
+// What the node-moving actions change: x, y, rotation, skew x and y, scale x and y; a new node's by default.
+struct Pose
+{
+    std::array<float, 7> v{0, 0, 0, 0, 0, 1, 1};
+
+    Pose set(size_t first, std::initializer_list<float> values) const
+    {
+        Pose p = *this;
+        std::copy(values.begin(), values.end(), p.v.begin() + first);
+        return p;
+    }
+    Pose at(float x, float y) const { return set(0, {x, y}); }
+    Pose turned(float degrees) const { return set(2, {degrees}); }
+    Pose skewed(float x, float y) const { return set(3, {x, y}); }
+    Pose scaled(float x, float y) const { return set(5, {x, y}); }
+};
+
+void setPose(ZTNode* node, const Pose& pose)
+{
+    node->setPosition(ZTPoint(pose.v[0], pose.v[1]));
+    node->setRotation(pose.v[2]);
+    node->setSkewX(pose.v[3]);
+    node->setSkewY(pose.v[4]);
+    node->setScaleX(pose.v[5]);
+    node->setScaleY(pose.v[6]);
+}
+
+void expectPose(ZTNode* node, const Pose& pose, const std::string& where)
+{
+    const std::array<float, 7> is{node->getPosition().x, node->getPosition().y, node->getRotation(),
+                                  node->getSkewX(),      node->getSkewY(),      node->getScaleX(),
+                                  node->getScaleY()};
+    EXPECT_THAT(is, ::testing::Pointwise(::testing::FloatEq(), pose.v)) << where;
+}
+
+const Pose kNew{};
 } // namespace
 
 // Interval time
@@ -144,24 +189,6 @@ TEST_F(IntervalActionTest, sequenceListsNestFromTheLeft)
     EXPECT_EQ(ZTSequence::actionsWithArray(array)->getDuration(), 4);
 }
 
-TEST_F(IntervalActionTest, sequenceReverseAndCopyAreDeep)
-{
-    ZTNode* node = runningNode();
-    ZTSequence* seq = ZTSequence::actionOneTwo(ZTMoveBy::actionWithDuration(1, ZTPoint(10, 0)),
-                                               ZTMoveBy::actionWithDuration(1, ZTPoint(0, 20)));
-    auto* copy = static_cast<ZTSequence*>(seq->copy());
-    play(node, seq, {0, 1, 1});
-    EXPECT_EQ(node->getPosition().x, 10);
-    EXPECT_EQ(node->getPosition().y, 20);
-    play(node, copy, {0, 1, 1}); // a copy runs on its own, from the node's new position
-    EXPECT_EQ(node->getPosition().x, 20);
-    EXPECT_EQ(node->getPosition().y, 40);
-    play(node, seq->reverse(), {0, 1});
-    EXPECT_EQ(node->getPosition().x, 20);
-    EXPECT_EQ(node->getPosition().y, 20);
-    copy->release();
-}
-
 // Repeats
 
 TEST_F(IntervalActionTest, repeatOfMoveByThreeTimesMovesThirtyAndEndsWithTheLastStep)
@@ -232,108 +259,97 @@ TEST_F(IntervalActionTest, spawnLastsAsLongAsItsLongerActionWhileTheShorterOneId
     EXPECT_EQ(ZTSpawn::actions(spawn, nullptr), spawn);
 }
 
-TEST_F(IntervalActionTest, spawnRunsBothMovesTogether)
-{
-    ZTNode* node = runningNode();
-    play(node,
-         ZTSpawn::actionOneTwo(ZTMoveBy::actionWithDuration(2, ZTPoint(10, 0)),
-                               ZTRotateBy::actionWithDuration(1, 90)),
-         {0, 1});
-    EXPECT_EQ(node->getPosition().x, 5);
-    EXPECT_EQ(node->getRotation(), 90);
-}
+// Property actions
 
-TEST_F(IntervalActionTest, reverseTimeOfMoveByJumpsToTheEndAndMovesBack)
+// One action, played through the manager from each start in turn (the same action every time: it takes
+// its start anew), ends each play where the row says; an action whose steps reach its duration is gone.
+TEST_F(IntervalActionTest, actionsGoFromEveryStartToTheirEndStates)
 {
-    ZTNode* node = runningNode();
-    node->setPosition(ZTPoint(5, 5));
-    run(node, ZTReverseTime::actionWithAction(ZTMoveBy::actionWithDuration(1, ZTPoint(100, 0))));
-    manager()->update(0);
-    EXPECT_EQ(node->getPosition().x, 105);
-    manager()->update(0.5f);
-    EXPECT_EQ(node->getPosition().x, 55);
-    manager()->update(0.5f);
-    EXPECT_EQ(node->getPosition().x, 5);
-}
-
-TEST_F(IntervalActionTest, delayChangesNothingAndReversesToADelay)
-{
-    ZTNode* node = runningNode();
-    play(node, ZTDelayTime::actionWithDuration(1), {0, 0.5f, 0.5f});
-    EXPECT_EQ(node->getPosition().x, 0);
-    EXPECT_EQ(actionsOf(node), 0u);
+    const ztBezierConfig toTen{ZTPoint(10, 10), ZTPoint(0, 10), ZTPoint(10, 0)};
+    const auto moveBack = [] {
+        return ZTReverseTime::actionWithAction(ZTMoveBy::actionWithDuration(1, ZTPoint(100, 0)));
+    };
+    const auto check = [this](const char* name, ZTFiniteTimeAction* action, const std::vector<float>& steps,
+                              const std::vector<std::pair<Pose, Pose>>& startsAndEnds) {
+        const float played = std::accumulate(steps.begin() + 1, steps.end(), 0.0f);
+        for (size_t start = 0; start < startsAndEnds.size(); ++start) {
+            const std::string where = std::string(name) + ", start " + std::to_string(start);
+            ZTNode* node = runningNode();
+            setPose(node, startsAndEnds[start].first);
+            play(node, action, steps);
+            expectPose(node, startsAndEnds[start].second, where);
+            EXPECT_EQ(actionsOf(node), played >= action->getDuration() ? 0u : 1u) << where;
+            manager()->removeAllActionsFromTarget(node);
+        }
+    };
+    check("rotateTo takes the short way", ZTRotateTo::actionWithDuration(1, 10), {0, 1},
+          {{kNew.turned(350), kNew.turned(370)}});
+    check("rotateTo 170", ZTRotateTo::actionWithDuration(1, 170), {0, 1},
+          {{kNew.turned(-170), kNew.turned(-190)}});
+    check("rotateTo 0", ZTRotateTo::actionWithDuration(1, 0), {0, 1}, {{kNew.turned(-370), kNew.turned(0)}});
+    check("moveTo half way", ZTMoveTo::actionWithDuration(1, ZTPoint(10, 10)), {0, 0.5f},
+          {{kNew, kNew.at(5, 5)}, {kNew.at(-10, 30), kNew.at(0, 20)}});
+    // x is reduced modulo 180 (200 starts at 20); y modulo 360 turns the short way from 200 to 10 + 360.
+    check("skewTo", ZTSkewTo::actionWithDuration(1, 30, 10), {0, 1},
+          {{kNew.skewed(200, 200), kNew.skewed(30, 370)}});
+    check("jumpTo", ZTJumpTo::actionWithDuration(1, ZTPoint(40, 0), 10, 1), {0, 1},
+          {{kNew, kNew.at(40, 0)}, {kNew.at(100, 0), kNew.at(40, 0)}});
+    check("bezierTo", ZTBezierTo::actionWithDuration(1, toTen), {0, 1},
+          {{kNew, kNew.at(10, 10)}, {kNew.at(-50, 7), kNew.at(10, 10)}});
+    check("scaleTo half way", ZTScaleTo::actionWithDuration(1, 2, 4), {0, 0.5f},
+          {{kNew.scaled(1.5f, 1.5f), kNew.scaled(1.75f, 2.75f)}});
+    check("spawn of a move and a shorter turn",
+          ZTSpawn::actionOneTwo(ZTMoveBy::actionWithDuration(2, ZTPoint(10, 0)),
+                                ZTRotateBy::actionWithDuration(1, 90)),
+          {0, 1}, {{kNew, kNew.at(5, 0).turned(90)}});
+    check("reverse time of moveBy jumps to the end", moveBack(), {0}, {{kNew.at(5, 5), kNew.at(105, 5)}});
+    check("reverse time of moveBy half way", moveBack(), {0, 0.5f}, {{kNew.at(5, 5), kNew.at(55, 5)}});
+    check("reverse time of moveBy at the end", moveBack(), {0, 0.5f, 0.5f}, {{kNew.at(5, 5), kNew.at(5, 5)}});
+    check("delay", ZTDelayTime::actionWithDuration(1), {0, 0.5f, 0.5f}, {{kNew, kNew}});
+    check("fade and tint on a node without colour",
+          ZTSpawn::actionOneTwo(ZTFadeTo::actionWithDuration(1, 3), ZTTintBy::actionWithDuration(1, 1, 2, 3)),
+          {0, 1}, {{kNew, kNew}});
+    EXPECT_EQ(ZTRotateTo::actionWithDuration(1, 0)->reverse(), nullptr);
+    EXPECT_EQ(ZTMoveTo::actionWithDuration(1, ZTPoint(10, 10))->reverse(), nullptr);
     EXPECT_EQ(ZTDelayTime::actionWithDuration(2)->reverse()->getDuration(), 2);
 }
 
-// Property actions
-
-TEST_F(IntervalActionTest, rotateToTakesTheShortWayRound)
+// A relative action is played half way and to its end, then a copy of it (made before it ran) goes on
+// from there on its own, and the reverse takes the node back to where the first play ended.
+TEST_F(IntervalActionTest, relativeActionsTheirCopiesAndTheirReversesAddUp)
 {
-    ZTNode* node = runningNode();
-    node->setRotation(350);
-    play(node, ZTRotateTo::actionWithDuration(1, 10), {0, 1});
-    EXPECT_EQ(node->getRotation(), 370);
-    node->setRotation(-170);
-    play(node, ZTRotateTo::actionWithDuration(1, 170), {0, 1});
-    EXPECT_EQ(node->getRotation(), -190);
-    node->setRotation(-370);
-    play(node, ZTRotateTo::actionWithDuration(1, 0), {0, 1});
-    EXPECT_EQ(node->getRotation(), 0);
-    EXPECT_EQ(ZTRotateTo::actionWithDuration(1, 0)->reverse(), nullptr);
-}
-
-TEST_F(IntervalActionTest, rotateByAndItsReverseReturnToTheStart)
-{
-    ZTNode* node = runningNode();
-    node->setRotation(15);
-    ZTRotateBy* rotate = ZTRotateBy::actionWithDuration(1, 90);
-    play(node, rotate, {0, 0.5f});
-    EXPECT_EQ(node->getRotation(), 60);
-    manager()->update(0.5f);
-    play(node, rotate->reverse(), {0, 1});
-    EXPECT_EQ(node->getRotation(), 15);
-}
-
-TEST_F(IntervalActionTest, moveToCapturesItsStartAtEveryStart)
-{
-    ZTNode* node = runningNode();
-    ZTMoveTo* move = ZTMoveTo::actionWithDuration(1, ZTPoint(10, 10));
-    move->retain();
-    play(node, move, {0, 0.5f});
-    EXPECT_EQ(node->getPosition().x, 5);
-    manager()->update(0.5f);
-    node->setPosition(ZTPoint(-10, 30));
-    play(node, move, {0, 0.5f});
-    EXPECT_EQ(node->getPosition().x, 0);
-    EXPECT_EQ(node->getPosition().y, 20);
-    EXPECT_EQ(move->reverse(), nullptr);
-    move->release();
-}
-
-TEST_F(IntervalActionTest, skewToReducesXModulo180AndYModulo360)
-{
-    ZTNode* node = runningNode();
-    node->setSkewX(200); // starts at 20
-    node->setSkewY(200); // starts at 200, turns the short way to 10 + 360
-    play(node, ZTSkewTo::actionWithDuration(1, 30, 10), {0, 1});
-    EXPECT_EQ(node->getSkewX(), 30);
-    EXPECT_EQ(node->getSkewY(), 370);
-}
-
-TEST_F(IntervalActionTest, skewByAddsItsAmountsAndReversesThem)
-{
-    ZTNode* node = runningNode();
-    ZTSkewBy* skew = ZTSkewBy::actionWithDuration(1, 10, -20);
-    play(node, skew, {0, 1});
-    EXPECT_EQ(node->getSkewX(), 10);
-    EXPECT_EQ(node->getSkewY(), -20);
-    auto* copy = static_cast<ZTSkewBy*>(skew->copy());
-    play(node, copy, {0, 1});
-    EXPECT_EQ(node->getSkewX(), 20);
-    play(node, skew->reverse(), {0, 1});
-    EXPECT_EQ(node->getSkewX(), 10);
-    EXPECT_EQ(node->getSkewY(), -20);
-    copy->release();
+    const auto check = [this](const std::string& name, ZTFiniteTimeAction* action, const Pose& start,
+                              const Pose& half, const Pose& end, const Pose& again) {
+        ZTNode* node = runningNode();
+        setPose(node, start);
+        auto* copy = static_cast<ZTFiniteTimeAction*>(action->copy());
+        play(node, action, {0, 0.5f});
+        expectPose(node, half, name + " half way");
+        manager()->update(action->getDuration() - 0.5f);
+        expectPose(node, end, name + " at the end");
+        EXPECT_EQ(actionsOf(node), 0u) << name;
+        play(node, copy, {0, copy->getDuration()});
+        expectPose(node, again, name + " copy");
+        ZTFiniteTimeAction* back = action->reverse();
+        play(node, back, {0, back->getDuration()});
+        expectPose(node, end, name + " reverse");
+        copy->release();
+    };
+    check("rotateBy", ZTRotateBy::actionWithDuration(1, 90), kNew.turned(15), kNew.turned(60),
+          kNew.turned(105), kNew.turned(195));
+    check("skewBy", ZTSkewBy::actionWithDuration(1, 10, -20), kNew, kNew.skewed(5, -10), kNew.skewed(10, -20),
+          kNew.skewed(20, -40));
+    check("scaleBy", ZTScaleBy::actionWithDuration(1, 2), kNew.scaled(1.5f, 1.5f), kNew.scaled(2.25f, 2.25f),
+          kNew.scaled(3, 3), kNew.scaled(6, 6));
+    const float h = 0.125f; // (1/2)^3, the weight of every point of the curve half way
+    check(
+        "bezierBy", ZTBezierBy::actionWithDuration(1, {ZTPoint(100, 50), ZTPoint(0, 200), ZTPoint(100, 200)}),
+        kNew.at(3, 4), kNew.at(3 + 3 * h * 0 + 3 * h * 100 + h * 100, 4 + 3 * h * 200 + 3 * h * 200 + h * 50),
+        kNew.at(103, 54), kNew.at(203, 104));
+    check("sequence of moves, copied and reversed deep",
+          ZTSequence::actionOneTwo(ZTMoveBy::actionWithDuration(1, ZTPoint(10, 0)),
+                                   ZTMoveBy::actionWithDuration(1, ZTPoint(0, 20))),
+          kNew, kNew.at(5, 0), kNew.at(10, 20), kNew.at(20, 40));
 }
 
 TEST_F(IntervalActionTest, jumpByPeaksAtTheMiddleOfEveryJump)
@@ -348,68 +364,6 @@ TEST_F(IntervalActionTest, jumpByPeaksAtTheMiddleOfEveryJump)
     }
     EXPECT_EQ(ys, (std::vector<float>{0, 50, 0, 50, 0}));
     EXPECT_EQ(node->getPosition().x, 100);
-}
-
-TEST_F(IntervalActionTest, jumpToLandsOnItsPositionFromEveryStart)
-{
-    ZTNode* node = runningNode();
-    ZTJumpTo* jump = ZTJumpTo::actionWithDuration(1, ZTPoint(40, 0), 10, 1);
-    jump->retain();
-    play(node, jump, {0, 1});
-    EXPECT_EQ(node->getPosition().x, 40);
-    node->setPosition(ZTPoint(100, 0));
-    play(node, jump, {0, 1});
-    EXPECT_EQ(node->getPosition().x, 40);
-    jump->release();
-}
-
-TEST_F(IntervalActionTest, bezierByEndsExactlyAtStartPlusEnd)
-{
-    ZTNode* node = runningNode();
-    node->setPosition(ZTPoint(3, 4));
-    ztBezierConfig config{ZTPoint(100, 50), ZTPoint(0, 200), ZTPoint(100, 200)};
-    ZTBezierBy* bezier = ZTBezierBy::actionWithDuration(1, config);
-    bezier->startWithTarget(node);
-    bezier->update(0.5f);
-    EXPECT_FLOAT_EQ(node->getPosition().x, 3 + 3 * 0.125f * 0 + 3 * 0.125f * 100 + 0.125f * 100);
-    EXPECT_FLOAT_EQ(node->getPosition().y, 4 + 3 * 0.125f * 200 + 3 * 0.125f * 200 + 0.125f * 50);
-    bezier->update(1);
-    EXPECT_EQ(node->getPosition().x, 103);
-    EXPECT_EQ(node->getPosition().y, 54);
-    play(node, bezier->reverse(), {0, 1});
-    EXPECT_EQ(node->getPosition().x, 3);
-    EXPECT_EQ(node->getPosition().y, 4);
-}
-
-TEST_F(IntervalActionTest, bezierToEndsAtItsPointFromEveryStart)
-{
-    ZTNode* node = runningNode();
-    ztBezierConfig config{ZTPoint(10, 10), ZTPoint(0, 10), ZTPoint(10, 0)};
-    ZTBezierTo* bezier = ZTBezierTo::actionWithDuration(1, config);
-    bezier->retain();
-    play(node, bezier, {0, 1});
-    EXPECT_EQ(node->getPosition().x, 10);
-    node->setPosition(ZTPoint(-50, 7));
-    play(node, bezier, {0, 1});
-    EXPECT_EQ(node->getPosition().x, 10);
-    EXPECT_EQ(node->getPosition().y, 10);
-    bezier->release();
-}
-
-TEST_F(IntervalActionTest, scaleByMultipliesAndItsReverseDivides)
-{
-    ZTNode* node = runningNode();
-    node->setScaleX(1.5f);
-    node->setScaleY(1.5f);
-    ZTScaleBy* scale = ZTScaleBy::actionWithDuration(1, 2);
-    play(node, scale, {0, 1});
-    EXPECT_EQ(node->getScaleX(), 3);
-    EXPECT_EQ(node->getScaleY(), 3);
-    play(node, scale->reverse(), {0, 1});
-    EXPECT_EQ(node->getScaleX(), 1.5f);
-    play(node, ZTScaleTo::actionWithDuration(1, 2, 4), {0, 0.5f});
-    EXPECT_EQ(node->getScaleX(), 1.75f);
-    EXPECT_EQ(node->getScaleY(), 2.75f);
 }
 
 TEST_F(IntervalActionTest, blinkShowsInTheSecondHalfOfEverySliceAndKeepsItsLastState)
@@ -481,13 +435,4 @@ TEST_F(IntervalActionTest, tintsMoveEachChannelAndTintByReversesItsSignedDeltas)
     EXPECT_EQ(node->m_color.g, 120);
     copy->release();
     node->release();
-}
-
-TEST_F(IntervalActionTest, fadesAndTintsLeaveANodeWithoutColourAlone)
-{
-    ZTNode* node = runningNode();
-    play(node,
-         ZTSpawn::actionOneTwo(ZTFadeTo::actionWithDuration(1, 3), ZTTintBy::actionWithDuration(1, 1, 2, 3)),
-         {0, 1});
-    EXPECT_EQ(actionsOf(node), 0u);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "GLTestContext.h"
+#include "PointIs.h"
 #include "RecordingNode.h"
 #include "ZTDirector.h"
 #include "ZTScheduler.h"
@@ -350,8 +351,7 @@ TEST_F(NodeTest, contentScaleFactorConvertsPositionsAndVertexZ)
     glLoadIdentity(); // the factor re-applies the director's projection to the model-view matrix
     ZTNode* node = ZTNode::node();
     node->setPosition(10, 20);
-    EXPECT_FLOAT_EQ(node->getPositionInPixels().x, 20.0f);
-    EXPECT_FLOAT_EQ(node->getPositionInPixels().y, 40.0f);
+    EXPECT_TRUE(pointIs(node->getPositionInPixels(), 20.0f, 40.0f));
     node->setPositionInPixels(8, 6);
     EXPECT_FLOAT_EQ(node->getPositionX(), 4.0f);
     EXPECT_FLOAT_EQ(node->getPositionY(), 3.0f);
@@ -376,11 +376,9 @@ TEST_F(NodeTest, nodeToParentAppliesPositionRotationScaleAndAnchor)
     node->setScale(2);
     // The anchor point lands on the position.
     ZTPoint p = __ZTPointApplyAffineTransform(ZTPoint(5, 10), node->nodeToParentTransform());
-    EXPECT_FLOAT_EQ(p.x, 100.0f);
-    EXPECT_FLOAT_EQ(p.y, 50.0f);
+    EXPECT_TRUE(pointIs(p, 100.0f, 50.0f));
     p = __ZTPointApplyAffineTransform(ZTPoint(0, 0), node->nodeToParentTransform());
-    EXPECT_FLOAT_EQ(p.x, 90.0f);
-    EXPECT_FLOAT_EQ(p.y, 30.0f);
+    EXPECT_TRUE(pointIs(p, 90.0f, 30.0f));
 
     node->setIsRelativeAnchorPoint(false);
     p = __ZTPointApplyAffineTransform(ZTPoint(0, 0), node->nodeToParentTransform());
@@ -452,8 +450,7 @@ TEST_F(NodeTest, nodeMovedToAnotherParentAtTheSameLocalPositionIsAtItsNewPlaceIn
     moved->release();
     // Before any visit: conversions below the moved node read the cache of its new place.
     const ZTPoint before = inner->convertToWorldSpace(ZTPoint(0, 0));
-    EXPECT_FLOAT_EQ(before.x, 101);
-    EXPECT_FLOAT_EQ(before.y, 52);
+    EXPECT_TRUE(pointIs(before, 101, 52));
     root->visit();
     expectTransform(inner->getCachedNodeToWorldTransform(), 1, 0, 0, 1, 101, 52);
     EXPECT_TRUE(inner->isAncestorDirty()) << "batched sprites below must rewrite their quads";
@@ -476,8 +473,7 @@ TEST_F(NodeTest, nodeAddedUnderAParentThatMovedSinceTheLastVisitIsAtThatParentsN
     holder->addChild(moved);
     expectTransform(inner->getCachedNodeToWorldTransform(), 1, 0, 0, 1, 65, 20);
     const ZTPoint world = inner->convertToWorldSpace(ZTPoint(1, 1));
-    EXPECT_FLOAT_EQ(world.x, 66);
-    EXPECT_FLOAT_EQ(world.y, 21);
+    EXPECT_TRUE(pointIs(world, 66, 21));
     root->visit();
     expectTransform(inner->getCachedNodeToWorldTransform(), 1, 0, 0, 1, 65, 20);
 }
@@ -529,21 +525,16 @@ TEST_F(NodeTest, conversionsRoundTripThroughTheWorld)
     parent->visit();
 
     ZTPoint world = child->convertToWorldSpace(ZTPoint(1, 1));
-    EXPECT_FLOAT_EQ(world.x, 10 + 3 + (1 - 2) * 2);
-    EXPECT_FLOAT_EQ(world.y, 20 + 4 + (1 - 1) * 2);
+    EXPECT_TRUE(pointIs(world, 10 + 3 + (1 - 2) * 2, 20 + 4 + (1 - 1) * 2));
     ZTPoint back = child->convertToNodeSpace(world);
-    EXPECT_NEAR(back.x, 1.0f, 1e-5f);
-    EXPECT_NEAR(back.y, 1.0f, 1e-5f);
+    EXPECT_TRUE(pointIs(back, 1.0f, 1.0f, 1e-5f));
     ZTPoint centre = child->convertToWorldSpaceAR(ZTPointZero);
-    EXPECT_FLOAT_EQ(centre.x, 13.0f);
-    EXPECT_FLOAT_EQ(centre.y, 24.0f);
+    EXPECT_TRUE(pointIs(centre, 13.0f, 24.0f));
     ZTPoint ar = child->convertToNodeSpaceAR(centre);
-    EXPECT_NEAR(ar.x, 0.0f, 1e-5f);
-    EXPECT_NEAR(ar.y, 0.0f, 1e-5f);
+    EXPECT_TRUE(pointIs(ar, 0.0f, 0.0f, 1e-5f));
 
     const ZTRect box = child->boundingBox();
-    EXPECT_FLOAT_EQ(box.origin.x, -1.0f);
-    EXPECT_FLOAT_EQ(box.origin.y, 2.0f);
+    EXPECT_TRUE(pointIs(box.origin, -1.0f, 2.0f));
     EXPECT_FLOAT_EQ(box.size.width, 8.0f);
     EXPECT_FLOAT_EQ(box.size.height, 4.0f);
 }

@@ -9,6 +9,7 @@
 
 #include "DirectorWindow.h"
 #include "GLTestContext.h"
+#include "PointIs.h"
 #include "effects/ZTGrid.h"
 #include "layers_scenes_transitions_nodes/ZTLayerColor.h"
 #include "layers_scenes_transitions_nodes/ZTScene.h"
@@ -69,8 +70,7 @@ TEST(GridCapture, aWindowOf960x640GivesA1024TextureAndTenByEightStepsOf96x80)
     EXPECT_EQ(grid->getTexture()->getPixelsHigh(), 1024u);
     EXPECT_EQ(grid->getTexture()->getContentSizeInPixels().width, 960);
     EXPECT_EQ(grid->getTexture()->getContentSizeInPixels().height, 640);
-    EXPECT_FLOAT_EQ(grid->getStep().x, 96);
-    EXPECT_FLOAT_EQ(grid->getStep().y, 80);
+    EXPECT_TRUE(pointIs(grid->getStep(), 96, 80));
     EXPECT_FALSE(grid->isActive());
     EXPECT_EQ(grid->getReuseGrid(), 0);
 
@@ -80,18 +80,15 @@ TEST(GridCapture, aWindowOf960x640GivesA1024TextureAndTenByEightStepsOf96x80)
     EXPECT_EQ(slice(indices, 0, 6), (std::vector<GLushort>{0, 9, 1, 9, 10, 1}));
     EXPECT_EQ(slice(indices, (7 * 10 + 9) * 6, 6), (std::vector<GLushort>{88, 97, 89, 97, 98, 89}));
     const ztVertex3F topRight = grid->vertex(ztg(10, 8));
-    EXPECT_FLOAT_EQ(topRight.x, 960);
-    EXPECT_FLOAT_EQ(topRight.y, 640);
+    EXPECT_TRUE(pointIs(topRight, 960, 640));
 
     ZTTiledGrid3D* tiled = ZTTiledGrid3D::gridWithSize(ztg(10, 8));
     ASSERT_NE(tiled, nullptr);
     ASSERT_EQ(tiled->getIndices().size(), 80u * 6u);
     EXPECT_EQ(slice(tiled->getIndices(), 79 * 6, 6), (std::vector<GLushort>{316, 317, 318, 317, 318, 319}));
     const ztQuad3 last = tiled->tile(ztg(9, 7));
-    EXPECT_FLOAT_EQ(last.bl.x, 864);
-    EXPECT_FLOAT_EQ(last.bl.y, 560);
-    EXPECT_FLOAT_EQ(last.tr.x, 960);
-    EXPECT_FLOAT_EQ(last.tr.y, 640);
+    EXPECT_TRUE(pointIs(last.bl, 864, 560));
+    EXPECT_TRUE(pointIs(last.tr, 960, 640));
 }
 
 TEST(GridCapture, aTwoByOneLatticeSharesItsMiddleEdge)
@@ -102,8 +99,7 @@ TEST(GridCapture, aTwoByOneLatticeSharesItsMiddleEdge)
     EXPECT_EQ(grid->getIndices(), (std::vector<GLushort>{0, 2, 1, 2, 3, 1, 2, 4, 3, 4, 5, 3}));
     EXPECT_EQ(grid->getTexCoordinates().size(), 6u * 2u);
     const ztVertex3F middleTop = grid->vertex(ztg(1, 1));
-    EXPECT_FLOAT_EQ(middleTop.x, 240);
-    EXPECT_FLOAT_EQ(middleTop.y, 320);
+    EXPECT_TRUE(pointIs(middleTop, 240, 320));
 }
 
 TEST(GridCapture, aTileIsReadFromItsOwnTwelveFloats)
@@ -113,8 +109,7 @@ TEST(GridCapture, aTileIsReadFromItsOwnTwelveFloats)
     ASSERT_NE(grid, nullptr);
     // Tiles are stored x outer, y inner: (1, 0) is the fourth, floats 36 to 47.
     const ztQuad3 tile = grid->tile(ztg(1, 0));
-    EXPECT_FLOAT_EQ(tile.bl.x, 240);
-    EXPECT_FLOAT_EQ(tile.bl.y, 0);
+    EXPECT_TRUE(pointIs(tile.bl, 240, 0));
     EXPECT_FLOAT_EQ(tile.tr.x, 480);
     EXPECT_NEAR(tile.tr.y, 320 / 3.0f, 1e-4);
     EXPECT_EQ(slice(grid->getIndices(), 3 * 6, 6), (std::vector<GLushort>{12, 13, 14, 13, 14, 15}));

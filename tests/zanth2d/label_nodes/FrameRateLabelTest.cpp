@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
-#include <QGuiApplication>
 #include <chrono>
 #include <cstdio>
 #include <dlfcn.h>
 #include <string>
 #include <thread>
 
+#include "GuiApplication.h"
 #include "ZTDirector.h"
 #include "label_nodes/ZTLabelTTF.h"
 #include "platform/linux/ZTEGLView.h"
@@ -78,11 +78,4 @@ TEST(FrameRateLabel, showsTheMeasuredRateWhenEnabled)
     }
     EXPECT_GT(litNearCorner, 30);
     EXPECT_EQ(litElsewhere, 0);
-}
-
-int main(int argc, char** argv)
-{
-    QGuiApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
 }

@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <QFont>
-#include <QGuiApplication>
 #include <QRawFont>
 
 #include <random>
 #include <vector>
 
 #include "../sprite_nodes/SpriteScene.h"
+#include "GuiApplication.h"
 #include "ZTDirector.h"
 #include "label_nodes/ZTGlyphAtlas.h"
 #include "label_nodes/ZTGlyphRasterizer.h"
@@ -181,11 +181,4 @@ TEST(GlyphAtlas, distanceFieldAndNativePicturesOfAGlyphCoverAboutTheSameAreaAtTh
         EXPECT_GT(coverage(raised, 3), 2.0);
         EXPECT_LT(coverage(raised, 3), area);
     }
-}
-
-int main(int argc, char** argv)
-{
-    QGuiApplication application(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
 }

@@ -3,13 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
-
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "../sprite_nodes/SpriteScene.h"
+#include "GuiApplication.h"
 #include "cocoa/ZTAutoreleasePool.h"
 #include "cocoa/ZTAutoreleasedFactory.h"
 #include "label_nodes/ZTLabelSheet.h"
@@ -482,11 +481,4 @@ TEST_F(LabelSheetTest, aLabelKeptFromAClosedWindowLeavesTheLabelsOfTheNextWindow
         EXPECT_GT(litPixels(reference), 20) << kTexts[i].text;
         EXPECT_EQ(drawn(shown[size_t(i - 1)]), reference) << kTexts[i].text;
     }
-}
-
-int main(int argc, char** argv)
-{
-    QGuiApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
 }

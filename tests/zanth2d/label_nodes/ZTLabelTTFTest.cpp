@@ -2,11 +2,11 @@
 
 #include <QFontDatabase>
 #include <QFontMetrics>
-#include <QGuiApplication>
 #include <memory>
 #include <string>
 
 #include "../sprite_nodes/SpriteScene.h"
+#include "GuiApplication.h"
 #include "ZTConfiguration.h"
 #include "label_nodes/ZTLabelTTF.h"
 #include "textures/ZTTexture2D.h"
@@ -194,11 +194,4 @@ TEST_F(ZTLabelTTFTest, fontSizeAndBoxAreScaledOnceAtInitAndStoredAsGivenLater)
     std::unique_ptr<char[]> text(label->description());
     EXPECT_EQ(std::string(text.get()),
               std::string("<ZTLabelTTF | FontName = ") + kFont + ", FontSize = 20.0>");
-}
-
-int main(int argc, char** argv)
-{
-    QGuiApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
 }

@@ -2,6 +2,7 @@
 
 #include "GLTestContext.h"
 
+#include <array>
 #include <memory>
 
 #include "ZTDirector.h"
@@ -34,8 +35,8 @@ Corner corner(ZTLayerColor* layer, int index)
     if (c.r == r && c.g == g && c.b == b && c.a == a) {
         return ::testing::AssertionSuccess();
     }
-    return ::testing::AssertionFailure() << "(" << c.r << "," << c.g << "," << c.b << "," << c.a << ") != (" << r
-                                         << "," << g << "," << b << "," << a << ")";
+    return ::testing::AssertionFailure() << "(" << c.r << "," << c.g << "," << c.b << "," << c.a << ") != ("
+                                         << r << "," << g << "," << b << "," << a << ")";
 }
 
 ztColor4B rgba(GLubyte r, GLubyte g, GLubyte b, GLubyte a)
@@ -105,45 +106,34 @@ TEST_F(Layers, colourLayerVerticesArePixels)
     EXPECT_EQ(100.0f, layer->getContentSize().width);
 }
 
-TEST_F(Layers, compressedVerticalGradientReachesBothColoursExactly)
+// Corners bottom-left, bottom-right, top-left, top-right, as the layer orders them.
+TEST_F(Layers, gradientCornersFollowTheColoursTheDirectionAndTheCompression)
 {
-    ZTLayerGradient* layer = ZTLayerGradient::layerWithColor(rgba(255, 0, 0, 255), rgba(0, 0, 255, 255));
-    ASSERT_NE(nullptr, layer);
-    EXPECT_TRUE(layer->getIsCompressedInterpolation());
-    EXPECT_TRUE(is(corner(layer, 2), 255, 0, 0, 255));
-    EXPECT_TRUE(is(corner(layer, 3), 255, 0, 0, 255));
-    EXPECT_TRUE(is(corner(layer, 0), 0, 0, 255, 255));
-    EXPECT_TRUE(is(corner(layer, 1), 0, 0, 255, 255));
-}
-
-TEST_F(Layers, uncompressedGradientBlendsTheCornersByTheDirection)
-{
-    ZTLayerGradient* layer = ZTLayerGradient::layerWithColor(rgba(255, 0, 0, 255), rgba(0, 0, 255, 255));
-    layer->setIsCompressedInterpolation(false);
+    const auto check = [](const char* name, ZTLayerGradient* layer, const std::array<Corner, 4>& corners) {
+        ASSERT_NE(nullptr, layer) << name;
+        for (int i = 0; i < 4; ++i) {
+            const Corner& c = corners[i];
+            EXPECT_TRUE(is(corner(layer, i), c.r, c.g, c.b, c.a)) << name << ", corner " << i;
+        }
+    };
+    const ztColor4B red = rgba(255, 0, 0, 255);
+    const ztColor4B blue = rgba(0, 0, 255, 255);
+    ZTLayerGradient* compressed = ZTLayerGradient::layerWithColor(red, blue);
+    EXPECT_TRUE(compressed->getIsCompressedInterpolation());
+    check("compressed vertical: both colours exactly", compressed,
+          {{{0, 0, 255, 255}, {0, 0, 255, 255}, {255, 0, 0, 255}, {255, 0, 0, 255}}});
+    ZTLayerGradient* uncompressed = ZTLayerGradient::layerWithColor(red, blue);
+    uncompressed->setIsCompressedInterpolation(false);
     // (sqrt 2 + 1) / (2 sqrt 2) = 0.854 of the start colour at the top, 0.146 at the bottom.
-    EXPECT_TRUE(is(corner(layer, 2), 217, 0, 37, 255));
-    EXPECT_TRUE(is(corner(layer, 3), 217, 0, 37, 255));
-    EXPECT_TRUE(is(corner(layer, 0), 37, 0, 217, 255));
-    EXPECT_TRUE(is(corner(layer, 1), 37, 0, 217, 255));
-}
-
-TEST_F(Layers, diagonalGradientPutsTheColoursInOppositeCorners)
-{
-    ZTLayerGradient* layer =
-        ZTLayerGradient::layerWithColor(rgba(200, 100, 0, 255), rgba(0, 100, 200, 255), ZTPoint(1, 1));
+    check("uncompressed: blended by the direction", uncompressed,
+          {{{37, 0, 217, 255}, {37, 0, 217, 255}, {217, 0, 37, 255}, {217, 0, 37, 255}}});
     // Compressed (1, 1): the bottom-left corner is the start, the top-right the end, the others halfway.
-    EXPECT_TRUE(is(corner(layer, 0), 200, 100, 0, 255));
-    EXPECT_TRUE(is(corner(layer, 3), 0, 100, 200, 255));
-    EXPECT_TRUE(is(corner(layer, 1), 100, 100, 100, 255));
-}
-
-TEST_F(Layers, zeroVectorLeavesEveryCornerAtTheStartColour)
-{
-    ZTLayerGradient* layer =
-        ZTLayerGradient::layerWithColor(rgba(9, 8, 7, 255), rgba(200, 200, 200, 255), ZTPoint(0, 0));
-    for (int i = 0; i < 4; ++i) {
-        EXPECT_TRUE(is(corner(layer, i), 9, 8, 7, 255));
-    }
+    check("diagonal",
+          ZTLayerGradient::layerWithColor(rgba(200, 100, 0, 255), rgba(0, 100, 200, 255), ZTPoint(1, 1)),
+          {{{200, 100, 0, 255}, {100, 100, 100, 255}, {100, 100, 100, 255}, {0, 100, 200, 255}}});
+    check("zero vector: the start colour everywhere",
+          ZTLayerGradient::layerWithColor(rgba(9, 8, 7, 255), rgba(200, 200, 200, 255), ZTPoint(0, 0)),
+          {{{9, 8, 7, 255}, {9, 8, 7, 255}, {9, 8, 7, 255}, {9, 8, 7, 255}}});
 }
 
 TEST_F(Layers, gradientOpacitiesAreScaledByTheLayerOpacity)

@@ -244,57 +244,6 @@ template <class Kind> std::function<ZTScene*(ZTScene*)> lasting(float seconds, t
 
 } // namespace
 
-TEST_F(TransitionTest, everyKindEndsOnTheIncomingSceneWithoutAGLError)
-{
-    // clang-format off
-    const std::vector<std::pair<const char*, std::function<ZTScene*(ZTScene*)>>> kinds = {
-        {"RotoZoom", lasting<ZTTransitionRotoZoom>(0.5f)},
-        {"JumpZoom", lasting<ZTTransitionJumpZoom>(0.5f)},
-        {"MoveInL", lasting<ZTTransitionMoveInL>(0.5f)},
-        {"MoveInR", lasting<ZTTransitionMoveInR>(0.5f)},
-        {"MoveInT", lasting<ZTTransitionMoveInT>(0.5f)},
-        {"MoveInB", lasting<ZTTransitionMoveInB>(0.5f)},
-        {"SlideInL", lasting<ZTTransitionSlideInL>(0.5f)},
-        {"SlideInR", lasting<ZTTransitionSlideInR>(0.5f)},
-        {"SlideInT", lasting<ZTTransitionSlideInT>(0.5f)},
-        {"SlideInB", lasting<ZTTransitionSlideInB>(0.5f)},
-        {"ShrinkGrow", lasting<ZTTransitionShrinkGrow>(0.5f)},
-        {"FlipX", lasting<ZTTransitionFlipX>(0.5f, kZTOrientationLeftOver)},
-        {"FlipY", lasting<ZTTransitionFlipY>(0.5f, kZTOrientationDownOver)},
-        {"FlipAngular", lasting<ZTTransitionFlipAngular>(0.5f, kZTOrientationRightOver)},
-        {"ZoomFlipX", lasting<ZTTransitionZoomFlipX>(0.5f, kZTOrientationRightOver)},
-        {"ZoomFlipY", lasting<ZTTransitionZoomFlipY>(0.5f, kZTOrientationUpOver)},
-        {"ZoomFlipAngular", lasting<ZTTransitionZoomFlipAngular>(0.5f, kZTOrientationLeftOver)},
-        {"Fade", lasting<ZTTransitionFade>(0.5f)},
-        {"CrossFade", lasting<ZTTransitionCrossFade>(0.5f)},
-        {"TurnOffTiles", lasting<ZTTransitionTurnOffTiles>(0.5f)},
-        {"SplitCols", lasting<ZTTransitionSplitCols>(0.5f)},
-        {"SplitRows", lasting<ZTTransitionSplitRows>(0.5f)},
-        {"FadeTR", lasting<ZTTransitionFadeTR>(0.5f)},
-        {"FadeBL", lasting<ZTTransitionFadeBL>(0.5f)},
-        {"FadeUp", lasting<ZTTransitionFadeUp>(0.5f)},
-        {"FadeDown", lasting<ZTTransitionFadeDown>(0.5f)},
-    };
-    // clang-format on
-    for (const auto& kind : kinds) {
-        SCOPED_TRACE(kind.first);
-        ZTScene* from = colourScene(255, 0, 0);
-        window.director()->replaceScene(from);
-        window.frames(2);
-        ZTScene* to = colourScene(0, 0, 255);
-        begin(kind.second(to));
-        run(0.25);
-        EXPECT_NE(window.director()->getRunningScene(), to) << "still in transition";
-        run(0.25);
-        window.frames(2);
-        EXPECT_EQ(window.director()->getRunningScene(), to);
-        EXPECT_EQ(DirectorWindow::pixel(240, 160), kBlue);
-        EXPECT_EQ(DirectorWindow::pixel(2, 2), kBlue);
-        EXPECT_EQ(DirectorWindow::pixel(477, 317), kBlue);
-        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    }
-}
-
 // Every kind on its way
 
 namespace {
@@ -385,12 +334,16 @@ const std::vector<Picture> kPictures = {
     {"FadeBL", lasting<ZTTransitionFadeBL>(2), 1, {{382, 222, B}, {440, 300, B}, {150, 134, R}, {38, 38, Y}}},
     {"FadeUp", lasting<ZTTransitionFadeUp>(2), 1, {{238, 62, B}, {238, 246, R}}},
     {"FadeDown", lasting<ZTTransitionFadeDown>(2), 1, {{222, 302, B}, {246, 86, R}, {38, 38, Y}}},
+    // Its tiles go in a random order.
+    {"TurnOffTiles", lasting<ZTTransitionTurnOffTiles>(2), 1, {}},
 };
 // clang-format on
 
 } // namespace
 
-TEST_F(TransitionTest, everyKindShowsItsOwnPictureOnTheWay)
+// Every kind shows its picture on the way, and ends on the incoming scene, drawn over the whole window,
+// without a GL error.
+TEST_F(TransitionTest, everyKindShowsItsOwnPictureOnTheWayAndEndsOnTheIncomingScene)
 {
     for (const Picture& picture : kPictures) {
         SCOPED_TRACE(std::string(picture.kind) + " after " + std::to_string(picture.seconds) + " s");
@@ -400,6 +353,7 @@ TEST_F(TransitionTest, everyKindShowsItsOwnPictureOnTheWay)
         ZTScene* to = markedScene(ztColor4B{0, 0, 255, 255}, ztColor4B{0, 255, 0, 255}, 420, 260);
         begin(picture.make(to));
         run(picture.seconds);
+        EXPECT_NE(window.director()->getRunningScene(), to) << "still in transition";
         for (const Expected& e : picture.pixels) {
             const RGB seen = DirectorWindow::pixel(e.x, e.y);
             EXPECT_TRUE(near(seen, e.colour, e.tolerance))
@@ -408,6 +362,11 @@ TEST_F(TransitionTest, everyKindShowsItsOwnPictureOnTheWay)
         run(2 - picture.seconds);
         window.frames(2);
         EXPECT_EQ(window.director()->getRunningScene(), to);
+        for (const Expected& e :
+             {Expected{240, 160, kBlue}, Expected{2, 2, kBlue}, Expected{477, 317, kBlue}}) {
+            EXPECT_EQ(DirectorWindow::pixel(e.x, e.y), e.colour) << e.x << ", " << e.y;
+        }
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     }
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ParticleTestSupport.h"
+#include "PointIs.h"
 #include "RecordingNode.h"
 #include "ZTDirector.h"
 #include "ZTScheduler.h"
@@ -212,8 +213,7 @@ TEST_F(ParticleEmitter, gravityModeMovesBySpeedAndGravity)
     e->addParticle();
     frame(e, 0.1f);
     // Velocity (100, 0) + (0, -100) x 0.1 = (100, -10), then 0.1 s of it.
-    EXPECT_NEAR(e->getParticle(0).pos.x, 10.0f, 1e-4);
-    EXPECT_NEAR(e->getParticle(0).pos.y, -1.0f, 1e-4);
+    EXPECT_TRUE(pointIs(e->getParticle(0).pos, 10.0f, -1.0f, 1e-4));
 }
 
 TEST_F(ParticleEmitter, radialAccelerationPushesAlongThePositionAndTangentialAcrossIt)
@@ -224,8 +224,7 @@ TEST_F(ParticleEmitter, radialAccelerationPushesAlongThePositionAndTangentialAcr
     radial->setRadialAccel(100);
     radial->addParticle();
     frame(radial, 0.1f);
-    EXPECT_NEAR(radial->getParticle(0).pos.x, 11.0f, 1e-4);
-    EXPECT_NEAR(radial->getParticle(0).pos.y, 0.0f, 1e-4);
+    EXPECT_TRUE(pointIs(radial->getParticle(0).pos, 11.0f, 0.0f, 1e-4));
 
     ZTParticleSystem* tangential = emitter();
     tangential->setPositionType(kZTPositionTypeGrouped);
@@ -233,8 +232,7 @@ TEST_F(ParticleEmitter, radialAccelerationPushesAlongThePositionAndTangentialAcr
     tangential->setTangentialAccel(100);
     tangential->addParticle();
     frame(tangential, 0.1f);
-    EXPECT_NEAR(tangential->getParticle(0).pos.x, 10.0f, 1e-4);
-    EXPECT_NEAR(tangential->getParticle(0).pos.y, 1.0f, 1e-4);
+    EXPECT_TRUE(pointIs(tangential->getParticle(0).pos, 10.0f, 1.0f, 1e-4));
 }
 
 TEST_F(ParticleEmitter, particleAtTheExactOriginGetsNoRadialAcceleration)
@@ -262,8 +260,7 @@ TEST_F(ParticleEmitter, radiusModeTurnsAndShrinksTowardTheEndRadius)
     // 45 degrees turned; radius 100 + (10 - 100) x 0.5 = 55; positions lie opposite the angle.
     const sZTParticle p = e->getParticle(0);
     EXPECT_NEAR(p.radius, 55.0f, 1e-4);
-    EXPECT_NEAR(p.pos.x, -55.0f * std::sqrt(0.5f), 1e-3);
-    EXPECT_NEAR(p.pos.y, -55.0f * std::sqrt(0.5f), 1e-3);
+    EXPECT_TRUE(pointIs(p.pos, -55.0f * std::sqrt(0.5f), -55.0f * std::sqrt(0.5f), 1e-3));
 }
 
 TEST_F(ParticleEmitter, rotationInversionNodeTurnsTheEmissionAgainstTheAncestorsRotation)
@@ -278,8 +275,8 @@ TEST_F(ParticleEmitter, rotationInversionNodeTurnsTheEmissionAgainstTheAncestors
 
     e->setRotationInversionNode(parent);
     e->addParticle();
-    EXPECT_NEAR(e->getParticle(1).dir.x, 100.0f * std::cos(30.0f * 0.017453292f), 1e-3);
-    EXPECT_NEAR(e->getParticle(1).dir.y, -100.0f * std::sin(30.0f * 0.017453292f), 1e-3);
+    EXPECT_TRUE(pointIs(e->getParticle(1).dir, 100.0f * std::cos(30.0f * 0.017453292f),
+                        -100.0f * std::sin(30.0f * 0.017453292f), 1e-3));
 }
 
 // Position types, seen where the renderer draws the particles.
@@ -324,8 +321,7 @@ TEST_F(ParticleEmitter, groupedParticlesMoveWithTheEmitter)
     parent->setPosition(ZTPoint(10, 10));
     e->setPosition(ZTPoint(5, 5));
     frame(e, 0.01f);
-    EXPECT_NEAR(drawnAt(e, 0).x, 0.0f, 1e-4);
-    EXPECT_NEAR(drawnAt(e, 0).y, 0.0f, 1e-4);
+    EXPECT_TRUE(pointIs(drawnAt(e, 0), 0.0f, 0.0f, 1e-4));
 }
 
 TEST_F(ParticleEmitter, anUnknownPositionTypeIsTheFreeOneWithOneLogLine)

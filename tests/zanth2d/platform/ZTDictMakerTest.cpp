@@ -141,91 +141,85 @@ TEST(ZTDictMakerTest, scalarsBecomeTextAndContainersNest)
     root->release();
 }
 
-TEST(ZTDictMakerTest, duplicateKeyKeepsFirstValueAndRefusedContainerIsReadSafely)
+// Damaged and odd plists: what is read, as compact JSON (none: no dictionary at all), and the lines logged
+// (-1: not counted). Of a row not read whole only the keys it names are checked.
+TEST(ZTDictMakerTest, damagedPlistsGiveWhatWasReadAndALineForEachFault)
 {
-    int logged = 0;
-    Dict* root = parse("<dict><key>a</key><string>first</string>"
-                       "<key>a</key><dict><key>x</key><array><string>y</string></array></dict>"
-                       "<key>a</key><array><dict/><string>z</string></array>"
-                       "<key>b</key><string>after</string></dict></plist>",
-                       &logged);
-    ASSERT_NE(root, nullptr);
-    EXPECT_EQ(text(root, "a"), "first");
-    EXPECT_EQ(text(root, "b"), "after");
-    EXPECT_EQ(root->count(), 2u);
-    EXPECT_EQ(logged, 2);
-    root->release();
-}
-
-TEST(ZTDictMakerTest, valueBeforeAnyKeyIsDroppedWithOneLine)
-{
-    int logged = 0;
-    Dict* root =
-        parse("<dict><string>lost</string><key>a</key><string>kept</string></dict></plist>", &logged);
-    ASSERT_NE(root, nullptr);
-    EXPECT_EQ(root->count(), 1u);
-    EXPECT_EQ(text(root, "a"), "kept");
-    EXPECT_EQ(logged, 1);
-    root->release();
-}
-
-TEST(ZTDictMakerTest, fileWithoutDictionaryGivesNull)
-{
-    int logged = 0;
-    EXPECT_EQ(parse("<array><string>a</string><array><string>b</string></array></array></plist>", &logged),
-              nullptr);
-    EXPECT_EQ(logged, 1);
-    EXPECT_EQ(parse("<string>alone</string></plist>", &logged), nullptr);
-    EXPECT_EQ(logged, 1);
-}
-
-TEST(ZTDictMakerTest, truncatedOrMalformedFileReturnsWhatWasReadAndLogsOnce)
-{
-    int logged = 0;
-    Dict* root =
-        parse("<dict><key>a</key><string>1</string><key>n</key><dict><key>b</key><array><string>x", &logged);
-    ASSERT_NE(root, nullptr);
-    EXPECT_EQ(text(root, "a"), "1");
-    EXPECT_EQ(logged, 1);
-    root->release();
-
-    root = parse("<dict><key>a</key><string>1</strin></dict>", &logged);
-    ASSERT_NE(root, nullptr);
-    EXPECT_EQ(root->count(), 0u);
-    EXPECT_EQ(logged, 1);
-    root->release();
-    EXPECT_EQ(parse("<arr", &logged), nullptr);
-    EXPECT_EQ(logged, 1);
+    struct Row
+    {
+        const char* name;
+        const char* body;
+        const char* json;
+        int logged;
+        bool whole;
+    };
+    const Row rows[] = {
+        {"a key again keeps its first value, and its refused containers are read safely",
+         "<dict><key>a</key><string>first</string>"
+         "<key>a</key><dict><key>x</key><array><string>y</string></array></dict>"
+         "<key>a</key><array><dict/><string>z</string></array>"
+         "<key>b</key><string>after</string></dict></plist>",
+         R"({"a":"first","b":"after"})", 2, true},
+        {"a value before any key is dropped",
+         "<dict><string>lost</string><key>a</key><string>kept</string></dict></plist>", R"({"a":"kept"})", 1,
+         true},
+        {"an array for a root", "<array><string>a</string><array><string>b</string></array></array></plist>",
+         nullptr, 1, true},
+        {"a string for a root", "<string>alone</string></plist>", nullptr, 1, true},
+        {"a truncated file keeps what was read",
+         "<dict><key>a</key><string>1</string><key>n</key><dict><key>b</key><array><string>x", R"({"a":"1"})",
+         1, false},
+        {"a closing tag misspelt", "<dict><key>a</key><string>1</strin></dict>", "{}", 1, true},
+        {"a file cut inside its first tag", "<arr", nullptr, 1, true},
+        {"a dictionary after the root closed is discarded",
+         "<dict><key>a</key><string>1</string></dict><dict><key>b</key><string>2</string></dict></plist>",
+         R"({"a":"1"})", -1, true},
+    };
+    const auto compact = [](const QJsonValue& value) {
+        return QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact).toStdString();
+    };
+    for (const Row& row : rows) {
+        int logged = 0;
+        Dict* root = parse(row.body, &logged);
+        if (row.logged >= 0) {
+            EXPECT_EQ(logged, row.logged) << row.name;
+        }
+        if (!row.json) {
+            EXPECT_EQ(root, nullptr) << row.name;
+            continue;
+        }
+        ASSERT_NE(root, nullptr) << row.name;
+        const QJsonObject expected = QJsonDocument::fromJson(row.json).object();
+        const QJsonValue actual = toJson(root);
+        if (row.whole) {
+            EXPECT_EQ(compact(actual), compact(expected)) << row.name;
+        } else {
+            for (const QString& key : expected.keys()) {
+                EXPECT_EQ(compact(actual.toObject().value(key)), compact(expected.value(key))) << row.name;
+            }
+        }
+        root->release();
+    }
 }
 
 TEST(ZTDictMakerTest, wellFormedDataOnlyDropsTheTreeOfATruncatedFileAndLogsItsNameOnce)
 {
-    const std::string truncated = std::string(kHeader) + "<dict><key>a</key><string>1</string><key>n</key><dict>";
+    const std::string truncated =
+        std::string(kHeader) + "<dict><key>a</key><string>1</string><key>n</key><dict>";
     const std::string whole = std::string(kHeader) + "<dict><key>a</key><string>1</string></dict></plist>";
     testing::internal::CaptureStdout();
     ZTDictMaker maker;
-    EXPECT_EQ(maker.dictionaryWithWellFormedData(truncated.data(), static_cast<unsigned int>(truncated.size()),
-                                                 "effect.plist"),
+    EXPECT_EQ(maker.dictionaryWithWellFormedData(truncated.data(),
+                                                 static_cast<unsigned int>(truncated.size()), "effect.plist"),
               nullptr);
     const std::string log = testing::internal::GetCapturedStdout();
     EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1);
     EXPECT_NE(log.find("effect.plist"), std::string::npos) << log;
 
-    Dict* root = ZTDictMaker().dictionaryWithWellFormedData(whole.data(), static_cast<unsigned int>(whole.size()),
-                                                            "effect.plist");
+    Dict* root = ZTDictMaker().dictionaryWithWellFormedData(
+        whole.data(), static_cast<unsigned int>(whole.size()), "effect.plist");
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(text(root, "a"), "1");
-    root->release();
-}
-
-TEST(ZTDictMakerTest, dictionaryAfterTheRootClosedIsDiscarded)
-{
-    Dict* root =
-        parse("<dict><key>a</key><string>1</string></dict><dict><key>b</key><string>2</string></dict>"
-              "</plist>");
-    ASSERT_NE(root, nullptr);
-    EXPECT_EQ(text(root, "a"), "1");
-    EXPECT_EQ(root->count(), 1u);
     root->release();
 }
 

@@ -1,8 +1,8 @@
-#include <QGuiApplication>
 #include <QImage>
 #include <gtest/gtest.h>
 
 #include "FixtureDir.h"
+#include "GuiApplication.h"
 #include "PngFixture.h"
 #include "platform/ZTImage.h"
 
@@ -191,11 +191,4 @@ TEST_F(ZTImageTest, saveChoosesTheFormatByName)
     ZTImage empty;
     EXPECT_FALSE(empty.saveToFile("e.png"));
     ASSERT_EQ(chdir("/"), 0);
-}
-
-int main(int argc, char** argv)
-{
-    QGuiApplication app(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
 }

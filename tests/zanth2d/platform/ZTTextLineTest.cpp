@@ -2,7 +2,6 @@
 // text it cannot place exactly to Qt.
 
 #include <QFontDatabase>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -10,6 +9,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "GuiApplication.h"
 #include "platform/ZTTextLine.h"
 
 using namespace zanth2d;
@@ -115,11 +115,4 @@ TEST(ZTTextLine, pairsTheFontJoinsIntoOneGlyphAreLeftToQtAndOthersStillDrawn)
     EXPECT_FALSE(line.draw("flow", flags, ours.data(), 200, 24));
     ASSERT_TRUE(line.draw("Fuel", flags, ours.data(), 200, 24));
     EXPECT_EQ(differingPixels(ours, qtPicture("Fuel", font, flags, 200, 24)), 0);
-}
-
-int main(int argc, char** argv)
-{
-    QGuiApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
 }

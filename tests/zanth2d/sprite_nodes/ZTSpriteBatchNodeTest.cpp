@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "PointIs.h"
 #include "SpriteScene.h"
 #include "cocoa/ZTArray.h"
 #include "sprite_nodes/ZTSprite.h"
@@ -168,8 +169,7 @@ TEST_F(ZTSpriteBatchNodeTest, hiddenSpriteCollapsesItsQuadAndComesBackWhenShown)
     batch->visit();
     const ztV3F_C4B_T2F_Quad& quad = batch->getTextureAtlas()->getQuads()[0];
     for (const ztV3F_C4B_T2F* v : {&quad.tl, &quad.bl, &quad.tr, &quad.br}) {
-        EXPECT_FLOAT_EQ(v->vertices.x, 0);
-        EXPECT_FLOAT_EQ(v->vertices.y, 0);
+        EXPECT_TRUE(pointIs(v->vertices, 0, 0));
         EXPECT_FLOAT_EQ(v->vertices.z, 0);
     }
     sprite->setIsVisible(true);
@@ -192,8 +192,7 @@ TEST_F(ZTSpriteBatchNodeTest, quadWithOnlyItsBottomRightAtTheOriginIsStillCollap
 
     sprite->setIsVisible(false);
     batch->visit();
-    EXPECT_FLOAT_EQ(quad.tl.vertices.x, 0);
-    EXPECT_FLOAT_EQ(quad.tl.vertices.y, 0);
+    EXPECT_TRUE(pointIs(quad.tl.vertices, 0, 0));
     EXPECT_FLOAT_EQ(quad.tr.vertices.y, 0);
 }
 

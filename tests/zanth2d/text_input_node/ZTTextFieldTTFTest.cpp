@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
-
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "../sprite_nodes/SpriteScene.h"
+#include "GuiApplication.h"
 #include "text_input_node/ZTIMEDispatcher.h"
 #include "text_input_node/ZTTextFieldDelegate.h"
 #include "text_input_node/ZTTextFieldTTF.h"
@@ -260,11 +259,4 @@ TEST_F(TextFieldTest, delegateCanSkipTheDrawing)
     m_field->setString("Name");
     m_delegate.skipDraw = true;
     EXPECT_EQ(brightest(), 0);
-}
-
-int main(int argc, char** argv)
-{
-    QGuiApplication app(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
 }

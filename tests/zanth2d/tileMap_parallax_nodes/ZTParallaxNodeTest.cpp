@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "../sprite_nodes/SpriteScene.h"
+#include "PointIs.h"
 #include "cocoa/ZTArray.h"
 #include "layers_scenes_transitions_nodes/ZTLayerColor.h"
 #include "tileMap_parallax_nodes/ZTParallaxNode.h"
@@ -15,8 +16,7 @@ namespace {
 
 void expectPosition(ZTNode* node, float x, float y)
 {
-    EXPECT_FLOAT_EQ(node->getPosition().x, x);
-    EXPECT_FLOAT_EQ(node->getPosition().y, y);
+    EXPECT_TRUE(pointIs(node->getPosition(), x, y));
 }
 
 class ParallaxNodeTest : public ::testing::Test
@@ -29,24 +29,20 @@ protected:
 
 // Positions
 
-TEST_F(ParallaxNodeTest, childWithRatioOneKeepsItsOffsetAndMovesWithTheNode)
+// A child with ratio one keeps its offset and moves with the node; one with ratio zero stays in place in the
+// scene.
+TEST_F(ParallaxNodeTest, childPositionFollowsItsRatioAndOffset)
 {
-    ZTParallaxNode* parallax = ZTParallaxNode::node();
-    ZTNode* child = ZTNode::node();
-    parallax->addChild(child, 0, ZTPoint(1, 1), ZTPoint(7, 9));
-    parallax->setPosition(ZTPoint(30, 40));
-    parallax->visit();
-    expectPosition(child, 7, 9);
-}
-
-TEST_F(ParallaxNodeTest, childWithRatioZeroStaysInPlaceInTheScene)
-{
-    ZTParallaxNode* parallax = ZTParallaxNode::node();
-    ZTNode* child = ZTNode::node();
-    parallax->addChild(child, 0, ZTPoint(0, 0), ZTPoint(0, 0));
-    parallax->setPosition(ZTPoint(50, 0));
-    parallax->visit();
-    expectPosition(child, -50, 0);
+    const auto childAt = [](ZTPoint ratio, ZTPoint offset, ZTPoint position) {
+        ZTParallaxNode* parallax = ZTParallaxNode::node();
+        ZTNode* child = ZTNode::node();
+        parallax->addChild(child, 0, ratio, offset);
+        parallax->setPosition(position);
+        parallax->visit();
+        return child->getPosition();
+    };
+    EXPECT_TRUE(pointIs(childAt(ZTPoint(1, 1), ZTPoint(7, 9), ZTPoint(30, 40)), 7, 9)) << "ratio one";
+    EXPECT_TRUE(pointIs(childAt(ZTPoint(0, 0), ZTPoint(0, 0), ZTPoint(50, 0)), -50, 0)) << "ratio zero";
 }
 
 TEST_F(ParallaxNodeTest, verticalMovementCountsFromWhereTheLastChildJoined)
@@ -78,8 +74,7 @@ TEST_F(ParallaxNodeTest, absolutePositionAddsTheAncestorsPositionsOnly)
     ZTParallaxNode* parallax = ZTParallaxNode::node();
     parallax->setPosition(ZTPoint(100, 200));
     parent->addChild(parallax);
-    EXPECT_FLOAT_EQ(parallax->absolutePosition().x, 111);
-    EXPECT_FLOAT_EQ(parallax->absolutePosition().y, 222);
+    EXPECT_TRUE(pointIs(parallax->absolutePosition(), 111, 222));
 }
 
 TEST_F(ParallaxNodeTest, childrenAreRepositionedOnlyAfterTheNodeMoved)

@@ -148,29 +148,25 @@ TEST_F(TouchDispatcherTest, cancelReachesTheClaimingHandlerAndEndsTheClaim)
         0u);
 }
 
-TEST_F(TouchDispatcherTest, swallowedTouchIsHiddenFromLaterTargetedAndStandardHandlers)
+// A swallowed touch is hidden from later targeted and standard handlers; one claimed without swallowing
+// reaches them too.
+TEST_F(TouchDispatcherTest, aClaimedTouchReachesLaterHandlersOnlyWhenNotSwallowed)
 {
     a.claimAll = true;
     b.claimAll = true;
-    dispatcher()->addTargetedDelegate(&a, 1, true);
-    dispatcher()->addTargetedDelegate(&b, 2, false);
-    dispatcher()->addStandardDelegate(&s, 0);
-    dispatcher()->touchesBegan(&one, nullptr);
-    dispatcher()->touchesMoved(&one, nullptr);
-    EXPECT_EQ(take(), (Log{"a:began t1", "a:moved t1"}));
-}
-
-TEST_F(TouchDispatcherTest, claimWithoutSwallowingLetsLaterHandlersSeeTheTouch)
-{
-    a.claimAll = true;
-    b.claimAll = true;
-    dispatcher()->addTargetedDelegate(&a, 1, false);
-    dispatcher()->addTargetedDelegate(&b, 2, false);
-    dispatcher()->addStandardDelegate(&s, 0);
-    dispatcher()->touchesBegan(&one, nullptr);
-    dispatcher()->touchesEnded(&one, nullptr);
-    EXPECT_EQ(take(),
-              (Log{"a:began t1", "b:began t1", "s:begans t1", "a:ended t1", "b:ended t1", "s:endeds t1"}));
+    for (const bool swallows : {true, false}) {
+        dispatcher()->removeAllDelegates();
+        dispatcher()->addTargetedDelegate(&a, 1, swallows);
+        dispatcher()->addTargetedDelegate(&b, 2, false);
+        dispatcher()->addStandardDelegate(&s, 0);
+        dispatcher()->touchesBegan(&one, nullptr);
+        dispatcher()->touchesMoved(&one, nullptr);
+        dispatcher()->touchesEnded(&one, nullptr);
+        const Log swallowed{"a:began t1", "a:moved t1", "a:ended t1"};
+        const Log claimed{"a:began t1",  "b:began t1", "s:begans t1", "a:moved t1", "b:moved t1",
+                          "s:moveds t1", "a:ended t1", "b:ended t1",  "s:endeds t1"};
+        EXPECT_EQ(take(), swallows ? swallowed : claimed) << (swallows ? "swallowed" : "claimed only");
+    }
 }
 
 TEST_F(TouchDispatcherTest, targetedHandlersAreOfferedTouchesByAscendingPriority)
