@@ -52,6 +52,10 @@ public:
     bool hasParticles() { return ready() && countInOutput("Particle type is not available") == 0; }
 
     static bool orange(const QColor& c) { return c.red() > 150 && c.blue() < 100; }
+    // Clearly warmer than blue: flames on black.
+    static bool fiery(const QColor& c) { return c.red() > 80 && c.red() > c.blue() + 40; }
+    // Nearly white: text on dark panels.
+    static bool white(const QColor& c) { return c.red() > 200 && c.green() > 200 && c.blue() > 200; }
 
     // A pull-up whose box starts at x = left on the window's middle row: orange rims at both ends, its dark
     // inside between them. A menu on its way shows other orange lines there (its buttons' rims) but not this.
