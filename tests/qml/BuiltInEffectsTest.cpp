@@ -88,50 +88,19 @@ const QStringList kOpacityKeys = {"startColorAlpha", "startColorVarianceAlpha", 
 // The names the property editor exposes for an effect.
 QSet<QString> editableNames()
 {
-    return {"angleVariance",
-            "blendFuncDestination",
-            "blendFuncSource",
-            "duration",
-            "emitterType",
-            "finishColor",
-            "finishColorAlpha",
-            "finishColorVariance",
-            "finishColorVarianceAlpha",
-            "finishParticleSize",
-            "finishParticleSizeVariance",
-            "gravity",
-            "maxParticles",
-            "maxRadius",
-            "maxRadiusVariance",
-            "minRadius",
-            "minRadiusVariance",
-            "particleLifespan",
-            "particleLifespanVariance",
-            "positionType",
-            "radialAccelVariance",
-            "radialAcceleration",
-            "rotatePerSecond",
-            "rotatePerSecondVariance",
-            "rotation",
-            "rotationEnd",
-            "rotationEndVariance",
-            "rotationStart",
-            "rotationStartVariance",
-            "sourcePositionVariance",
-            "speed",
-            "speedVariance",
-            "startColor",
-            "startColorAlpha",
-            "startColorVariance",
-            "startColorVarianceAlpha",
-            "startParticleSize",
-            "startParticleSizeVariance",
-            "tangentialAccelVariance",
-            "tangentialAcceleration",
-            "textureFileName",
-            "visible",
-            "x",
-            "y"};
+    const QStringList names =
+        QStringLiteral(
+            "angleVariance blendFuncDestination blendFuncSource duration emitterType finishColor "
+            "finishColorAlpha finishColorVariance finishColorVarianceAlpha finishParticleSize "
+            "finishParticleSizeVariance gravity maxParticles maxRadius maxRadiusVariance minRadius "
+            "minRadiusVariance particleLifespan particleLifespanVariance positionType "
+            "radialAccelVariance radialAcceleration rotatePerSecond rotatePerSecondVariance rotation "
+            "rotationEnd rotationEndVariance rotationStart rotationStartVariance sourcePositionVariance "
+            "speed speedVariance startColor startColorAlpha startColorVariance startColorVarianceAlpha "
+            "startParticleSize startParticleSizeVariance tangentialAccelVariance tangentialAcceleration "
+            "textureFileName visible x y")
+            .split(' ');
+    return QSet<QString>(names.begin(), names.end());
 }
 
 QString fileText(const BuiltInEffect& effect)
