@@ -57,6 +57,18 @@ QStringList mismatches(QQuickItem* root)
     return itemNodeMismatches(engine->wrapper(), root);
 }
 
+// An item made while the game runs, owned by parent and, when that is an item, shown in it.
+QQuickItem* makeItem(QObject* parent, const QByteArray& qml = "Rectangle { width: 5; height: 5 }")
+{
+    QQmlComponent component(engine->view().engine());
+    component.setData("import QtQuick 2.15\n" + qml + "\n", QUrl());
+    auto* item = qobject_cast<QQuickItem*>(component.create());
+    item->setParent(parent);
+    if (auto* parentItem = qobject_cast<QQuickItem*>(parent))
+        item->setParentItem(parentItem);
+    return item;
+}
+
 const char* const kGroups = R"(import QtQuick 2.15
 Item {
     width: 200; height: 100
@@ -122,11 +134,7 @@ TEST(SceneGraphTree, nodesSitAtTheItemsOriginWithYUpAndTheirZTruncatedTowardZero
 TEST(SceneGraphTree, mirroringBeforeInitialisationDoesNothingAtAll)
 {
     QQuickItem* root = engine->load("import QtQuick 2.15\nItem { width: 50; height: 50 }\n");
-    QQmlComponent component(engine->view().engine());
-    component.setData("import QtQuick 2.15\nRectangle { width: 5; height: 5 }\n", QUrl());
-    auto* item = qobject_cast<QQuickItem*>(component.create());
-    item->setParent(root);
-    item->setParentItem(root);
+    QQuickItem* item = makeItem(root);
     MessageLog log;
     engine->wrapper().setInitialized(false);
     engine->wrapper().createSceneGraphTreeFromQmlTree(item);
@@ -143,12 +151,7 @@ TEST(SceneGraphTree, mirroringAgainKeepsTheNodeAndReachesChildrenAddedSince)
     QQuickItem* holder = findItem(root, "holder");
     ZTNode* before = nodeOf(holder);
     ASSERT_NE(before, nullptr);
-    QQmlComponent component(engine->view().engine());
-    component.setData("import QtQuick 2.15\nRectangle { objectName: \"late\"; width: 5; height: 5 }\n",
-                      QUrl());
-    auto* late = qobject_cast<QQuickItem*>(component.create());
-    late->setParent(holder);
-    late->setParentItem(holder);
+    QQuickItem* late = makeItem(holder);
     EXPECT_EQ(nodeOf(late), nullptr);
     engine->wrapper().createSceneGraphTreeFromQmlTree(holder);
     EXPECT_EQ(nodeOf(holder), before);
@@ -168,14 +171,8 @@ TEST(SceneGraphTree, anItemWhoseParentsHaveNoNodeYetIsMirroredBelowThemAndKeepsT
     QQuickItem* container = findItem(root, "container");
     QQuickItem* other = findItem(root, "other");
     ASSERT_EQ(nodeOf(container), nullptr);
-    QQmlComponent component(engine->view().engine());
-    component.setData("import QtQuick 2.15\nRectangle { width: 5; height: 5 }\n", QUrl());
-    auto* entity = qobject_cast<QQuickItem*>(component.create());
-    entity->setParent(container);
-    entity->setParentItem(container);
-    auto* orphan = qobject_cast<QQuickItem*>(component.create());
-    orphan->setParent(other);
-    orphan->setParentItem(other);
+    QQuickItem* entity = makeItem(container);
+    QQuickItem* orphan = makeItem(other);
     MessageLog log;
     engine->wrapper().createSceneGraphTreeFromQmlTree(container);
     engine->wrapper().createSceneGraphTreeFromQmlTree(orphan);
@@ -196,10 +193,7 @@ TEST(SceneGraphTree, anItemWhoseParentCannotHaveANodeHangsFromTheLayerWithAWarni
 {
     engine->load("import QtQuick 2.15\nItem { width: 50; height: 50 }\n");
     QObject holder;
-    QQmlComponent component(engine->view().engine());
-    component.setData("import QtQuick 2.15\nRectangle { width: 5; height: 5 }\n", QUrl());
-    auto* orphan = qobject_cast<QQuickItem*>(component.create());
-    orphan->setParent(&holder);
+    QQuickItem* orphan = makeItem(&holder);
     MessageLog log;
     engine->wrapper().createSceneGraphTreeFromQmlTree(orphan);
     ASSERT_NE(nodeOf(orphan), nullptr);
@@ -275,8 +269,6 @@ TEST(ModificationBatch, everyWayAGameChangesItsItemsReachesTheNodesInTheFrameOfT
         "  Item { objectName: \"holder\"; x: 20; y: 120\n"
         "    Rectangle { objectName: \"faded\"; width: 10; height: 10; color: \"magenta\" } } }\n");
     QQuickItem* mover = findItem(root, "mover");
-    QQmlComponent maker(engine->view().engine());
-    maker.setData("import QtQuick 2.15\nRectangle { width: 6; height: 6; color: \"orange\" }\n", QUrl());
     QQuickItem* made = nullptr;
     const std::vector<std::pair<const char*, std::function<void()>>> steps = {
         {"a move", [&] { mover->setPosition(QPointF(3, 4)); }},
@@ -323,9 +315,9 @@ TEST(ModificationBatch, everyWayAGameChangesItsItemsReachesTheNodesInTheFrameOfT
          }},
         {"an item made while the game runs",
          [&] {
-             made = qobject_cast<QQuickItem*>(maker.create());
+             made = makeItem(findItem(root, "elsewhere"),
+                             "Rectangle { width: 6; height: 6; color: \"orange\" }");
              made->setParent(root);
-             made->setParentItem(findItem(root, "elsewhere"));
              made->setPosition(QPointF(7, 9));
              engine->wrapper().createSceneGraphTreeFromQmlTree(made);
              made->setRotation(-20);

@@ -88,50 +88,19 @@ const QStringList kOpacityKeys = {"startColorAlpha", "startColorVarianceAlpha", 
 // The names the property editor exposes for an effect.
 QSet<QString> editableNames()
 {
-    return {"angleVariance",
-            "blendFuncDestination",
-            "blendFuncSource",
-            "duration",
-            "emitterType",
-            "finishColor",
-            "finishColorAlpha",
-            "finishColorVariance",
-            "finishColorVarianceAlpha",
-            "finishParticleSize",
-            "finishParticleSizeVariance",
-            "gravity",
-            "maxParticles",
-            "maxRadius",
-            "maxRadiusVariance",
-            "minRadius",
-            "minRadiusVariance",
-            "particleLifespan",
-            "particleLifespanVariance",
-            "positionType",
-            "radialAccelVariance",
-            "radialAcceleration",
-            "rotatePerSecond",
-            "rotatePerSecondVariance",
-            "rotation",
-            "rotationEnd",
-            "rotationEndVariance",
-            "rotationStart",
-            "rotationStartVariance",
-            "sourcePositionVariance",
-            "speed",
-            "speedVariance",
-            "startColor",
-            "startColorAlpha",
-            "startColorVariance",
-            "startColorVarianceAlpha",
-            "startParticleSize",
-            "startParticleSizeVariance",
-            "tangentialAccelVariance",
-            "tangentialAcceleration",
-            "textureFileName",
-            "visible",
-            "x",
-            "y"};
+    const QStringList names =
+        QStringLiteral(
+            "angleVariance blendFuncDestination blendFuncSource duration emitterType finishColor "
+            "finishColorAlpha finishColorVariance finishColorVarianceAlpha finishParticleSize "
+            "finishParticleSizeVariance gravity maxParticles maxRadius maxRadiusVariance minRadius "
+            "minRadiusVariance particleLifespan particleLifespanVariance positionType "
+            "radialAccelVariance radialAcceleration rotatePerSecond rotatePerSecondVariance rotation "
+            "rotationEnd rotationEndVariance rotationStart rotationStartVariance sourcePositionVariance "
+            "speed speedVariance startColor startColorAlpha startColorVariance startColorVarianceAlpha "
+            "startParticleSize startParticleSizeVariance tangentialAccelVariance tangentialAcceleration "
+            "textureFileName visible x y")
+            .split(' ');
+    return QSet<QString>(names.begin(), names.end());
 }
 
 QString fileText(const BuiltInEffect& effect)
@@ -256,56 +225,46 @@ TEST(BuiltInEffects, everyTextureNamedLiesBesideTheEffects)
 
 TEST(BuiltInEffects, everyValueSitsOnTheGridOfItsEditorSlider)
 {
+    // Values that share a slider's range: lowest, highest and step.
     struct Range
     {
-        const char* name;
+        QStringList names;
         double low, high, step;
     };
     const Range ranges[] = {
-        {"maxParticles", 0, 2000, 1},
-        {"particleLifespan", 0, 10, 0.01},
-        {"particleLifespanVariance", 0, 10, 0.01},
-        {"startParticleSize", 0, 512, 1},
-        {"startParticleSizeVariance", 0, 512, 1},
-        {"finishParticleSize", 0, 512, 1},
-        {"finishParticleSizeVariance", 0, 512, 1},
-        {"rotation", 0, 360, 1},
-        {"angleVariance", 0, 360, 1},
-        {"rotationStart", -360, 360, 1},
-        {"rotationStartVariance", -360, 360, 1},
-        {"rotationEnd", -360, 360, 1},
-        {"rotationEndVariance", -360, 360, 1},
-        {"emitterType", 0, 1, 1},
-        {"duration", 0, 10, 0.01},
-        {"positionType", 0, 2, 1},
-        {"speed", 0, 1000, 1},
-        {"speedVariance", 0, 1000, 1},
-        {"tangentialAcceleration", -1000, 1000, 1},
-        {"tangentialAccelVariance", -1000, 1000, 1},
-        {"radialAcceleration", -1000, 1000, 1},
-        {"radialAccelVariance", -1000, 1000, 1},
-        {"minRadius", 0, 512, 1},
-        {"minRadiusVariance", 0, 512, 1},
-        {"maxRadius", 0, 512, 1},
-        {"maxRadiusVariance", 0, 512, 1},
-        {"rotatePerSecond", 0, 360, 1},
-        {"rotatePerSecondVariance", 0, 360, 1},
-        {"startColorAlpha", 0, 1, 0.1},
-        {"startColorVarianceAlpha", 0, 1, 0.1},
-        {"finishColorAlpha", 0, 1, 0.1},
-        {"finishColorVarianceAlpha", 0, 1, 0.1},
-        {"blendFuncSource", 1, 771, 1},
-        {"blendFuncDestination", 1, 771, 1},
+        {{"maxParticles"}, 0, 2000, 1},
+        {{"particleLifespan", "particleLifespanVariance", "duration"}, 0, 10, 0.01},
+        {{"startParticleSize", "startParticleSizeVariance", "finishParticleSize",
+          "finishParticleSizeVariance", "minRadius", "minRadiusVariance", "maxRadius", "maxRadiusVariance"},
+         0,
+         512,
+         1},
+        {{"rotation", "angleVariance", "rotatePerSecond", "rotatePerSecondVariance"}, 0, 360, 1},
+        {{"rotationStart", "rotationStartVariance", "rotationEnd", "rotationEndVariance"}, -360, 360, 1},
+        {{"emitterType"}, 0, 1, 1},
+        {{"positionType"}, 0, 2, 1},
+        {{"speed", "speedVariance"}, 0, 1000, 1},
+        {{"tangentialAcceleration", "tangentialAccelVariance", "radialAcceleration", "radialAccelVariance"},
+         -1000,
+         1000,
+         1},
+        {{"startColorAlpha", "startColorVarianceAlpha", "finishColorAlpha", "finishColorVarianceAlpha"},
+         0,
+         1,
+         0.1},
+        {{"blendFuncSource", "blendFuncDestination"}, 1, 771, 1},
     };
     for (const BuiltInEffect& effect : kEffects) {
         const QVariantMap p = properties(effect);
         for (const Range& range : ranges) {
-            if (!p.contains(range.name)) {
-                continue;
+            for (const QString& name : range.names) {
+                if (!p.contains(name)) {
+                    continue;
+                }
+                const double value = p.value(name).toDouble();
+                EXPECT_TRUE(value >= range.low && value <= range.high && onStep(value, range.step))
+                    << effect.file << " " << name.toStdString() << " = " << value;
             }
-            const double value = p.value(range.name).toDouble();
-            EXPECT_TRUE(value >= range.low && value <= range.high && onStep(value, range.step))
-                << effect.file << " " << range.name << " = " << value;
         }
         for (const char* point : {"gravity", "sourcePositionVariance"}) {
             const QPointF value = System::pointFFromString(p.value(point).toString());

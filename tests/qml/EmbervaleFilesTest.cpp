@@ -122,11 +122,6 @@ bool greenish(const QColor& c)
     return c.green() > 30 && c.green() > c.red() + 20 && c.green() > c.blue() + 20;
 }
 
-bool fiery(const QColor& c)
-{
-    return c.red() > 80 && c.red() > c.blue() + 40;
-}
-
 bool bluish(const QColor& c)
 {
     return c.blue() > 120 && c.blue() > c.red() + 60;
@@ -144,15 +139,6 @@ bool bluish(const QColor& c)
     return ::testing::AssertionSuccess();
 }
 
-int orangePixels(const QImage& image, const QRect& area)
-{
-    int count = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            count += image.valid(x, y) && Embervale::orange(image.pixelColor(x, y));
-    return count;
-}
-
 // Turns the open main menu to its Background page: "d" twice, until its "Import image..." shows.
 bool showBackgroundPage(Embervale& run)
 {
@@ -160,7 +146,10 @@ bool showBackgroundPage(Embervale& run)
     run.key("d");
     run.key("d");
     return EngineProcess::waitFor(
-        [&] { return orangePixels(run.screenshot(), QRect(20, kImportBackground.y() - 28, 340, 56)) > 200; },
+        [&] {
+            return countPixels(run.screenshot(), QRect(20, kImportBackground.y() - 28, 340, 56),
+                               Embervale::orange) > 200;
+        },
         10.0);
 }
 
@@ -188,7 +177,8 @@ TEST_F(EmbervaleFiles, anImportedImageIsTheTypesTextureAndStaysAfterSaveAsAndARe
         ASSERT_TRUE(run.openMainMenu());
         run.click(190, kAdd);
         ASSERT_TRUE(run.closeMainMenu());
-        ASSERT_TRUE(EngineProcess::waitFor([&] { return stagePixels(run.screenshot(), fiery) > 20; }, 10.0));
+        ASSERT_TRUE(EngineProcess::waitFor(
+            [&] { return stagePixels(run.screenshot(), Embervale::fiery) > 20; }, 10.0));
         ASSERT_TRUE(run.openPropertiesMenu());
 
         // A file that is no image, and an image past the largest texture: one message each, the flames stay.
@@ -203,7 +193,7 @@ TEST_F(EmbervaleFiles, anImportedImageIsTheTypesTextureAndStaysAfterSaveAsAndARe
             EXPECT_NE(run.output().find(why), std::string::npos);
         }
         ASSERT_TRUE(run.closePropertiesMenu());
-        EXPECT_GT(stagePixels(run.screenshot(), fiery), 20);
+        EXPECT_GT(stagePixels(run.screenshot(), Embervale::fiery), 20);
         EXPECT_EQ(stagePixels(run.screenshot(), greenish), 0);
 
         // The green disc becomes the texture of both effects of the type: the fire turns green.
@@ -214,7 +204,7 @@ TEST_F(EmbervaleFiles, anImportedImageIsTheTypesTextureAndStaysAfterSaveAsAndARe
         EXPECT_TRUE(EngineProcess::waitFor(
             [&] {
                 const QImage shot = run.screenshot();
-                return stagePixels(shot, greenish) > 100 && stagePixels(shot, fiery) == 0;
+                return stagePixels(shot, greenish) > 100 && stagePixels(shot, Embervale::fiery) == 0;
             },
             10.0))
             << run.output();
@@ -243,7 +233,10 @@ TEST_F(EmbervaleFiles, anImportedImageIsTheTypesTextureAndStaysAfterSaveAsAndARe
     again.key("d");
     ASSERT_TRUE(again.waitForLine("custom effect: Greenery"));
     ASSERT_TRUE(EngineProcess::waitFor(
-        [&] { return orangePixels(again.screenshot(), QRect(10, kFirstSavedEffect.y() - 20, 344, 40)) > 20; },
+        [&] {
+            return countPixels(again.screenshot(), QRect(10, kFirstSavedEffect.y() - 20, 344, 40),
+                               Embervale::orange) > 20;
+        },
         10.0));
     again.click(kFirstSavedEffect.x(), kFirstSavedEffect.y());
     again.key("a");
@@ -251,7 +244,7 @@ TEST_F(EmbervaleFiles, anImportedImageIsTheTypesTextureAndStaysAfterSaveAsAndARe
     ASSERT_TRUE(EngineProcess::waitFor(
         [&] {
             const QImage now = again.screenshot().copy(addLabel);
-            return now != addFireParticle && orangePixels(now, now.rect()) > 20;
+            return now != addFireParticle && countPixels(now, now.rect(), Embervale::orange) > 20;
         },
         10.0));
     again.click(190, kAdd);

@@ -39,19 +39,14 @@ const QPoint kThirdThumbnail(807, 487);
 // The main menu's buttons.
 const int kRespawn = 371, kRemoveFirst = 515;
 
-bool fire(const QColor& c)
-{
-    return c.red() > 80 && c.red() > c.blue() + 40;
-}
-
 // Both effects flame (or neither does), the other way round for less than a deadline's first look.
 bool flames(Embervale& run, bool shown)
 {
     return EngineProcess::waitFor(
         [&] {
             const QImage shot = run.screenshot();
-            const int middle = countPixels(shot, kMiddleFlame, fire),
-                      dropped = countPixels(shot, kDroppedFlame, fire);
+            const int middle = countPixels(shot, kMiddleFlame, Embervale::fiery),
+                      dropped = countPixels(shot, kDroppedFlame, Embervale::fiery);
             return shown ? middle > 20 && dropped > 20 : middle == 0 && dropped == 0;
         },
         10.0);
@@ -151,8 +146,8 @@ TEST_F(EmbervaleHistory, theKeysAndTheHeaderButtonsTakeEveryEffectOfTheTypeBackA
     // does not flame up again.
     ASSERT_TRUE(run.openMainMenu());
     run.click(190, kRespawn);
-    EXPECT_FALSE(
-        EngineProcess::waitFor([&] { return countPixels(run.screenshot(), kMiddleFlame, fire) > 0; }, 3.0));
+    EXPECT_FALSE(EngineProcess::waitFor(
+        [&] { return countPixels(run.screenshot(), kMiddleFlame, Embervale::fiery) > 0; }, 3.0));
     ASSERT_TRUE(run.closeMainMenu());
 
     run.focus();
@@ -191,7 +186,8 @@ TEST_F(EmbervaleHistory, theKeysAndTheHeaderButtonsTakeEveryEffectOfTheTypeBackA
     EXPECT_TRUE(EngineProcess::waitFor(
         [&] {
             const QImage shot = run.screenshot();
-            return countPixels(shot, kDroppedFlame, fire) == 0 && countPixels(shot, moved, fire) > 20;
+            return countPixels(shot, kDroppedFlame, Embervale::fiery) == 0 &&
+                   countPixels(shot, moved, Embervale::fiery) > 20;
         },
         10.0));
     run.focus();
@@ -199,7 +195,8 @@ TEST_F(EmbervaleHistory, theKeysAndTheHeaderButtonsTakeEveryEffectOfTheTypeBackA
     EXPECT_TRUE(EngineProcess::waitFor(
         [&] {
             const QImage shot = run.screenshot();
-            return countPixels(shot, kDroppedFlame, fire) > 20 && countPixels(shot, moved, fire) == 0;
+            return countPixels(shot, kDroppedFlame, Embervale::fiery) > 20 &&
+                   countPixels(shot, moved, Embervale::fiery) == 0;
         },
         10.0));
 }

@@ -90,34 +90,6 @@ bool nearlyBlack(const QColor& c)
     return c.red() < 10 && c.green() < 10 && c.blue() < 10;
 }
 
-// Pixels in the rectangle that are clearly warmer than they are blue (flames on black).
-int firePixels(const QImage& image, const QRect& wanted)
-{
-    // The rectangle may reach past the window.
-    const QRect area = wanted.intersected(image.rect());
-    int count = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            count += c.red() > 80 && c.red() > c.blue() + 40;
-        }
-    return count;
-}
-
-// Nearly white pixels: text on the about screen's dark panels.
-int textPixels(const QImage& image, const QRect& wanted)
-{
-    // The rectangle may reach past the window.
-    const QRect area = wanted.intersected(image.rect());
-    int count = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            count += c.red() > 200 && c.green() > 200 && c.blue() > 200;
-        }
-    return count;
-}
-
 // Width of the light label text across the rectangle (0 when there is none).
 int labelWidth(const QImage& image, const QRect& wanted)
 {
@@ -133,11 +105,6 @@ int labelWidth(const QImage& image, const QRect& wanted)
     return right >= left ? right - left + 1 : 0;
 }
 
-bool fire(const QColor& c)
-{
-    return c.red() > 80 && c.red() > c.blue() + 40;
-}
-
 // The stage's own warm colours: the pull-ups of the hidden menus and the about logo.
 bool stageChrome(int x, int y)
 {
@@ -151,14 +118,14 @@ QPoint flameEmitter(const QImage& image)
     int left = image.width();
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < left; ++x)
-            if (!stageChrome(x, y) && fire(image.pixelColor(x, y)))
+            if (!stageChrome(x, y) && Embervale::fiery(image.pixelColor(x, y)))
                 left = x;
     if (left == image.width())
         return {-1, -1};
     long sum = 0, count = 0;
     for (int y = 0; y < image.height(); ++y)
         for (int x = left; x < left + 20 && x < image.width(); ++x)
-            if (!stageChrome(x, y) && fire(image.pixelColor(x, y))) {
+            if (!stageChrome(x, y) && Embervale::fiery(image.pixelColor(x, y))) {
                 sum += y;
                 ++count;
             }
@@ -403,16 +370,6 @@ bool showPage(Embervale& run, int titleWidth)
     }
     return false;
 }
-int orangeCount(const QImage& image, const QRect& wanted)
-{
-    // The rectangle may reach past the window.
-    const QRect area = wanted.intersected(image.rect());
-    int count = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            count += Embervale::orange(image.pixelColor(x, y));
-    return count;
-}
 
 // The rim of the first button of "Custom Particles" on the open main menu's effects page.
 const QRect kCustomSection(10, 130, 344, 40);
@@ -422,7 +379,8 @@ bool showCustomParticles(Embervale& run)
 {
     run.focus();
     run.key("d");
-    return EngineProcess::waitFor([&] { return orangeCount(run.screenshot(), kCustomSection) > 20; }, 5.0);
+    return EngineProcess::waitFor(
+        [&] { return countPixels(run.screenshot(), kCustomSection, Embervale::orange) > 20; }, 5.0);
 }
 
 // Makes the first saved effect the edited type from the open main menu's main page, and waits until the
@@ -571,7 +529,8 @@ TEST(Embervale, opensItsWindowWithAnEffectAddsPickedEffectsAndTheAboutScreenOpen
     EXPECT_NE(std::string::npos, info.find("Height: 640")) << info;
     ASSERT_TRUE(run.hasParticles()) << run.output();
     const QRect stage(0, 0, 960, 640);
-    EXPECT_TRUE(EngineProcess::waitFor([&] { return firePixels(run.screenshot(), stage) > 20; }, 10.0));
+    EXPECT_TRUE(EngineProcess::waitFor(
+        [&] { return countPixels(run.screenshot(), stage, Embervale::fiery) > 20; }, 10.0));
 
     // The closed about pane's page arrow lies over the stage there: a press on an effect under it picks
     // the effect, which prints itself and can be dragged away again.
@@ -644,7 +603,7 @@ TEST(Embervale, opensItsWindowWithAnEffectAddsPickedEffectsAndTheAboutScreenOpen
         EngineProcess::waitFor([&] { return labelWidth(run.screenshot(), countLabel) != countOne; }, 5.0));
     const int effects = run.countInOutput("ParticleEntity_QMLTYPE");
     ASSERT_TRUE(run.closeMainMenu());
-    const int flames = firePixels(run.screenshot(), stage);
+    const int flames = countPixels(run.screenshot(), stage, Embervale::fiery);
     ASSERT_TRUE(run.openMainMenu());
     run.click(190, 227);
     EXPECT_TRUE(EngineProcess::waitFor(
@@ -654,7 +613,7 @@ TEST(Embervale, opensItsWindowWithAnEffectAddsPickedEffectsAndTheAboutScreenOpen
     int more = 0;
     EngineProcess::waitFor(
         [&] {
-            more = firePixels(run.screenshot(), stage);
+            more = countPixels(run.screenshot(), stage, Embervale::fiery);
             return more > flames + 2000;
         },
         6.0);
@@ -692,7 +651,7 @@ TEST(Embervale, opensItsWindowWithAnEffectAddsPickedEffectsAndTheAboutScreenOpen
     EngineProcess::waitFor(
         [&] {
             std::this_thread::sleep_for(std::chrono::milliseconds(150));
-            const int now = textPixels(run.screenshot(), lines);
+            const int now = countPixels(run.screenshot(), lines, Embervale::white);
             const bool steady = now > 0 && qAbs(now - features) * 20 <= now;
             features = now;
             return steady;
@@ -702,7 +661,7 @@ TEST(Embervale, opensItsWindowWithAnEffectAddsPickedEffectsAndTheAboutScreenOpen
     int next = 0;
     EngineProcess::waitFor(
         [&] {
-            next = textPixels(run.screenshot(), lines);
+            next = countPixels(run.screenshot(), lines, Embervale::white);
             return next > 0 && features > next * 3 / 2;
         },
         5.0);
@@ -800,10 +759,13 @@ TEST(Embervale, saveAsRefusesNamesOutsideTheEffectsFolderAndKeepsASavedEffectAcr
 
         // Its button stands in its section on the effects page, not over the menu's header.
         EXPECT_TRUE(showCustomParticles(run));
-        EXPECT_EQ(orangeCount(run.screenshot(), QRect(80, 0, 224, 30)), 0);
+        EXPECT_EQ(countPixels(run.screenshot(), QRect(80, 0, 224, 30), Embervale::orange), 0);
         run.key("a");
         EXPECT_TRUE(EngineProcess::waitFor(
-            [&] { return orangeCount(run.screenshot(), QRect(10, kAdd - 10, 344, 20)) > 20; }, 5.0));
+            [&] {
+                return countPixels(run.screenshot(), QRect(10, kAdd - 10, 344, 20), Embervale::orange) > 20;
+            },
+            5.0));
 
         // Sent as it is edited, which is as it was saved.
         scrollMainPage(run, true);
@@ -967,12 +929,13 @@ TEST(Embervale, editsOfATypeOutliveItsFirstEffectASaveAndARestartAndTheSavedEffe
                 const QImage image = run.screenshot();
                 for (int y = 0; y < image.height(); ++y)
                     for (int x = 0; x < image.width(); ++x)
-                        if (!look.contains(x, y) && !stageChrome(x, y) && fire(image.pixelColor(x, y)))
+                        if (!look.contains(x, y) && !stageChrome(x, y) &&
+                            Embervale::fiery(image.pixelColor(x, y)))
                             return false;
                 return true;
             },
             10.0));
-        lookInTheEditor = firePixels(run.screenshot(), look);
+        lookInTheEditor = countPixels(run.screenshot(), look, Embervale::fiery);
     }
 
     // The file and the texture it names, copied into an empty folder, show the same in a plain game.
@@ -1009,7 +972,7 @@ GameWindow {
     int lookInTheGame = 0;
     EXPECT_TRUE(EngineProcess::waitFor(
         [&] {
-            lookInTheGame = firePixels(game.screenshot(), QRect(400, 200, 500, 240));
+            lookInTheGame = countPixels(game.screenshot(), QRect(400, 200, 500, 240), Embervale::fiery);
             return lookInTheGame > lookInTheEditor / 2 && lookInTheGame < lookInTheEditor * 2;
         },
         10.0))

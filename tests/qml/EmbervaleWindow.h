@@ -52,6 +52,10 @@ public:
     bool hasParticles() { return ready() && countInOutput("Particle type is not available") == 0; }
 
     static bool orange(const QColor& c) { return c.red() > 150 && c.blue() < 100; }
+    // Clearly warmer than blue: flames on black.
+    static bool fiery(const QColor& c) { return c.red() > 80 && c.red() > c.blue() + 40; }
+    // Nearly white: text on dark panels.
+    static bool white(const QColor& c) { return c.red() > 200 && c.green() > 200 && c.blue() > 200; }
 
     // A pull-up whose box starts at x = left on the window's middle row: orange rims at both ends, its dark
     // inside between them. A menu on its way shows other orange lines there (its buttons' rims) but not this.
@@ -102,19 +106,23 @@ public:
             typeText ? "xdotool key --clearmodifiers ctrl+a && xdotool type --delay 20 '" + text + "' && "
                      : "";
         const std::string find = "xdotool search --onlyvisible " + search + " 2>/dev/null";
-        // The first titled window (a file dialog's completer popup has no title) that takes the focus: one
-        // that went as it was found, the last dialog closing, is looked for again. It is answered once it
-        // has gone, so that a dialog still closing is not taken for the next one; Return is pressed again
-        // when a busy machine lost it.
+        // The first titled window (a file dialog's completer popup has no title) that has the keyboard focus
+        // within five seconds (it takes it as it shows, or is given it): one that went as it was found, the
+        // last dialog closing, is looked for again. It is answered once it has gone, so that a dialog still
+        // closing is not taken for the next one; Return is pressed again when a busy machine lost it.
+        const std::string focused = "[ \"$(xdotool getwindowfocus 2>/dev/null)\" = \"$id\" ]";
+        const std::string takeFocus =
+            "{ for f in $(seq 50); do " + focused +
+            " && break; xdotool windowfocus \"$id\" 2>/dev/null; sleep 0.1; done; " + focused + "; }";
         const std::string focus = "timeout 5 xdotool windowfocus --sync \"$id\" 2>/dev/null";
         const std::string out =
             commandOutput("for i in $(seq 300); do id=$(for w in $(" + find + " | grep -v '^" + main +
                           "$'); do "
                           "[ -n \"$(xdotool getwindowname $w 2>/dev/null)\" ] && echo $w; done | head -n 1); "
-                          "[ -n \"$id\" ] && sleep 0.3 && " +
-                          focus +
+                          "[ -n \"$id\" ] && " +
+                          takeFocus +
                           " && break; id=; sleep 0.1; done; "
-                          "[ -n \"$id\" ] && sleep 0.2 && " +
+                          "[ -n \"$id\" ] && " +
                           keys +
                           "for try in 1 2 3; do xdotool key --clearmodifiers Return; "
                           "for i in $(seq 50); do " +

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QCoreApplication>
+#include <QDebug>
 #include <QJSValue>
 #include <QPointF>
 #include <QProcess>
@@ -10,10 +11,20 @@
 #include <QUrl>
 
 #include <limits>
+#include <optional>
+#include <tuple>
 
 #include "zanthjson.h"
 
 using ZanthJson::Json;
+
+// Lets failure messages show values as Qt's debug text.
+inline void PrintTo(const QVariant& value, std::ostream* os)
+{
+    QString text;
+    QDebug(&text) << value;
+    *os << text.toStdString();
+}
 
 namespace {
 
@@ -81,136 +92,97 @@ TEST(ZanthJsonReader, readsObjectsArraysAndScalars)
     EXPECT_EQ(map.value(QStringLiteral("b")).typeId(), QMetaType::QVariantMap);
 }
 
-TEST(ZanthJsonReader, repeatedKeyKeepsLastValue)
+// A text, the value it reads as (not looked at when absent) and whether the read succeeds (likewise).
+struct ReadCase
 {
-    const QVariantMap map = parsed(QStringLiteral("{\"a\":1,\"a\":2}")).toMap();
-    EXPECT_EQ(map.size(), 1);
-    EXPECT_EQ(map.value(QStringLiteral("a")), QVariant(qulonglong(2)));
+    const char* name;
+    QString text;
+    std::optional<QVariant> value;
+    std::optional<bool> ok;
+};
+
+TEST(ZanthJsonReader, readsEachTextAsItsValueOrFails)
+{
+    const QVariantList oneTwoThree{qulonglong(1), qulonglong(2), qulonglong(3)};
+    const std::optional<QVariant> any;
+    const std::optional<bool> either;
+    const ReadCase cases[] = {
+        {"a repeated key keeps its last value", "{\"a\":1,\"a\":2}", QVariantMap{{"a", qulonglong(2)}},
+         either},
+        {"commas left out", "[1 2 3]", oneTwoThree, true},
+        {"commas repeated and trailing", "[1,,2,3,]", oneTwoThree, true},
+        {"an exponent without a point", "1e5", 100000.0, true},
+        {"a negative exponent", "-2E-3", -0.002, either},
+        {"an exponent with a plus", "1e+20", 1e20, either},
+        {"a minus inside a number", "[1-2]", any, false},
+        {"a lone minus", "-", any, false},
+        {"a number beyond 64 bits", "18446744073709551616", 18446744073709551616.0, true},
+        {"every escape", "\"a\\\"\\\\\\/\\b\\f\\n\\r\\t\\u00e9\\ud83d\\ude00\"",
+         QStringLiteral("a\"\\/\b\f\n\r\t\u00e9\U0001F600"), true},
+        {"an unknown escape", "\"\\q\"", QString(), true},
+        {"an escape of no hex digits", "\"\\uzzzz\"", QString(QChar(0)), either},
+        {"an unclosed string", "\"open", QVariant(), false},
+        {"a short escape", "\"\\u12\"", any, false},
+        {"empty text", "", any, false},
+        {"a key without a colon", "{\"a\" 1}", any, false},
+        {"an unclosed list", "[1, 2", QVariantList(), false},
+        {"an unknown word", "{\"a\" : nope}", QVariantMap(), false},
+        {"null text", QString(), QVariant(), true},
+        {"a second value", "true false", true, true},
+        {"letters after a word", "truex", true, either},
+        {"nesting too deep", QString(100000, QLatin1Char('[')), any, false},
+        {"nesting a hundred deep", QString(100, QLatin1Char('[')) + QString(100, QLatin1Char(']')), any,
+         true},
+    };
+    for (const ReadCase& row : cases) {
+        bool ok = !row.ok.value_or(true);
+        const QVariant value = parsed(row.text, &ok);
+        if (row.value) {
+            EXPECT_EQ(value, *row.value) << row.name;
+        }
+        if (row.ok) {
+            EXPECT_EQ(ok, *row.ok) << row.name;
+        }
+    }
 }
 
-TEST(ZanthJsonReader, commasAreOptionalAndMayRepeat)
-{
-    bool ok = false;
-    const QVariantList expected{qulonglong(1), qulonglong(2), qulonglong(3)};
-    EXPECT_EQ(parsed(QStringLiteral("[1 2 3]"), &ok).toList(), expected);
-    EXPECT_TRUE(ok);
-    EXPECT_EQ(parsed(QStringLiteral("[1,,2,3,]"), &ok).toList(), expected);
-    EXPECT_TRUE(ok);
-}
-
-TEST(ZanthJsonReader, exponentWithoutPointReadsAsDouble)
-{
-    bool ok = false;
-    EXPECT_EQ(parsed(QStringLiteral("1e5"), &ok), QVariant(100000.0));
-    EXPECT_TRUE(ok);
-    EXPECT_EQ(parsed(QStringLiteral("-2E-3"), &ok), QVariant(-0.002));
-    EXPECT_EQ(parsed(QStringLiteral("1e+20"), &ok), QVariant(1e20));
-}
-
-TEST(ZanthJsonReader, malformedOrHugeNumbers)
-{
-    bool ok = true;
-    parsed(QStringLiteral("[1-2]"), &ok);
-    EXPECT_FALSE(ok);
-    parsed(QStringLiteral("-"), &ok);
-    EXPECT_FALSE(ok);
-    EXPECT_EQ(parsed(QStringLiteral("18446744073709551616"), &ok), QVariant(18446744073709551616.0));
-    EXPECT_TRUE(ok);
-}
-
-TEST(ZanthJsonReader, stringEscapes)
-{
-    bool ok = false;
-    EXPECT_EQ(parsed(QStringLiteral("\"a\\\"\\\\\\/\\b\\f\\n\\r\\t\\u00e9\\ud83d\\ude00\""), &ok).toString(),
-              QStringLiteral("a\"\\/\b\f\n\r\t\u00e9\U0001F600"));
-    EXPECT_TRUE(ok);
-    EXPECT_EQ(parsed(QStringLiteral("\"\\q\""), &ok).toString(), QString());
-    EXPECT_TRUE(ok);
-    EXPECT_EQ(parsed(QStringLiteral("\"\\uzzzz\""), &ok).toString(), QString(QChar(0)));
-}
-
-TEST(ZanthJsonReader, failuresAndNullText)
-{
-    bool ok = true;
-    EXPECT_FALSE(parsed(QStringLiteral("\"open"), &ok).isValid());
-    EXPECT_FALSE(ok);
-    parsed(QStringLiteral("\"\\u12\""), &ok);
-    EXPECT_FALSE(ok);
-    parsed(QStringLiteral(""), &ok);
-    EXPECT_FALSE(ok);
-    parsed(QStringLiteral("{\"a\" 1}"), &ok);
-    EXPECT_FALSE(ok);
-    EXPECT_EQ(parsed(QStringLiteral("[1, 2"), &ok), QVariant(QVariantList()));
-    EXPECT_FALSE(ok);
-    EXPECT_EQ(parsed(QStringLiteral("{\"a\" : nope}"), &ok), QVariant(QVariantMap()));
-    EXPECT_FALSE(ok);
-
-    ok = false;
-    EXPECT_FALSE(parsed(QString(), &ok).isValid());
-    EXPECT_TRUE(ok);
-}
-
-TEST(ZanthJsonReader, textAfterFirstValueIsIgnored)
-{
-    bool ok = false;
-    EXPECT_EQ(parsed(QStringLiteral("true false"), &ok), QVariant(true));
-    EXPECT_TRUE(ok);
-    EXPECT_EQ(parsed(QStringLiteral("truex"), &ok), QVariant(true));
-}
-
-TEST(ZanthJsonReader, deepNestingFailsInsteadOfOverflowing)
-{
-    bool ok = true;
-    parsed(QString(100000, QLatin1Char('[')), &ok);
-    EXPECT_FALSE(ok);
-    const QString nested = QString(100, QLatin1Char('[')) + QString(100, QLatin1Char(']'));
-    parsed(nested, &ok);
-    EXPECT_TRUE(ok);
-}
-
-TEST(ZanthJsonWriter, exactTextOfMapsListsAndScalars)
+TEST(ZanthJsonWriter, writesTheExactTextOfEachValue)
 {
     QVariantMap map;
     map.insert(QStringLiteral("b"), 5.0);
     map.insert(QStringLiteral("a"), QVariantList{0.26, qulonglong(3), 3, true, QVariant()});
     map.insert(QStringLiteral("c"), QVariantMap());
     map.insert(QStringLiteral("d"), QVariantList());
-    EXPECT_EQ(written(map),
-              QByteArray("{ \"a\" : [ 0.26000000000000000888, 3, 3, true, null ], \"b\" : 5.0, \"c\" : {  }, "
-                         "\"d\" : [  ] }"));
-    EXPECT_EQ(written(3.0), QByteArray("3.0"));
-    EXPECT_EQ(written(0.1), QByteArray("0.10000000000000000555"));
-    EXPECT_EQ(written(3), QByteArray("3"));
-    EXPECT_EQ(written(1e20), QByteArray("1e+20"));
-    EXPECT_EQ(written(QStringList{QStringLiteral("x")}), QByteArray("[ \"x\" ]"));
     QVariantHash hash;
     hash.insert(QStringLiteral("z"), 1);
     hash.insert(QStringLiteral("y"), 2);
-    EXPECT_EQ(written(hash), QByteArray("{ \"y\" : 2, \"z\" : 1 }"));
-}
-
-TEST(ZanthJsonWriter, stringsAreEscaped)
-{
-    EXPECT_EQ(written(QStringLiteral("a\nb/c\"d\\e\tf\u00e9")), QByteArray("\"a\\nb/c\\\"d\\\\e\\tf\xc3\xa9\""));
-    EXPECT_EQ(written(QString(QChar(1))), QByteArray("\"\\u0001\""));
-    EXPECT_EQ(written(QByteArray("raw")), QByteArray("\"raw\""));
-}
-
-TEST(ZanthJsonWriter, pointsColoursAndUrls)
-{
-    EXPECT_EQ(written(QPointF(0.5, 2)), QByteArray("\"0.5, 2.0\""));
-    EXPECT_EQ(written(QPointF(7, 1000)), QByteArray("\"7.0, 1000.0\""));
-    EXPECT_EQ(written(QColor(194, 64, 31, 128)), QByteArray("\"#c2401f\""));
-    EXPECT_EQ(written(QUrl(QStringLiteral("qrc:/qml/particles/fire.png")), QStringLiteral(":/qml/")),
-              QByteArray("\"particles/fire.png\""));
-    EXPECT_EQ(written(QUrl(QStringLiteral("qrc:/qml/particles/fire.png"))),
-              QByteArray("\"qrc:/qml/particles/fire.png\""));
-    EXPECT_EQ(written(QUrl(QStringLiteral("file:///home/u/Documents/fx/a.png")),
-                      QStringLiteral("file:///home/u/Documents/fx/")),
-              QByteArray("\"a.png\""));
-    QVariantMap nested;
-    nested.insert(QStringLiteral("t"), QVariantList{QUrl(QStringLiteral("qrc:/qml/a.png"))});
-    EXPECT_EQ(written(nested, QStringLiteral(":/qml/")), QByteArray("{ \"t\" : [ \"a.png\" ] }"));
+    const QUrl fire(QStringLiteral("qrc:/qml/particles/fire.png"));
+    const QVariantMap nested{{QStringLiteral("t"), QVariantList{QUrl(QStringLiteral("qrc:/qml/a.png"))}}};
+    // A value, the folder its file names are relative to, and its text.
+    const std::tuple<QVariant, QString, QByteArray> cases[] = {
+        {map,
+         {},
+         "{ \"a\" : [ 0.26000000000000000888, 3, 3, true, null ], \"b\" : 5.0, \"c\" : {  }, \"d\" : [  ] }"},
+        {3.0, {}, "3.0"},
+        {0.1, {}, "0.10000000000000000555"},
+        {3, {}, "3"},
+        {1e20, {}, "1e+20"},
+        {QStringList{QStringLiteral("x")}, {}, "[ \"x\" ]"},
+        {hash, {}, "{ \"y\" : 2, \"z\" : 1 }"},
+        {QStringLiteral("a\nb/c\"d\\e\tf\u00e9"), {}, "\"a\\nb/c\\\"d\\\\e\\tf\xc3\xa9\""},
+        {QString(QChar(1)), {}, "\"\\u0001\""},
+        {QByteArray("raw"), {}, "\"raw\""},
+        {QPointF(0.5, 2), {}, "\"0.5, 2.0\""},
+        {QPointF(7, 1000), {}, "\"7.0, 1000.0\""},
+        {QColor(194, 64, 31, 128), {}, "\"#c2401f\""},
+        {fire, QStringLiteral(":/qml/"), "\"particles/fire.png\""},
+        {fire, {}, "\"qrc:/qml/particles/fire.png\""},
+        {QUrl(QStringLiteral("file:///home/u/Documents/fx/a.png")),
+         QStringLiteral("file:///home/u/Documents/fx/"), "\"a.png\""},
+        {nested, QStringLiteral(":/qml/"), "{ \"t\" : [ \"a.png\" ] }"},
+    };
+    for (const auto& [value, basePath, text] : cases)
+        EXPECT_EQ(written(value, basePath), text) << text.toStdString();
 }
 
 TEST(ZanthJsonWriter, unwritableValuesFailTheWholeText)
@@ -326,55 +298,47 @@ protected:
     QQmlEngine engine;
 };
 
-TEST_F(ZanthJsonScriptGraph, valueThatContainsItselfFails)
+TEST_F(ZanthJsonScriptGraph, cyclesNestingAndSizeAreLimitedLikeTheReader)
 {
-    bool ok = true;
-    EXPECT_FALSE(converted(QStringLiteral("var a = {x: 1}; a.self = a; a"), &ok).isValid());
-    EXPECT_FALSE(ok);
-    converted(QStringLiteral("var b = [1]; b.push(b); b"), &ok);
-    EXPECT_FALSE(ok);
-    converted(QStringLiteral("var c = {d: {e: [0, {}]}}; c.d.e[1].back = c.d; c"), &ok);
-    EXPECT_FALSE(ok);
-    // The same object twice is a tree, not a cycle.
-    const QVariant shared = converted(QStringLiteral("var s = {v: 2}; ({a: s, b: [s, s]})"), &ok);
-    EXPECT_TRUE(ok);
     const QVariantMap two{{QStringLiteral("v"), 2.0}};
-    EXPECT_EQ(shared, QVariant(QVariantMap{{QStringLiteral("a"), two}, {QStringLiteral("b"), QVariantList{two, two}}}));
-}
-
-TEST_F(ZanthJsonScriptGraph, nestingIsLimitedLikeTheReader)
-{
-    bool ok = false;
-    const QString nest = QStringLiteral("var n = 1; for (var i = 0; i < %1; ++i) n = i % 2 ? [n] : {k: n}; n");
-    converted(nest.arg(512), &ok);
-    EXPECT_TRUE(ok);
-    converted(nest.arg(513), &ok);
-    EXPECT_FALSE(ok);
-    converted(nest.arg(200000), &ok);
-    EXPECT_FALSE(ok);
+    const QString nest =
+        QStringLiteral("var n = 1; for (var i = 0; i < %1; ++i) n = i % 2 ? [n] : {k: n}; n");
+    const std::optional<QVariant> any;
+    // A script, whether it converts, and what to (not looked at when absent).
+    const std::tuple<QString, bool, std::optional<QVariant>> cases[] = {
+        {"var a = {x: 1}; a.self = a; a", false, QVariant()},
+        {"var b = [1]; b.push(b); b", false, any},
+        {"var c = {d: {e: [0, {}]}}; c.d.e[1].back = c.d; c", false, any},
+        // The same object twice is a tree, not a cycle.
+        {"var s = {v: 2}; ({a: s, b: [s, s]})", true,
+         QVariantMap{{QStringLiteral("a"), two}, {QStringLiteral("b"), QVariantList{two, two}}}},
+        {nest.arg(512), true, any},
+        {nest.arg(513), false, any},
+        {nest.arg(200000), false, any},
+        {"var a = [1]; a[3] = 't'; a.name = 'x'; a['02'] = 5; a", true,
+         QVariantList{1.0, QVariant(), QVariant(), QStringLiteral("t")}},
+        {"var h = [1]; h[30000000] = 1; h", false, any},
+        {"var m = []; m.length = 4294967295; m", false, any},
+        // A few objects that share children still make a huge tree.
+        {"var t = [0]; for (var i = 0; i < 40; ++i) t = [t, t]; t", false, any},
+    };
+    for (const auto& [code, converts, value] : cases) {
+        bool ok = !converts;
+        const QVariant result = converted(code, &ok);
+        EXPECT_EQ(ok, converts) << code.left(60).toStdString();
+        if (value) {
+            EXPECT_EQ(result, *value) << code.left(60).toStdString();
+        }
+    }
     bool readOk = false;
     Json::parse(QString(512, QLatin1Char('[')) + QString(512, QLatin1Char(']')), readOk);
     EXPECT_TRUE(readOk);
     Json::parse(QString(513, QLatin1Char('[')) + QString(513, QLatin1Char(']')), readOk);
     EXPECT_FALSE(readOk);
-}
 
-TEST_F(ZanthJsonScriptGraph, sparseArraysKeepTheirHolesAndAreBounded)
-{
     bool ok = false;
-    const QVariant sparse = converted(QStringLiteral("var a = [1]; a[3] = 't'; a.name = 'x'; a['02'] = 5; a"), &ok);
-    EXPECT_TRUE(ok);
-    EXPECT_EQ(sparse, QVariant(QVariantList{1.0, QVariant(), QVariant(), QStringLiteral("t")}));
-
-    converted(QStringLiteral("var h = [1]; h[30000000] = 1; h"), &ok);
-    EXPECT_FALSE(ok);
-    converted(QStringLiteral("var m = []; m.length = 4294967295; m"), &ok);
-    EXPECT_FALSE(ok);
-    // A few objects that share children still make a huge tree.
-    converted(QStringLiteral("var t = [0]; for (var i = 0; i < 40; ++i) t = [t, t]; t"), &ok);
-    EXPECT_FALSE(ok);
-
-    const QVariant dense = converted(QStringLiteral("var d = []; for (var i = 0; i < 100000; ++i) d.push(i); d"), &ok);
+    const QVariant dense =
+        converted(QStringLiteral("var d = []; for (var i = 0; i < 100000; ++i) d.push(i); d"), &ok);
     EXPECT_TRUE(ok);
     ASSERT_EQ(dense.toList().size(), 100000);
     EXPECT_EQ(dense.toList().last(), QVariant(99999.0));

@@ -7,7 +7,6 @@
 #include "MessageLog.h"
 #include "QtPrinters.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -295,13 +294,7 @@ QVariant editor(QQuickItem* root, const char* function, const QVariant& a = {}, 
 // Runs frames until the condition holds; false when it still does not after a generous deadline.
 bool waitUntil(const std::function<bool()>& condition)
 {
-    const QDeadlineTimer deadline(30000);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        engine->stepFrames(1);
-    }
-    return true;
+    return engine->stepFramesWithin(30, condition);
 }
 
 QVariantList numbers(std::initializer_list<double> values)
@@ -365,16 +358,38 @@ int bindingsOn(QObject* target)
 const QStringList kWidgets{"blendFuncSource", "finishColor", "gravity", "lit",     "speed",
                            "startColor",      "text",        "texture", "variance"};
 
+// Loads the game with an item of each type and speed, and waits for the widgets of the type (of the first
+// item when none is named); null when they do not come.
+QQuickItem* loadEditing(std::initializer_list<std::pair<QString, double>> items, const QString& type = {})
+{
+    QQuickItem* root = engine->load(kGame);
+    for (const auto& [itemType, speed] : items)
+        call(root, "make", itemType, speed);
+    if (!type.isEmpty())
+        call(root, "setType", type);
+    return waitUntil([&] { return hasWidgets(root, kWidgets); }) ? root : nullptr;
+}
+
+QObject* firstItem(QQuickItem* root)
+{
+    return root->property("items").toList().first().value<QObject*>();
+}
+
+// The JSON object a save wrote (empty, and a failure, when there is no such file).
+QJsonObject savedFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        ADD_FAILURE() << "no file " << path.toStdString();
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
 } // namespace
 
 TEST(ItemEditor, aWidgetEditsEveryItemOfItsTypeAndLaterItemsTakeTheEditedValues)
 {
-    QQuickItem* root = engine->load(kGame);
-    call(root, "make", "fire", 10);
-    call(root, "make", "fire", 20);
-    call(root, "make", "smoke", 30);
-    call(root, "setType", "fire");
-    ASSERT_TRUE(waitUntil([&] { return hasWidgets(root, kWidgets); }));
+    QQuickItem* root = loadEditing({{"fire", 10}, {"fire", 20}, {"smoke", 30}}, "fire");
+    ASSERT_NE(root, nullptr);
     EXPECT_EQ(editor(root, "getAllEditableTypes").toStringList(), (QStringList{"fire", "smoke"}));
     // The first fire item's values are the type's.
     EXPECT_EQ(call(root, "speeds").toList(), numbers({10, 10, 30}));
@@ -397,18 +412,15 @@ TEST(ItemEditor, aWidgetEditsEveryItemOfItsTypeAndLaterItemsTakeTheEditedValues)
 TEST(ItemEditor, editedColoursPointsAndNumbersOutliveTheFirstItemAndReachTheNextItemAndTheFile)
 {
     MessageLog log;
-    QQuickItem* root = engine->load(kGame);
-    call(root, "make", "fire", 10);
-    call(root, "make", "fire", 10);
-    call(root, "setType", "fire");
-    ASSERT_TRUE(waitUntil([&] { return hasWidgets(root, kWidgets); }));
+    QQuickItem* root = loadEditing({{"fire", 10}, {"fire", 10}}, "fire");
+    ASSERT_NE(root, nullptr);
     call(root, "setAlphas", 0.5);
     slider(root, "speed")->setProperty("value", 77);
     widgetPart(root, "startColor", "colorPickerRed")->setProperty("value", 255);
     widgetPart(root, "gravity", "pointSelectorX")->setProperty("value", 30);
     widgetPart(root, "gravity", "pointSelectorY")->setProperty("value", 40);
 
-    QPointer<QObject> first = root->property("items").toList().first().value<QObject*>();
+    QPointer<QObject> first = firstItem(root);
     call(root, "removeFirst");
     ASSERT_TRUE(waitUntil([&] { return first.isNull(); }));
     call(root, "make", "fire", 5);
@@ -422,9 +434,7 @@ TEST(ItemEditor, editedColoursPointsAndNumbersOutliveTheFirstItemAndReachTheNext
 
     const QString folder = engine->folder() + "/kept/";
     ASSERT_TRUE(editor(root, "saveItem", folder, "fire", "Kept").toBool());
-    QFile file(folder + "Kept.json");
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QJsonObject saved = QJsonDocument::fromJson(file.readAll()).object()["Kept"].toObject();
+    const QJsonObject saved = savedFile(folder + "Kept.json")["Kept"].toObject();
     const QVariantMap data = editor(root, "saveAllComponentsToJSON").toMap()["Kept"].toMap();
     for (const QString& key : saved.keys())
         EXPECT_FALSE(saved[key].isNull()) << key.toStdString();
@@ -440,18 +450,13 @@ TEST(ItemEditor, editedColoursPointsAndNumbersOutliveTheFirstItemAndReachTheNext
 
 TEST(ItemEditor, savingUnderANewNameRenamesTheTypeAndLoadingGivesEveryItemTheFileValues)
 {
-    QQuickItem* root = engine->load(kGame);
-    call(root, "make", "FireParticle", 85);
-    call(root, "make", "FireParticle", 85);
-    ASSERT_TRUE(waitUntil([&] { return hasWidgets(root, kWidgets); }));
+    QQuickItem* root = loadEditing({{"FireParticle", 85}, {"FireParticle", 85}});
+    ASSERT_NE(root, nullptr);
     const QString folder = engine->folder() + "/saved/";
     ASSERT_TRUE(editor(root, "saveItem", folder, "FireParticle", "MyFire").toBool());
     EXPECT_EQ(editor(root, "getAllEditableTypes").toStringList(), QStringList{"MyFire"});
 
-    QFile file(folder + "MyFire.json");
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QJsonObject saved = QJsonDocument::fromJson(file.readAll()).object();
-    file.close();
+    const QJsonObject saved = savedFile(folder + "MyFire.json");
     ASSERT_EQ(saved.keys(), QStringList{"MyFire"});
     const QJsonObject values = saved["MyFire"].toObject();
     EXPECT_EQ(values.keys(), kWidgets);
@@ -461,6 +466,7 @@ TEST(ItemEditor, savingUnderANewNameRenamesTheTypeAndLoadingGivesEveryItemTheFil
 
     QJsonObject changed = values;
     changed["speed"] = 5;
+    QFile file(folder + "MyFire.json");
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(QJsonDocument(QJsonObject{{"MyFire", changed}}).toJson());
     file.close();
@@ -477,12 +483,8 @@ TEST(ItemEditor, savingUnderANewNameRenamesTheTypeAndLoadingGivesEveryItemTheFil
 
 TEST(ItemEditor, aSaveThatCannotBeWrittenLeavesTypesMastersWidgetsAndItemsAsTheyWere)
 {
-    QQuickItem* root = engine->load(kGame);
-    call(root, "make", "fire", 10);
-    call(root, "make", "fire", 10);
-    call(root, "make", "smoke", 30);
-    call(root, "setType", "smoke");
-    ASSERT_TRUE(waitUntil([&] { return hasWidgets(root, kWidgets); }));
+    QQuickItem* root = loadEditing({{"fire", 10}, {"fire", 10}, {"smoke", 30}}, "smoke");
+    ASSERT_NE(root, nullptr);
     // A folder below a plain file can't be made, whoever runs the test.
     writeTestFile(engine->folder() + "/plain", "not a folder");
     const QString folder = engine->folder() + "/plain/saved/";
@@ -580,11 +582,8 @@ TEST(ItemEditor, aHiddenNumberWidgetKeepsItsValueWhenItsTargetChangesAndWritesIt
 
 TEST(ItemEditor, hiddenWidgetsOfEveryKindKeepTheirValuesWhenTheirTargetChangesAndWriteThemBackWhenShown)
 {
-    QQuickItem* root = engine->load(kGame);
-    call(root, "make", "fire", 10);
-    call(root, "make", "smoke", 30);
-    call(root, "setType", "fire");
-    ASSERT_TRUE(waitUntil([&] { return hasWidgets(root, kWidgets); }));
+    QQuickItem* root = loadEditing({{"fire", 10}, {"smoke", 30}}, "fire");
+    ASSERT_NE(root, nullptr);
     const std::pair<const char*, QVariant> changes[] = {{"lit", false},
                                                         {"startColor", "#00ff00"},
                                                         {"gravity", QPointF(9, 9)},
@@ -710,10 +709,9 @@ TEST(ItemEditor, theEditorIsLoadingWhileItMakesOrDropsATypeAndWhenItShowsWaiting
 
 TEST(ItemEditor, destroyingTheEditorTakesItsComponentsMastersAndWidgetsAndLeavesTheItemsFree)
 {
-    QQuickItem* root = engine->load(kGame);
-    QPointer<QObject> item = call(root, "make", "fire", 10).value<QObject*>();
-    call(root, "make", "fire", 20);
-    ASSERT_TRUE(waitUntil([&] { return hasWidgets(root, kWidgets); }));
+    QQuickItem* root = loadEditing({{"fire", 10}, {"fire", 20}});
+    ASSERT_NE(root, nullptr);
+    QPointer<QObject> item = firstItem(root);
     slider(root, "speed")->setProperty("value", 33);
     QPointer<QObject> component = item->findChild<QObject*>("editableComponent");
     QPointer<QObject> widget = delegate(root, "speed");
@@ -822,11 +820,8 @@ TEST(ItemEditor, aTextureIsChosenAmongThePicturesOfItsFolderShownSeveralToARow)
 
 TEST(ItemEditor, theTitleListsTheTypesAndThePageButtonsTurnThePages)
 {
-    QQuickItem* root = engine->load(kGame);
-    call(root, "make", "fire", 1);
-    call(root, "make", "smoke", 2);
-    call(root, "setType", "fire");
-    ASSERT_TRUE(waitUntil([&] { return hasWidgets(root, kWidgets); }));
+    QQuickItem* root = loadEditing({{"fire", 1}, {"smoke", 2}}, "fire");
+    ASSERT_NE(root, nullptr);
     QQuickItem* frame = findItem(root, "contentDelegate");
     const qreal h = frame->width() / 5;
     QMetaObject::invokeMethod(frame, "toggleTypeList");
@@ -865,9 +860,7 @@ TEST(ItemEditor, valuesAndTypeNamesThatLookLikeCodeStayText)
 
     const QString folder = engine->folder() + "/code/";
     ASSERT_TRUE(editor(root, "saveItem", folder, type, "Plain").toBool());
-    QFile file(folder + "Plain.json");
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QJsonDocument::fromJson(file.readAll()).object()["Plain"].toObject()["text"].toString(), code);
+    EXPECT_EQ(savedFile(folder + "Plain.json")["Plain"].toObject()["text"].toString(), code);
     editor(root, "loadItem", folder, "Plain");
     EXPECT_FALSE(root->property("hacked").toBool());
 }
@@ -895,10 +888,7 @@ TEST(ItemEditor, typeNamesThatScriptObjectsCarryAreTypesLikeAnyOther)
     ASSERT_TRUE(editor(root, "saveItem", folder, "constructor", "valueOf").toBool());
     ASSERT_TRUE(editor(root, "saveItem", folder, "valueOf", "__proto__").toBool());
     EXPECT_EQ(editor(root, "getAllEditableTypes").toStringList(), (QStringList{"__proto__", "toString"}));
-    QFile file(folder + "__proto__.json");
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QJsonDocument::fromJson(file.readAll()).object()["__proto__"].toObject()["speed"].toDouble(),
-              20);
+    EXPECT_EQ(savedFile(folder + "__proto__.json")["__proto__"].toObject()["speed"].toDouble(), 20);
     ASSERT_TRUE(waitUntil([&] { return hasWidgets(root, kWidgets); }));
     slider(root, "speed")->setProperty("value", 5);
     EXPECT_EQ(call(root, "speeds").toList(), numbers({5, 21, 5}));
@@ -927,10 +917,9 @@ TEST(ItemEditor, theColourWidgetLeavesTheColoursOpacityAlone)
 TEST(ItemEditor, aBlendSliderOffersOnlyItsValuesAndReportsAnyOtherWithoutWriting)
 {
     MessageLog log;
-    QQuickItem* root = engine->load(kGame);
-    QObject* item = call(root, "make", "love", 1).value<QObject*>();
-    call(root, "setType", "love");
-    ASSERT_TRUE(waitUntil([&] { return hasWidgets(root, kWidgets); }));
+    QQuickItem* root = loadEditing({{"love", 1}}, "love");
+    ASSERT_NE(root, nullptr);
+    QObject* item = firstItem(root);
     EXPECT_EQ(log.lines().filter("[NumberDelegate] WARNING: blendFuncSource holds 737").size(), 1);
     EXPECT_EQ(item->property("blendFuncSource").toInt(), 737);
 }
@@ -990,13 +979,11 @@ TEST(ItemEditor, theListEditorAddsRemovesReordersAndEditsElementsOfEveryItem)
     // Lists are saved as JSON arrays and loaded back into every item and the list editor.
     const QString folder = engine->folder() + "/lists/";
     ASSERT_TRUE(editor(root, "saveItem", folder, "dots", "Dots").toBool());
-    QFile file(folder + "Dots.json");
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    QJsonObject values = QJsonDocument::fromJson(file.readAll()).object()["Dots"].toObject();
-    file.close();
+    QJsonObject values = savedFile(folder + "Dots.json")["Dots"].toObject();
     EXPECT_EQ(QJsonDocument(values["points"].toArray()).toJson(QJsonDocument::Compact),
               R"([{"x":10,"y":2.5},{"x":42,"y":4}])");
     values["sizes"] = QJsonArray{7, 8};
+    QFile file(folder + "Dots.json");
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(QJsonDocument(QJsonObject{{"Dots", values}}).toJson());
     file.close();

@@ -65,34 +65,13 @@ QStringList generateSchedule(unsigned seed)
 {
     std::mt19937 random(seed);
     const auto below = [&](int n) { return int(random() % unsigned(n)); };
-    const QStringList faults = {"taken-then-closed",
-                                "closed",
-                                "http-500",
-                                "http-502",
-                                "http-503",
-                                "http-504",
-                                "gateway-after-acting",
-                                "garbage-0",
-                                "garbage-1",
-                                "garbage-2",
-                                "garbage-3",
-                                "garbage-4",
-                                "trickle",
-                                "oversize",
-                                "endless",
-                                "shape-0",
-                                "shape-1",
-                                "shape-2",
-                                "silence",
-                                "silence-after-acting",
-                                "refusal-12",
-                                "refusal-14",
-                                "refusal-21",
-                                "refusal-40",
-                                "refusal-100",
-                                "refusal-101",
-                                "refusal-111",
-                                "refusal-112"};
+    const QStringList faults =
+        QStringLiteral("taken-then-closed closed http-500 http-502 http-503 http-504 "
+                       "gateway-after-acting garbage-0 garbage-1 garbage-2 garbage-3 garbage-4 trickle "
+                       "oversize endless shape-0 shape-1 shape-2 silence silence-after-acting "
+                       "refusal-12 refusal-14 refusal-21 refusal-40 refusal-100 refusal-101 refusal-111 "
+                       "refusal-112")
+            .split(' ');
     // What a server may do to one write, every time it comes, while it answers the others.
     const QStringList poisons = {
         "silence", "silence-after-acting", "trickle",  "silence", "trickle", "garbage-0",
