@@ -97,7 +97,13 @@ bool AbstractZTNodeManager::isShown(const QQuickItem* item)
     if (!item->isVisible())
         return false;
     auto* d = QQuickItemPrivate::get(item);
-    return !(d->extra.isAllocated() && d->extra->hideRefCount > 0);
+    if (!d->extra.isAllocated())
+        return true;
+    // An item's own layer hides it to draw it into its texture, which Qt Quick then draws in its place;
+    // without layers of our own the item itself stands in for that texture.
+    const QQuickItemLayer* layer = d->extra->layer;
+    const int byOwnLayer = layer && layer->enabled() ? 1 : 0;
+    return d->extra->hideRefCount - byOwnLayer <= 0;
 }
 
 void AbstractZTNodeManager::applyTransformOriginToNode(QObject*, ZTNode* node)
