@@ -37,11 +37,8 @@ Item {
         var nameProblem = EffectFiles.nameProblem(name)
         if (problem === "" && nameProblem !== "")
             problem = "Its file name can't name an effect: " + nameProblem + "."
-        if (problem !== "") {
-            console.log("[EffectOpener] ERROR: " + file + " was not opened: " + problem)
-            __tell("notice", "The effect was not opened", problem)
+        if (__refused(file, problem))
             return
-        }
         var saved = EffectFiles.listed(fileUtils.listFiles(fileUtils.getDataStorageUrl(scene.storageLocation), ["*.json"]),
                                        name + ".json")
         var onStage = __entitiesOfType(name).length > 0 || editor.getAllEditableTypes().indexOf(name) >= 0
@@ -59,6 +56,15 @@ Item {
         __write(file, name, place)
     }
 
+    // Tells the problem, when there is one, once in the log and once in a message.
+    function __refused(file, problem) {
+        if (problem === "")
+            return false
+        console.log("[EffectOpener] ERROR: " + file + " was not opened: " + problem)
+        __tell("notice", "The effect was not opened", problem)
+        return true
+    }
+
     function __entitiesOfType(type) {
         return scene.effectEntities().filter(function(e) { return e.typeName === type })
     }
@@ -72,6 +78,9 @@ Item {
     // comes at place.
     function __write(file, name, place) {
         var target = scene.storageLocation + name + ".json"
+        // The file may have changed or gone while a question showed.
+        if (__refused(file, ParticleEffectImport.effectProblem(file, builtInFolder)))
+            return
         if (!ParticleEffectImport.importEffect(file, builtInFolder, target)) {
             console.log("[EffectOpener] ERROR: writing the effect " + name + ".json failed")
             __tell("notice", "The effect was not opened", "Its file could not be written.")

@@ -8,11 +8,15 @@
 #include "MessageLog.h"
 #include "QtPrinters.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QUrl>
+
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -355,6 +359,77 @@ TEST(EmbervaleScene, aSavedEffectsTextureChooserOffersTheBuiltInTexturesAfterARe
     EXPECT_EQ(names.removeDuplicates(), 0);
     for (const char* builtIn : {"star.png", "particleFire.png", "particleSmoke_32.png", "heart.png"})
         EXPECT_TRUE(names.contains(builtIn)) << builtIn;
+    clearStorage(window);
+}
+
+// Lines of the log that tell of a failure and name the text.
+int failureLines(const MessageLog& log, const QString& text)
+{
+    int count = 0;
+    for (const QString& line : log.lines())
+        count += line.contains(text) && (line.contains("ERROR") || line.contains("WARNING"));
+    return count;
+}
+
+TEST(EmbervaleScene, aBrokenOrVanishedFileOpenedIsToldOnceWithWhatIsWrongAndChangesNothing)
+{
+    QQuickItem* window = twoEffects();
+    ASSERT_NE(window, nullptr);
+    clearStorage(window);
+    const QString before = stage(window);
+    QTemporaryDir elsewhere;
+    const QByteArray good = "{\"FireParticle\": {\"textureFileName\": \"particleFire.png\", \"speed\": 140}}";
+    // Name, content (null: a folder of that name; "missing": no file at all).
+    const std::vector<std::pair<QString, QByteArray>> cases = {
+        {"Empty", ""},
+        {"Truncated", good.left(50)},
+        {"Latin", "\xff\xfe{\"a\": \"\xe9t\xe9\"}"},
+        {"WrongType", "{\"WrongType\": {\"textureFileName\": \"particleFire.png\", \"speed\": \"fast\"}}"},
+        {"NoTexture", "{\"NoTexture\": {\"textureFileName\": \"nowhere.png\"}}"},
+        {"List", "[1, 2]"},
+        {"HalfList", "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>maxParticles</key>"},
+        {"Folder", QByteArray()},
+        {"Missing", "missing"}};
+    DialogAnswers answers;
+    for (const auto& [name, content] : cases) {
+        const QString path = elsewhere.filePath(name + ".json");
+        if (content.isNull()) {
+            ASSERT_TRUE(QDir().mkpath(path));
+        } else if (content != "missing") {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+        MessageLog log;
+        answers.box(true);
+        js(window, "scene.opener.open('" + QUrl::fromLocalFile(path).toString() + "', Qt.point(200, 200))");
+        EXPECT_TRUE(answers.allAnswered()) << name.toStdString();
+        EXPECT_TRUE(answers.seen().value(answers.seen().size() - 1).startsWith("The effect was not opened"))
+            << name.toStdString() << ": " << answers.seen().join("\n").toStdString();
+        EXPECT_EQ(failureLines(log, name + ".json"), 1) << log.lines().join("\n").toStdString();
+    }
+
+    // Opened over the type on the stage, the file goes while the replace question shows: the user is told
+    // that it can't be read, once, and the type keeps its values.
+    const QString vanishing = elsewhere.filePath("FireParticle.json");
+    {
+        QFile file(vanishing);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(good);
+    }
+    MessageLog log;
+    answers.box(true, [&] { QFile::remove(vanishing); });
+    answers.box(true);
+    js(window, "scene.opener.open('" + QUrl::fromLocalFile(vanishing).toString() + "', Qt.point(200, 200))");
+    EXPECT_TRUE(answers.allAnswered());
+    EXPECT_EQ(answers.seen().value(answers.seen().size() - 1),
+              "The effect was not opened | It can't be read.")
+        << answers.seen().join("\n").toStdString();
+    EXPECT_EQ(failureLines(log, "FireParticle.json"), 1) << log.lines().join("\n").toStdString();
+
+    EXPECT_EQ(settledStage(window, before), before);
+    EXPECT_EQ(steps(window), 0);
+    EXPECT_TRUE(QDir(storageFolder(window)).entryList(QDir::Files).isEmpty());
     clearStorage(window);
 }
 

@@ -28,6 +28,7 @@
 
 #include <deque>
 #include <functional>
+#include <utility>
 
 // Loads qrc:/qml/EmbervaleMain.qml as the program does and returns its window, once the start effect's
 // particle runs and the first frame is on the screen, after which the program makes what that frame does
@@ -80,6 +81,8 @@ public:
     {
         QString text;
         bool accept = true;
+        // Done while the dialog shows, before it is answered.
+        std::function<void()> meanwhile;
     };
 
     DialogAnswers()
@@ -89,7 +92,10 @@ public:
     }
 
     void input(const QString& text) { m_answers.push_back({text, true}); }
-    void box(bool accept) { m_answers.push_back({QString(), accept}); }
+    void box(bool accept, std::function<void()> meanwhile = {})
+    {
+        m_answers.push_back({QString(), accept, std::move(meanwhile)});
+    }
     // "title | description" of every dialog answered, in order.
     const QStringList& seen() const { return m_seen; }
     bool allAnswered() const { return m_answers.empty(); }
@@ -102,6 +108,8 @@ private:
             return;
         const Answer next = m_answers.front();
         m_answers.pop_front();
+        if (next.meanwhile)
+            next.meanwhile();
         if (auto* input = qobject_cast<QInputDialog*>(modal)) {
             m_seen << input->windowTitle() + " | " + input->labelText();
             input->setTextValue(next.text);
