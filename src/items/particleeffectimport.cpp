@@ -9,6 +9,7 @@
 #include "ZTConfiguration.h"
 #include "particle_nodes/ZTParticlePListValues.h"
 #include "particle_nodes/ZTParticleSystem.h"
+#include "platform/ZTCommon.h"
 #include "platform/ZTDictMaker.h"
 #include "support/ZTUtils.h"
 #include "support/base64.h"
@@ -211,6 +212,10 @@ bool readPropertyListEffect(const QByteArray& content, const QUrl& file, Particl
                             QString* problem)
 {
     const QByteArray name = pathOf(file).toUtf8();
+    // What is wrong is told in the problem's sentence alone, not by the readers beneath as well.
+    const bool wasSilenced = ZTLogSetSilenced(true);
+    const std::unique_ptr<const bool, void (*)(const bool*)> speakAgain(
+        &wasSilenced, [](const bool* was) { ZTLogSetSilenced(*was); });
     ZTDictMaker maker;
     std::unique_ptr<Dictionary, void (*)(Dictionary*)> dictionary(
         maker.dictionaryWithWellFormedData(content.constData(), unsigned(content.size()), name.constData()),

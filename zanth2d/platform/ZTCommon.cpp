@@ -7,10 +7,20 @@ namespace zanth2d {
 
 namespace {
 constexpr int kMaxLogLength = 16 * 1024;
+thread_local bool t_bSilenced = false;
+} // namespace
+
+bool ZTLogSetSilenced(bool bSilenced)
+{
+    const bool bWas = t_bSilenced;
+    t_bSilenced = bSilenced;
+    return bWas;
 }
 
 void ZTLog(const char* pszFormat, ...)
 {
+    if (t_bSilenced)
+        return;
     char szBuf[kMaxLogLength];
     va_list ap;
     va_start(ap, pszFormat);

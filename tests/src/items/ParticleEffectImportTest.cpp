@@ -25,7 +25,6 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
-
 #include <algorithm>
 #include <random>
 #include <utility>
@@ -298,7 +297,10 @@ TEST_F(ParticleEffectImportTest, everyDamagedFileIsRefusedWithOneSentenceAndNoth
         const Damaged damaged = damagedFile(random, texture);
         SCOPED_TRACE(damaged.what.toStdString());
         writeFile(folder.filePath(damaged.name), damaged.content);
+        // The sentence is all that is told: the caller logs it once, the readers beneath say nothing.
+        testing::internal::CaptureStdout();
         const QString problem = importer.effectProblem(fileUrl(damaged.name), builtIns());
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
         EXPECT_FALSE(problem.isEmpty());
         EXPECT_TRUE(problem.endsWith('.') && !problem.contains('\n')) << problem.toStdString();
         EXPECT_FALSE(importer.importEffect(fileUrl(damaged.name), builtIns(), target));
