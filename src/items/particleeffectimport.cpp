@@ -57,11 +57,12 @@ QString quoted(const QString& text)
     return QLatin1Char('"') + text + QLatin1Char('"');
 }
 
-// The content of a file, or null when it can't be read (a folder, a missing file, one too large).
+// The content of a file, or null when it can't be read (a folder, a missing file, one too large). Only
+// plain files are read: a pipe or a device a file names could block or never end.
 QByteArray readFile(const QString& path, bool* tooLarge = nullptr)
 {
     QFile file(path);
-    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly))
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
         return QByteArray();
     if (file.size() > kMaxEffectFileSize) {
         if (tooLarge)

@@ -25,8 +25,14 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <random>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -311,6 +317,35 @@ TEST_F(ParticleEffectImportTest, everyDamagedFileIsRefusedWithOneSentenceAndNoth
     writeFile(folder.filePath("notes.txt"), "dear diary");
     for (const QString name : {"notes.txt", "", "absent.plist"})
         EXPECT_FALSE(importer.effectProblem(fileUrl(name), builtIns()).isEmpty()) << name.toStdString();
+}
+
+// A file that names, as its texture, a pipe or a device beside it (which would block or never end) is
+// refused: only plain files are read. A writer stands ready at the pipe, so a reader that opens it gets a
+// good texture from it, and the test fails rather than hangs.
+TEST_F(ParticleEffectImportTest, aTextureThatIsAPipeOrADeviceIsNeverRead)
+{
+    const QByteArray texture = discPng();
+    const QString pipe = folder.filePath("pipe.png");
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        while (!done) {
+            const int fd = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
+            if (fd < 0) {
+                std::this_thread::yield();
+                continue;
+            }
+            fcntl(fd, F_SETFL, 0);
+            ::write(fd, texture.constData(), size_t(texture.size()));
+            ::close(fd);
+        }
+    });
+    writeFile(folder.filePath("Piped.json"), R"({ "Piped" : { "textureFileName" : "pipe.png" } })");
+    EXPECT_EQ(importer.effectProblem(fileUrl("Piped.json"), builtIns()),
+              "Its texture \"pipe.png\" is nowhere to be found.");
+    done = true;
+    writer.join();
+    EXPECT_EQ(importer.textureProblem(QUrl::fromLocalFile(pipe)), "It can't be read.");
 }
 
 TEST_F(ParticleEffectImportTest, aTextureIsAPngOrJpegImageNoLargerThanTheLargestTexture)
