@@ -65,6 +65,9 @@ bool presetStops(const QJSValue& value, ZTRectangleLook& look)
         const float position = float(reversed ? 1 - stop.first : stop.first);
         look.gradient.push_back(ZTRectangleLook::Stop{position, straightColor(stop.second)});
     }
+    // Stops go from the top or the left edge on, as a gradient of stops gives them.
+    if (reversed)
+        std::reverse(look.gradient.begin(), look.gradient.end());
     return true;
 }
 
