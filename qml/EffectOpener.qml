@@ -81,8 +81,8 @@ Item {
         // The file may have changed or gone while a question showed.
         if (__refused(file, ParticleEffectImport.effectProblem(file, builtInFolder)))
             return
+        // A failed write has told its one log line already.
         if (!ParticleEffectImport.importEffect(file, builtInFolder, target)) {
-            console.log("[EffectOpener] ERROR: writing the effect " + name + ".json failed")
             __tell("notice", "The effect was not opened", "Its file could not be written.")
             return
         }

@@ -430,6 +430,24 @@ TEST(EmbervaleScene, aBrokenOrVanishedFileOpenedIsToldOnceWithWhatIsWrongAndChan
     EXPECT_EQ(settledStage(window, before), before);
     EXPECT_EQ(steps(window), 0);
     EXPECT_TRUE(QDir(storageFolder(window)).entryList(QDir::Files).isEmpty());
+
+    // A good file whose saved effect can't be written (a folder stands in its place): told once too.
+    ASSERT_TRUE(QDir().mkpath(storageFolder(window) + "Blocked.json"));
+    const QString blocked = elsewhere.filePath("Blocked.json");
+    {
+        QFile file(blocked);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("{\"Blocked\": {\"textureFileName\": \"particleFire.png\", \"speed\": 140}}");
+    }
+    MessageLog writing;
+    answers.box(true);
+    answers.box(true);
+    js(window, "scene.opener.open('" + QUrl::fromLocalFile(blocked).toString() + "', Qt.point(200, 200))");
+    EXPECT_EQ(answers.seen().value(answers.seen().size() - 1),
+              "The effect was not opened | Its file could not be written.")
+        << answers.seen().join("\n").toStdString();
+    EXPECT_EQ(failureLines(writing, "Blocked.json"), 1) << writing.lines().join("\n").toStdString();
+    EXPECT_EQ(settledStage(window, before), before);
     clearStorage(window);
 }
 
