@@ -409,8 +409,11 @@ ZTNode* ZTNode::getParent() const
 
 void ZTNode::setParent(ZTNode* pParent)
 {
-    if (m_pParent && m_pParent != pParent) {
-        m_pParent->unlistChild(this);
+    if (m_pParent != pParent) {
+        if (m_pParent) {
+            m_pParent->unlistChild(this);
+        }
+        m_uListedIn = 0;
     }
     m_pParent = pParent;
 }
@@ -855,17 +858,18 @@ void ZTNode::takeChangedChildren(std::vector<ZTNode*>& into)
 {
     into.clear();
     into.swap(m_changedChildren);
-    for (ZTNode* child : into) {
-        child->m_bListedInParent = false;
+    // 0 is no epoch: a child that was never listed holds it.
+    if (++m_uListEpoch == 0) {
+        m_uListEpoch = 1;
     }
 }
 
 void ZTNode::unlistChild(ZTNode* child)
 {
-    if (!child->m_bListedInParent) {
+    if (child->m_uListedIn != m_uListEpoch) {
         return;
     }
-    child->m_bListedInParent = false;
+    child->m_uListedIn = 0;
     auto at = std::find(m_changedChildren.begin(), m_changedChildren.end(), child);
     if (at != m_changedChildren.end()) {
         m_changedChildren.erase(at);
@@ -886,8 +890,8 @@ void ZTNode::visitChildInPlace(ZTRenderer* renderer, ZTNode* child, unsigned ind
     // What made this recording unfit to be kept whole is visited again next time.
     const bool again = interruptions != renderer->getInterruptions() || moves != ZTRenderer::s_uMovedNodes ||
                        child->m_pRotationInversionNode || !child->m_changedChildren.empty();
-    if (again && !child->m_bListedInParent) {
-        child->m_bListedInParent = true;
+    if (again && child->m_uListedIn != m_uListEpoch) {
+        child->m_uListedIn = m_uListEpoch;
         m_changedChildren.push_back(child);
     }
 }
@@ -948,15 +952,13 @@ bool ZTNode::visitListedChildren(ZTRenderer* renderer)
     if (m_changedChildren.size() * 4 > count + 8) {
         return false;
     }
-    std::vector<ZTNode*> listed;
-    listed.swap(m_changedChildren);
     // In drawing order, each where its quads were: else the whole list is visited with every child.
-    std::sort(listed.begin(), listed.end(),
+    std::sort(m_changedChildren.begin(), m_changedChildren.end(),
               [](const ZTNode* a, const ZTNode* b) { return a->m_uSiblingIndex < b->m_uSiblingIndex; });
     const std::uint64_t generation = m_tRetained.generation;
     unsigned end = 0;
     bool known = true;
-    for (const ZTNode* child : listed) {
+    for (const ZTNode* child : m_changedChildren) {
         const ztRetainedQuads& slot = child->m_tRetained;
         known = known && child->m_pParent == this && child->m_uSiblingIndex < count &&
                 m_pChildren->data->arr[child->m_uSiblingIndex] == child &&
@@ -964,12 +966,10 @@ bool ZTNode::visitListedChildren(ZTRenderer* renderer)
         end = slot.slotFirst + slot.slotCount;
     }
     if (!known || end > m_tRetained.count) {
-        m_changedChildren.swap(listed);
         return false;
     }
-    for (ZTNode* child : listed) {
-        child->m_bListedInParent = false;
-    }
+    std::vector<ZTNode*> listed;
+    takeChangedChildren(listed);
     const unsigned total = m_tRetained.count;
     renderer->beginCopyingRecorded(m_tRetained, count - unsigned(listed.size()));
     unsigned copied = 0;

@@ -148,8 +148,8 @@ public:
             if (!node->m_pParent) {
                 break;
             }
-            if (!node->m_bListedInParent) {
-                node->m_bListedInParent = true;
+            if (node->m_uListedIn != node->m_pParent->m_uListEpoch) {
+                node->m_uListedIn = node->m_pParent->m_uListEpoch;
                 node->m_pParent->m_changedChildren.push_back(node);
             } else if (stamped) {
                 break;
@@ -306,7 +306,10 @@ protected:
     std::vector<ZTNode*> m_changedChildren;
     // Where this node was among its parent's children at the parent's last visit of every child.
     unsigned m_uSiblingIndex = 0;
-    bool m_bListedInParent = false;
+    // Listed in the parent's m_changedChildren while equal to the parent's m_uListEpoch, which grows
+    // when the list is taken: the list empties without touching every child.
+    unsigned m_uListedIn = 0;
+    unsigned m_uListEpoch = 1;
     // markDrawingChanged was called on this node (not only on a descendant) since its last visit.
     bool m_bChangedItself = true;
     // The last visit recorded every child with the list kept since, and its own draw() queued only quads:
