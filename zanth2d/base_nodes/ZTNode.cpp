@@ -816,8 +816,10 @@ void ZTNode::visit()
     // A camera's eye, a grid's state and the rotations cancelled by an inversion node change without a
     // mark on this node.
     const bool retainable = retaining && m_bRetainable && !m_pCamera && !m_pGrid;
+    // What the renderer looks at first, here where it costs no call: a node marked since is visited.
+    const bool unmarked = m_tRetained.reusable && m_uDrawingStamp < m_tRetained.stamp;
     // Unchanged, under an unchanged parent: not even its matrix is needed.
-    if (retainable && !m_pRotationInversionNode &&
+    if (retainable && unmarked && !m_pRotationInversionNode &&
         renderer->queueRetained(m_tRetained, m_uDrawingStamp, nullptr)) {
         return;
     }
@@ -832,7 +834,7 @@ void ZTNode::visit()
     }
     if (recording) {
         const GLfloat* matrix = ZTGLStack::modelView();
-        if (renderer->queueRetained(m_tRetained, m_uDrawingStamp, matrix)) {
+        if (unmarked && renderer->queueRetained(m_tRetained, m_uDrawingStamp, matrix)) {
             endVisitTransform(frame);
             return;
         }
