@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -66,6 +67,8 @@ ZTNode::~ZTNode()
     ZT_SAFE_RELEASE(m_pCamera);
     ZT_SAFE_RELEASE(m_pGrid);
     if (m_pChildren) {
+        std::vector<ZTNode*> listed;
+        takeChangedChildren(listed);
         // Children may outlive their parent through other owners: they must not point back here.
         for (unsigned int i = 0; i < m_pChildren->count(); ++i) {
             static_cast<ZTNode*>(m_pChildren->objectAtIndex(i))->setParent(nullptr);
@@ -406,6 +409,12 @@ ZTNode* ZTNode::getParent() const
 
 void ZTNode::setParent(ZTNode* pParent)
 {
+    if (m_pParent != pParent) {
+        if (m_pParent) {
+            m_pParent->unlistChild(this);
+        }
+        m_uListedIn = 0;
+    }
     m_pParent = pParent;
 }
 
@@ -470,6 +479,7 @@ void ZTNode::childrenAlloc()
 void ZTNode::insertChild(ZTNode* child, int z)
 {
     markDrawingChanged();
+    m_bChildrenListed = false;
     ZTNode* last = static_cast<ZTNode*>(m_pChildren->lastObject());
     if (!last || last->getZOrder() <= z) {
         m_pChildren->addObject(child);
@@ -544,6 +554,9 @@ void ZTNode::removeAllChildrenWithCleanup(bool cleanup)
     if (!m_pChildren) {
         return;
     }
+    // All leave: the list goes at once.
+    std::vector<ZTNode*> listed;
+    takeChangedChildren(listed);
     for (unsigned int i = 0; i < m_pChildren->count(); ++i) {
         ZTNode* child = static_cast<ZTNode*>(m_pChildren->objectAtIndex(i));
         if (m_bIsRunning) {
@@ -556,6 +569,7 @@ void ZTNode::removeAllChildrenWithCleanup(bool cleanup)
     }
     m_pChildren->removeAllObjects();
     markDrawingChanged();
+    m_bChildrenListed = false;
 }
 
 void ZTNode::detachChild(ZTNode* child, bool doCleanup)
@@ -569,6 +583,7 @@ void ZTNode::detachChild(ZTNode* child, bool doCleanup)
     child->setParent(nullptr);
     m_pChildren->removeObject(child);
     markDrawingChanged();
+    m_bChildrenListed = false;
 }
 
 void ZTNode::reorderChild(ZTNode* child, int zOrder)
@@ -801,8 +816,10 @@ void ZTNode::visit()
     // A camera's eye, a grid's state and the rotations cancelled by an inversion node change without a
     // mark on this node.
     const bool retainable = retaining && m_bRetainable && !m_pCamera && !m_pGrid;
+    // What the renderer looks at first, here where it costs no call: a node marked since is visited.
+    const bool unmarked = m_tRetained.reusable && m_uDrawingStamp < m_tRetained.stamp;
     // Unchanged, under an unchanged parent: not even its matrix is needed.
-    if (retainable && !m_pRotationInversionNode &&
+    if (retainable && unmarked && !m_pRotationInversionNode &&
         renderer->queueRetained(m_tRetained, m_uDrawingStamp, nullptr)) {
         return;
     }
@@ -817,7 +834,7 @@ void ZTNode::visit()
     }
     if (recording) {
         const GLfloat* matrix = ZTGLStack::modelView();
-        if (renderer->queueRetained(m_tRetained, m_uDrawingStamp, matrix)) {
+        if (unmarked && renderer->queueRetained(m_tRetained, m_uDrawingStamp, matrix)) {
             endVisitTransform(frame);
             return;
         }
@@ -826,20 +843,10 @@ void ZTNode::visit()
         renderer->beginUnretained();
     }
 
-    // Children may be added during the visit: the array and its count are read again on every round.
-    unsigned int i = 0;
-    for (; m_pChildren && i < m_pChildren->data->num; ++i) {
-        ZTNode* child = static_cast<ZTNode*>(m_pChildren->data->arr[i]);
-        if (child->m_nZOrder >= 0) {
-            break;
-        }
-        child->visit();
-    }
-    if (m_bIsDrawableNode) {
-        draw();
-    }
-    for (; m_pChildren && i < m_pChildren->data->num; ++i) {
-        static_cast<ZTNode*>(m_pChildren->data->arr[i])->visit();
+    // Unchanged itself, only some children are visited and the others' quads copied.
+    if (!(recording && !m_bChangedItself && m_bChildrenListed && !m_pRotationInversionNode &&
+          renderer->canCopyRecorded(m_tRetained) && visitListedChildren(renderer))) {
+        visitAllChildren(renderer, recording);
     }
     if (recording) {
         renderer->endRecording(m_tRetained);
@@ -847,6 +854,147 @@ void ZTNode::visit()
         renderer->endUnretained();
     }
     endVisitTransform(frame);
+}
+
+void ZTNode::takeChangedChildren(std::vector<ZTNode*>& into)
+{
+    into.clear();
+    into.swap(m_changedChildren);
+    // 0 is no epoch: a child that was never listed holds it.
+    if (++m_uListEpoch == 0) {
+        m_uListEpoch = 1;
+    }
+}
+
+void ZTNode::unlistChild(ZTNode* child)
+{
+    if (child->m_uListedIn != m_uListEpoch) {
+        return;
+    }
+    child->m_uListedIn = 0;
+    auto at = std::find(m_changedChildren.begin(), m_changedChildren.end(), child);
+    if (at != m_changedChildren.end()) {
+        m_changedChildren.erase(at);
+    }
+}
+
+void ZTNode::visitChildInPlace(ZTRenderer* renderer, ZTNode* child, unsigned index)
+{
+    child->m_uSiblingIndex = index;
+    const unsigned first = renderer->recordedSoFar();
+    const unsigned interruptions = renderer->getInterruptions();
+    const unsigned moves = ZTRenderer::s_uMovedNodes;
+    child->visit();
+    ztRetainedQuads& slot = child->m_tRetained;
+    slot.slotGeneration = renderer->recordingGeneration();
+    slot.slotFirst = first;
+    slot.slotCount = renderer->recordedSoFar() - first;
+    // What made this recording unfit to be kept whole is visited again next time.
+    const bool again = interruptions != renderer->getInterruptions() || moves != ZTRenderer::s_uMovedNodes ||
+                       child->m_pRotationInversionNode || !child->m_changedChildren.empty();
+    if (again && child->m_uListedIn != m_uListEpoch) {
+        child->m_uListedIn = m_uListEpoch;
+        m_changedChildren.push_back(child);
+    }
+}
+
+void ZTNode::visitAllChildren(ZTRenderer* renderer, bool recording)
+{
+    // The list is made anew from what the children's visits show.
+    std::vector<ZTNode*> listed;
+    takeChangedChildren(listed);
+    m_bChangedItself = false;
+    // Children may be added during the visit: the array and its count are read again on every round.
+    unsigned int i = 0;
+    if (!recording) {
+        for (; m_pChildren && i < m_pChildren->data->num; ++i) {
+            ZTNode* child = static_cast<ZTNode*>(m_pChildren->data->arr[i]);
+            if (child->m_nZOrder >= 0) {
+                break;
+            }
+            child->visit();
+        }
+        if (m_bIsDrawableNode) {
+            draw();
+        }
+        for (; m_pChildren && i < m_pChildren->data->num; ++i) {
+            static_cast<ZTNode*>(m_pChildren->data->arr[i])->visit();
+        }
+        m_bChildrenListed = false;
+        return;
+    }
+    for (; m_pChildren && i < m_pChildren->data->num; ++i) {
+        ZTNode* child = static_cast<ZTNode*>(m_pChildren->data->arr[i]);
+        if (child->m_nZOrder >= 0) {
+            break;
+        }
+        visitChildInPlace(renderer, child, i);
+    }
+    const unsigned interruptions = renderer->getInterruptions();
+    const unsigned moves = ZTRenderer::s_uMovedNodes;
+    if (m_bIsDrawableNode) {
+        draw();
+    }
+    // Quads alone can be copied: drawing with GL, or a matrix rebuilt, needs draw() again.
+    m_bChildrenListed = interruptions == renderer->getInterruptions() && moves == ZTRenderer::s_uMovedNodes;
+    for (; m_pChildren && i < m_pChildren->data->num; ++i) {
+        visitChildInPlace(renderer, static_cast<ZTNode*>(m_pChildren->data->arr[i]), i);
+    }
+    // Keeps the storage for the next list.
+    if (m_changedChildren.empty()) {
+        listed.clear();
+        m_changedChildren.swap(listed);
+    }
+}
+
+bool ZTNode::visitListedChildren(ZTRenderer* renderer)
+{
+    const unsigned count = m_pChildren ? m_pChildren->data->num : 0;
+    // When most children changed, going through them all costs less than sorting them.
+    if (m_changedChildren.size() * 4 > count + 8) {
+        return false;
+    }
+    // In drawing order, each where its quads were: else the whole list is visited with every child.
+    std::sort(m_changedChildren.begin(), m_changedChildren.end(),
+              [](const ZTNode* a, const ZTNode* b) { return a->m_uSiblingIndex < b->m_uSiblingIndex; });
+    const std::uint64_t generation = m_tRetained.generation;
+    unsigned end = 0;
+    bool known = true;
+    for (const ZTNode* child : m_changedChildren) {
+        const ztRetainedQuads& slot = child->m_tRetained;
+        known = known && child->m_pParent == this && child->m_uSiblingIndex < count &&
+                m_pChildren->data->arr[child->m_uSiblingIndex] == child &&
+                slot.slotGeneration == generation && slot.slotFirst >= end;
+        end = slot.slotFirst + slot.slotCount;
+    }
+    if (!known || end > m_tRetained.count) {
+        return false;
+    }
+    std::vector<ZTNode*> listed;
+    takeChangedChildren(listed);
+    const unsigned total = m_tRetained.count;
+    renderer->beginCopyingRecorded(m_tRetained, count - unsigned(listed.size()));
+    unsigned copied = 0;
+    bool sameLayout = true;
+    for (ZTNode* child : listed) {
+        const unsigned first = child->m_tRetained.slotFirst;
+        const unsigned quads = child->m_tRetained.slotCount;
+        renderer->copyRecorded(copied, first - copied);
+        visitChildInPlace(renderer, child, child->m_uSiblingIndex);
+        sameLayout = sameLayout && child->m_tRetained.slotCount == quads;
+        copied = first + quads;
+    }
+    renderer->copyRecorded(copied, total - copied);
+    if (!sameLayout) {
+        // The children not visited are placed by the old layout: they are all visited next time.
+        renderer->renewRecordedLayout();
+        m_bChildrenListed = false;
+    }
+    if (m_changedChildren.empty()) {
+        listed.clear();
+        m_changedChildren.swap(listed);
+    }
+    return true;
 }
 
 void ZTNode::refreshCachedWorldTransforms()

@@ -6,12 +6,15 @@
 #include "cocoa/ZTObject.h"
 #include "support/ZTRetainedQuads.h"
 
+#include <vector>
+
 namespace zanth2d {
 
 class ZTAction;
 class ZTArray;
 class ZTCamera;
 class ZTNodeGrid;
+class ZTRenderer;
 class ZTTouch;
 
 enum
@@ -136,10 +139,21 @@ public:
     // quads calls it whenever what it queues changes.
     void markDrawingChanged()
     {
+        m_bChangedItself = true;
         const unsigned stamp = s_uDrawingStamp;
-        // An ancestor stamped already has its ancestors stamped too.
-        for (ZTNode* node = this; node && node->m_uDrawingStamp != stamp; node = node->m_pParent) {
+        // A node stamped already and listed in its parent has its ancestors stamped and listed too.
+        for (ZTNode* node = this; node; node = node->m_pParent) {
+            const bool stamped = node->m_uDrawingStamp == stamp;
             node->m_uDrawingStamp = stamp;
+            if (!node->m_pParent) {
+                break;
+            }
+            if (node->m_uListedIn != node->m_pParent->m_uListEpoch) {
+                node->m_uListedIn = node->m_pParent->m_uListEpoch;
+                node->m_pParent->m_changedChildren.push_back(node);
+            } else if (stamped) {
+                break;
+            }
         }
     }
     // On by default. Off for a node whose drawing depends on more than the tree marks (ZTNode::visit):
@@ -249,6 +263,19 @@ protected:
     // transform.
     VisitFrame beginVisitTransform();
     void endVisitTransform(VisitFrame frame);
+    // The children's visits of a visit that records (or not, `recording`) with every child visited; it
+    // lists the children to visit again next time.
+    void visitAllChildren(ZTRenderer* renderer, bool recording);
+    // The same when only the listed children changed: the quads of the others are copied. False, with
+    // nothing queued, when the list cannot tell where their quads lie.
+    bool visitListedChildren(ZTRenderer* renderer);
+    // Visits a child of a recording visit, notes where its quads went and lists it again when it must be
+    // visited next time too.
+    void visitChildInPlace(ZTRenderer* renderer, ZTNode* child, unsigned index);
+    // Takes this node's listed children off the list.
+    void takeChangedChildren(std::vector<ZTNode*>& into);
+    // Takes the child off the list when it leaves.
+    void unlistChild(ZTNode* child);
 
     // What every visit reads comes first, so that it takes few cache lines: the tree, the flags, what
     // keeps the subtree's quads and the transforms; then what rebuilding a changed transform reads; the
@@ -274,6 +301,20 @@ protected:
     unsigned m_uDrawingStamp = 0;
     // What the subtree queued when last visited with retention on; a node kept whole reads no further.
     ztRetainedQuads m_tRetained;
+    // The children marked since this node's last visit, or visited then and to be visited again (they
+    // changed their place, could not be retained, drew with GL themselves); each knows it is listed.
+    std::vector<ZTNode*> m_changedChildren;
+    // Where this node was among its parent's children at the parent's last visit of every child.
+    unsigned m_uSiblingIndex = 0;
+    // Listed in the parent's m_changedChildren while equal to the parent's m_uListEpoch, which grows
+    // when the list is taken: the list empties without touching every child.
+    unsigned m_uListedIn = 0;
+    unsigned m_uListEpoch = 1;
+    // markDrawingChanged was called on this node (not only on a descendant) since its last visit.
+    bool m_bChangedItself = true;
+    // The last visit recorded every child with the list kept since, and its own draw() queued only quads:
+    // the next may visit the listed children alone.
+    bool m_bChildrenListed = false;
     ZTAffineTransform m_tTransform = ZTAffineTransformIdentity;
     ZTAffineTransform m_tCachedNodeToWorldTransform = ZTAffineTransformIdentity;
 

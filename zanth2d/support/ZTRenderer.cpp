@@ -354,6 +354,37 @@ void ZTRenderer::endRecording(ztRetainedQuads& record)
     placeRecord(record, recording.start);
 }
 
+bool ZTRenderer::canCopyRecorded(const ztRetainedQuads& record) const
+{
+    if (m_recordings.empty()) {
+        return false;
+    }
+    const Recording& recording = m_recordings.back();
+    return !recording.unretained && recording.oldKnown && recording.matrixAsRecorded &&
+           recording.oldGeneration == record.generation && record.stamp > m_uForgottenStamp;
+}
+
+void ZTRenderer::beginCopyingRecorded(const ztRetainedQuads& record, unsigned untouchedChildren)
+{
+    Recording& recording = m_recordings.back();
+    recording.generation = recording.oldGeneration;
+    // The spans copied may hold quads off the plane z = 0.
+    if (record.depth) {
+        m_bDepthMatters = true;
+        ++currentLog().depthQuads;
+    }
+    m_uRetainedSubtreesSoFar += untouchedChildren;
+}
+
+void ZTRenderer::copyRecorded(unsigned from, unsigned count)
+{
+    const Recording& recording = m_recordings.back();
+    if (recording.oldLog == int(m_uCurrentLog)) {
+        copyPending();
+    }
+    copyQuads(recording.oldLog, recording.oldFirst + from, count);
+}
+
 void ZTRenderer::beginUnretained()
 {
     ++m_uInterruptions;

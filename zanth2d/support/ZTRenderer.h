@@ -109,6 +109,21 @@ public:
     // A node that draws its subtree itself, or changes in ways the tree does not mark, was visited: the
     // nodes around it are visited again next time.
     void interruptRetention() { ++m_uInterruptions; }
+    // Grows whenever a visit draws with GL itself or meets a node it cannot retain (see beginUnretained).
+    unsigned getInterruptions() const { return m_uInterruptions; }
+
+    // A node that did not change itself, recording again under the matrix it recorded under, may take
+    // its old quads as they are but for the children it visits again: it copies the spans between those
+    // children (copyRecorded, offsets into its old quads) and visits them in order. The recording keeps
+    // its layout's generation, so the records of the children not visited still find their quads, unless
+    // renewRecordedLayout says a child's quads grew or shrank.
+    bool canCopyRecorded(const ztRetainedQuads& record) const;
+    void beginCopyingRecorded(const ztRetainedQuads& record, unsigned untouchedChildren);
+    void copyRecorded(unsigned from, unsigned count);
+    void renewRecordedLayout() { m_recordings.back().generation = ++m_uGenerations; }
+    // The quads queued so far by the node recording, and the generation its children are placed in.
+    unsigned recordedSoFar() const { return queuedEnd() - m_recordings.back().start; }
+    std::uint64_t recordingGeneration() const { return m_recordings.back().generation; }
     // No quads kept so far serve again: what they refer to (a texture made anew, its coordinates) changed
     // under nodes that did not. Every node is visited again in the next frame.
     void forgetRetained();

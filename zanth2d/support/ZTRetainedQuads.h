@@ -24,6 +24,11 @@ struct ztRetainedQuads
     bool reusable = false;
     // Some quad leaves the plane z = 0.
     bool depth = false;
+    // Where the node's quads went among those of its parent's recording `slotGeneration` the last time the
+    // parent visited it (0: not known), visible or not, retained or not.
+    std::uint64_t slotGeneration = 0;
+    unsigned slotFirst = 0;
+    unsigned slotCount = 0;
     // The model-view matrix the node drew its own quads under.
     float matrix[16] = {};
 };

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "DirectorWindow.h"
+#include "SelfDrawnSquare.h"
 #include "ZTCamera.h"
 #include "actions/ZTActionInterval.h"
 #include "cocoa/ZTArray.h"
@@ -64,43 +65,6 @@ ZTTexture2D* quartersTexture(int seed)
     texture->autorelease();
     return texture;
 }
-
-// A square drawn with GL itself, as code outside the renderer draws; it reads its colour when drawn.
-class SelfDrawnNode : public ZTNode
-{
-public:
-    static SelfDrawnNode* node()
-    {
-        auto* node = new SelfDrawnNode();
-        node->autorelease();
-        return node;
-    }
-    void setShade(GLubyte shade)
-    {
-        for (int i = 0; i < 4; ++i) {
-            m_colours[i * 4] = shade;
-            m_colours[i * 4 + 1] = GLubyte(255 - shade);
-            m_colours[i * 4 + 2] = 128;
-            m_colours[i * 4 + 3] = 255;
-        }
-    }
-    void draw() override
-    {
-        ZTRenderer::sharedRenderer()->beginDirectDraw();
-        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-        glDisable(GL_TEXTURE_2D);
-        glVertexPointer(2, GL_FLOAT, 0, m_corners);
-        glColorPointer(4, GL_UNSIGNED_BYTE, 0, m_colours);
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-        glEnable(GL_TEXTURE_2D);
-    }
-
-private:
-    SelfDrawnNode() { setShade(40); }
-    GLfloat m_corners[8] = {0, 0, 12, 0, 0, 12, 12, 12};
-    GLubyte m_colours[16] = {};
-};
 
 std::vector<unsigned char> readFrame()
 {
@@ -357,7 +321,7 @@ private:
         } else if (kind == 6) {
             node = ZTLabelTTF::labelWithString(text().c_str(), "Arial", 10 + coordinate(8));
         } else {
-            node = SelfDrawnNode::node();
+            node = SelfDrawnSquare::square(12, 40, 215, 128);
         }
         keep(node);
         m_nodes.push_back(node);
@@ -422,8 +386,9 @@ private:
                 return "layer size";
             }
         }
-        if (auto* self = dynamic_cast<SelfDrawnNode*>(node)) {
-            self->setShade(GLubyte(m_random()));
+        if (auto* self = dynamic_cast<SelfDrawnSquare*>(node)) {
+            const auto shade = GLubyte(m_random());
+            self->setColour(shade, GLubyte(255 - shade), 128);
             return "self-drawn shade";
         }
         node->setVertexZ(float(int(m_random() % 3) - 1));
@@ -562,6 +527,117 @@ TEST_F(RetentionTest, anUnchangedSceneIsDrawnWhollyFromItsKeptQuadsAndAChangeRev
     const std::vector<unsigned char> moved = stillFrame(true);
     EXPECT_EQ(renderer->getRetainedSubtrees(), 19u);
     EXPECT_TRUE(sameFrame(moved, stillFrame(false)));
+}
+
+TEST_F(RetentionTest, changesBetweenRetainedFramesDrawTheSameFramesAsVisited)
+{
+    // Between two retained frames, a change reaches parents that did not change themselves: they visit
+    // their changed children alone and copy the quads of the others.
+    const RetentionBackOn backOn;
+    for (unsigned seed : {4u, 5u, 6u, 7u}) {
+        RandomScene scene(seed);
+        show(scene.scene());
+        std::mt19937 random(seed * 104729u);
+        std::vector<std::string> done;
+        for (int step = 0; step < 150; ++step) {
+            // A frame without retention lets every node be visited in the next: this one.
+            stillFrame(true);
+            // Some nodes change in two frames running, some in the frame after.
+            for (int frame = 0; frame < 2; ++frame) {
+                const int changes = 1 + int(random() % 3);
+                for (int i = 0; i < changes; ++i) {
+                    done.push_back(random() % 8 ? scene.change() : scene.changeSpecial());
+                }
+                if (frame == 0) {
+                    stillFrame(true);
+                }
+            }
+            const std::vector<unsigned char> retained = stillFrame(true);
+            ASSERT_TRUE(sameFrame(retained, stillFrame(false)))
+                << "seed " << seed << ", step " << step << " after: " << done.back() << " (" << done.size()
+                << " changes)";
+        }
+        show(ZTScene::node());
+    }
+}
+
+namespace {
+
+// A sprite that counts its visits.
+class CountedSprite : public ZTSprite
+{
+public:
+    static CountedSprite* sprite(ZTTexture2D* texture, unsigned* visits)
+    {
+        auto* sprite = new CountedSprite(visits);
+        sprite->initWithTexture(texture);
+        sprite->autorelease();
+        return sprite;
+    }
+    void visit() override
+    {
+        ++*m_visits;
+        ZTSprite::visit();
+    }
+
+private:
+    explicit CountedSprite(unsigned* visits) : m_visits(visits) {}
+    unsigned* m_visits;
+};
+
+} // namespace
+
+TEST_F(RetentionTest, aParentOfManyImagesVisitsOnlyThoseThatChange)
+{
+    const RetentionBackOn backOn;
+    ZTScene* scene = ZTScene::node();
+    ZTNode* parent = ZTNode::node();
+    scene->addChild(parent);
+    ZTTexture2D* textures[2] = {quartersTexture(8), quartersTexture(9)};
+    unsigned visits = 0;
+    std::vector<CountedSprite*> sprites;
+    for (int i = 0; i < 60; ++i) {
+        CountedSprite* sprite = CountedSprite::sprite(textures[i % 3 == 0], &visits);
+        sprite->setPosition(ZTPoint(float(8 + (i % 10) * 15), float(8 + (i / 10) * 18)));
+        parent->addChild(sprite, i % 4 - 1);
+        sprites.push_back(sprite);
+    }
+    show(scene);
+    stillFrame(true);
+    stillFrame(true);
+
+    // One image moves over frames running: it alone is visited, every frame drawn as a visit draws it.
+    std::mt19937 random(11);
+    for (int frame = 0; frame < 6; ++frame) {
+        sprites[23]->setPosition(ZTPoint(float(random() % 150), float(random() % 110)));
+        visits = 0;
+        stillFrame(true);
+        EXPECT_EQ(visits, 1u) << "frame " << frame;
+    }
+    visits = 0;
+    stillFrame(true);
+    EXPECT_EQ(visits, 1u) << "the frame after its last move";
+    visits = 0;
+    stillFrame(true);
+    EXPECT_EQ(visits, 0u) << "once it stood still";
+
+    // A colour, an opacity, a hidden image and one shown again: each visits only its own.
+    sprites[5]->setColor(ztColor3B{255, 40, 40});
+    sprites[41]->setOpacity(90);
+    sprites[58]->setIsVisible(false);
+    visits = 0;
+    const std::vector<unsigned char> changed = stillFrame(true);
+    EXPECT_EQ(visits, 3u);
+    EXPECT_TRUE(sameFrame(changed, stillFrame(false)));
+    stillFrame(true);
+    sprites[58]->setIsVisible(true);
+    sprites[0]->setTexture(textures[1]);
+    stillFrame(true);
+    sprites[33]->setPosition(ZTPoint(70, 60));
+    visits = 0;
+    const std::vector<unsigned char> shown = stillFrame(true);
+    EXPECT_EQ(visits, 1u);
+    EXPECT_TRUE(sameFrame(shown, stillFrame(false)));
 }
 
 int main(int argc, char** argv)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "DirectorWindow.h"
+#include "SelfDrawnSquare.h"
 #include "layers_scenes_transitions_nodes/ZTLayerColor.h"
 #include "layers_scenes_transitions_nodes/ZTScene.h"
 #include "sprite_nodes/ZTSprite.h"
@@ -38,43 +39,6 @@ ZTTexture2D* solidTexture(const RGB& colour)
     texture->autorelease();
     return texture;
 }
-
-// Draws a square of one colour at its origin with GL itself, from client memory, as code outside the
-// renderer does.
-class SelfDrawnSquare : public ZTNode
-{
-public:
-    static SelfDrawnSquare* squareWithColour(const RGB& colour, float side)
-    {
-        auto* square = new SelfDrawnSquare();
-        for (int i = 0; i < 4; ++i) {
-            for (int c = 0; c < 3; ++c) {
-                square->m_colours[size_t(i) * 4 + size_t(c)] = GLubyte(colour[size_t(c)]);
-            }
-            square->m_colours[size_t(i) * 4 + 3] = 255;
-        }
-        const GLfloat corners[8] = {0, 0, side, 0, 0, side, side, side};
-        std::copy(corners, corners + 8, square->m_corners);
-        square->autorelease();
-        return square;
-    }
-
-    void draw() override
-    {
-        ZTRenderer::sharedRenderer()->beginDirectDraw();
-        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-        glDisable(GL_TEXTURE_2D);
-        glVertexPointer(2, GL_FLOAT, 0, m_corners);
-        glColorPointer(4, GL_UNSIGNED_BYTE, 0, m_colours);
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-        glEnable(GL_TEXTURE_2D);
-    }
-
-private:
-    GLfloat m_corners[8] = {};
-    GLubyte m_colours[16] = {};
-};
 
 class RendererTest : public ::testing::Test
 {
@@ -110,7 +74,8 @@ protected:
     }
     SelfDrawnSquare* selfDrawnAt(const RGB& colour, float x, float y)
     {
-        SelfDrawnSquare* square = SelfDrawnSquare::squareWithColour(colour, 8);
+        SelfDrawnSquare* square =
+            SelfDrawnSquare::square(8, GLubyte(colour[0]), GLubyte(colour[1]), GLubyte(colour[2]));
         holder(x, y)->addChild(square);
         return square;
     }
