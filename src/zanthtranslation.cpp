@@ -30,7 +30,8 @@ void ZanthTranslation::selectLanguage(const QString& languageFile)
         folder = QStringLiteral("qml/translations");
     }
     QString active = languageFile;
-    if (!m_translator->load(languageFile, folder)) {
+    // A name holding a null character names no file: Qt's file code would complain of it at each try.
+    if (languageFile.contains(QChar(0)) || !m_translator->load(languageFile, folder)) {
         // Without this file either the translator stays empty and texts show as written in the source.
         active = kFallbackLanguage;
         static_cast<void>(m_translator->load(kFallbackLanguage, folder));

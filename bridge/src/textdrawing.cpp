@@ -93,6 +93,9 @@ public:
     {
         QGlyphRun drawn = glyphs;
         QRawFont font = glyphs.rawFont();
+        // A font Qt found no face of a size for (its stand-in engine) has nothing to draw.
+        if (!font.isValid() || !(font.pixelSize() > 0))
+            return;
         if (m_scale != 1.0) {
             font.setPixelSize(font.pixelSize() * m_scale);
             drawn.setRawFont(font);

@@ -146,13 +146,14 @@ void ZTSpriteManager::updateOpacityFromItem(QObject* item)
     ZTSprite* sprite = getSpriteFromNode(node);
     ZTImageNode* image = imageNodeOf(node);
     QQuickItem* quickItem = SceneGraphWrapper::castItem(item);
-    if ((!sprite && !image) || !quickItem)
+    if (!quickItem)
         return;
     const double opacity = effectiveOpacity(quickItem);
     if (sprite)
         sprite->setOpacity(GLubyte(int(opacity * 255.0) & 0xFF));
-    else
+    else if (image)
         image->setOpacity(GLubyte(int(opacity * 255.0) & 0xFF));
+    // An image without a picture still hides and shows its children with its opacity.
     updateVisibilityFromOpacity(quickItem, node, opacity);
 }
 

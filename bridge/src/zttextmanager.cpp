@@ -8,6 +8,7 @@
 #include "label_nodes/ZTTextLayoutNode.h"
 #include "platform/ZTImage.h"
 
+#include <QFontInfo>
 #include <QQuickItem>
 #include <QUrl>
 
@@ -36,8 +37,17 @@ bool ZTTextManager::canCreateNodeFromItem(QObject* item)
 
 double ZTTextManager::labelScaleFactor(QQuickItem* item)
 {
-    const double f = SceneGraphWrapper::getSceneContentScaleFactorForItem(item);
-    return std::isfinite(f) && f > 1e-6 ? f : 1.0;
+    double f = SceneGraphWrapper::getSceneContentScaleFactorForItem(item);
+    if (!std::isfinite(f) || f <= 1e-6)
+        return 1.0;
+    // Enlarged past the largest glyph drawn, the text is drawn at that size and the node scales it up, as
+    // Qt Quick scales a scaled text rather than drawing it larger: what a huge scale costs stays bounded.
+    if (auto* text = qobject_cast<QQuickText*>(item); text && f > 1.0) {
+        const double pixelSize = QFontInfo(text->font()).pixelSize();
+        if (pixelSize * f > kLargestGlyphPixels)
+            f = std::max(1.0, kLargestGlyphPixels / std::max(1.0, pixelSize));
+    }
+    return f;
 }
 
 ZTTextLayoutNode* ZTTextManager::textNodeOf(QObject* item) const

@@ -32,8 +32,10 @@ public:
     zanth2d::ZTNode* createNodeFromItem(QObject* item, zanth2d::ZTNode* parentNode) override;
 
     // The factor the text is drawn at: the item's scale in the window, or 1 when that is not positive (an
-    // item scaled to nothing or turned upside down).
+    // item scaled to nothing or turned upside down), and no more than draws the font's glyphs
+    // kLargestGlyphPixels high (nor less than 1).
     static double labelScaleFactor(QQuickItem* item);
+    static constexpr double kLargestGlyphPixels = 256;
     void updateOpacityFromItem(QObject* item);
     // The item's text node, or null.
     zanth2d::ZTTextLayoutNode* textNodeOf(QObject* item) const;

@@ -177,6 +177,8 @@ void ParticleItem::assign(ZTParticleProperty::Id id, T& field, const T& value,
     const ZTParticleProperty& property = ZTParticleProperty::property(id);
     if (isSetAllowed(QLatin1String(property.name)) && !(field == value)) {
         field = value;
+        m_toldRefusals.remove(id);
+        tellIfRefused(id);
         pushToEmitter(property);
         emit(this->*changed)();
         if (id == ZTParticleProperty::maxParticles || id == ZTParticleProperty::particleLifespan)
@@ -240,8 +242,62 @@ void ParticleItem::pushToEmitter(const ZTParticleProperty& property)
     }
 }
 
+bool ParticleItem::tellIfRefused(ZTParticleProperty::Id id)
+{
+    int value = 0;
+    bool refused = false;
+    switch (id) {
+    case ZTParticleProperty::maxParticles:
+        value = m_maxParticles;
+        refused = value < 0 || unsigned(value) > ZTParticleSystem::kMaxTotalParticles;
+        break;
+    case ZTParticleProperty::emitterType:
+        value = m_emitterType;
+        refused = value != kZTParticleModeGravity && value != kZTParticleModeRadius;
+        break;
+    case ZTParticleProperty::positionType:
+        value = m_positionType;
+        refused = !positionTypeTaken(value);
+        break;
+    default:
+        return false;
+    }
+    if (!refused)
+        return false;
+    const auto told = m_toldRefusals.constFind(id);
+    if (told != m_toldRefusals.cend() && *told == value)
+        return true;
+    m_toldRefusals.insert(id, value);
+    switch (id) {
+    case ZTParticleProperty::maxParticles:
+        qWarning("ParticleItem: WARNING: maxParticles %d is outside 0 to %u, no particles are shown", value,
+                 ZTParticleSystem::kMaxTotalParticles);
+        break;
+    case ZTParticleProperty::emitterType:
+        qWarning().noquote() << QStringLiteral(
+                                    "WARNING: ParticleItem: unsupported emitterType: %1 should be either 0 "
+                                    "(Gravity) or 1 (Radius)")
+                                    .arg(value);
+        break;
+    default:
+        qWarning("ParticleItem: WARNING: positionType %d is none of 0 (free), 1 (relative) and 2 (grouped), "
+                 "free is used",
+                 value);
+        break;
+    }
+    return true;
+}
+
+bool ParticleItem::positionTypeTaken(int type)
+{
+    return type == kZTPositionTypeFree || type == kZTPositionTypeRelative || type == kZTPositionTypeGrouped;
+}
+
 ZTParticleValue ParticleItem::emitterValue(const ZTParticleProperty& property) const
 {
+    // The emitter would tell of a position type it can't take at each build: the item told of it once.
+    if (property.id == ZTParticleProperty::positionType && !positionTypeTaken(m_positionType))
+        return ZTParticleProperty::emitterValue(ZTParticleProperty::Enum, int(kZTPositionTypeFree));
     switch (property.id) {
 #define ZT_PARTICLE_ITEM_EMITTER_VALUE(Kind, name, Setter, Setting, Default)                                 \
     case ZTParticleProperty::name:                                                                           \
@@ -355,11 +411,9 @@ QString ParticleItem::effectText(const QString& group, const QVariantMap& values
 
 ZTParticleSystem* ParticleItem::createParticlesFromObject()
 {
-    if (m_maxParticles < 0 || unsigned(m_maxParticles) > ZTParticleSystem::kMaxTotalParticles) {
-        qWarning("ParticleItem: WARNING: maxParticles %d is outside 0 to %u, no particles are shown",
-                 m_maxParticles, ZTParticleSystem::kMaxTotalParticles);
+    // Values refused are told of once, not again at each build.
+    if (tellIfRefused(ZTParticleProperty::maxParticles))
         return nullptr;
-    }
     // Autoreleased: dropped with the pool when it is not used.
     ZTParticleSystemQuad* particles =
         ZTParticleSystemQuad::particleWithTotalParticles(unsigned(m_maxParticles));
@@ -367,14 +421,9 @@ ZTParticleSystem* ParticleItem::createParticlesFromObject()
         return nullptr;
     // GL_ZERO is a factor like any other: the rebuilt emitter blends as the live one did.
     particles->setBlendFunc({GLenum(m_blendFuncSource), GLenum(m_blendFuncDestination)});
-    const int mode = ZTParticleProperty::copyToEmitter(
+    ZTParticleProperty::copyToEmitter(
         *particles, [this](const ZTParticleProperty& property) { return emitterValue(property); });
-    if (mode != kZTParticleModeGravity && mode != kZTParticleModeRadius) {
-        qWarning().noquote() << QStringLiteral(
-                                    "WARNING: ParticleItem: unsupported emitterType: %1 should be either 0 "
-                                    "(Gravity) or 1 (Radius)")
-                                    .arg(mode);
-    }
+    tellIfRefused(ZTParticleProperty::emitterType);
     ZTTexture2D* texture = ZTParticleProperty::loadTexture(this, m_textureFileName);
     if (!texture)
         return nullptr;

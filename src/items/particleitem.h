@@ -229,6 +229,10 @@ private:
     void pushToEmitter(const ZTParticleProperty& property);
     // The value of a property as the emitter takes it.
     zanth2d::ZTParticleValue emitterValue(const ZTParticleProperty& property) const;
+    // Whether the value of maxParticles, emitterType or positionType is one the emitter can't take; told
+    // of with one line unless that very value was told of already.
+    bool tellIfRefused(ZTParticleProperty::Id id);
+    static bool positionTypeTaken(int type);
     void followEmissionRate();
     // values, or the item's own values of every effect-file key when it is empty.
     QVariantMap effectValues(const QVariantMap& values) const;
@@ -246,6 +250,8 @@ private:
     QMap<QString, bool> m_setAllowed;
     // Colour id -> the alpha last assigned to its alpha property.
     QHash<int, qreal> m_assignedAlphas;
+    // Property id -> the refused value last told of.
+    QHash<int, int> m_toldRefusals;
     bool m_particlesEnabled = false;
 };
 

@@ -1,7 +1,10 @@
 #include "simpleimage.h"
 
 #include "qmltyperegistry.h"
+#include "scenegraphwrapper.h"
+#include "zanthfileutils.h"
 
+#include <QFileInfo>
 #include <QtQml>
 
 namespace {
@@ -114,4 +117,21 @@ void SimpleImage::updatePaintedGeometry()
     setImplicitHeight(m_paintedHeight);
     setSourceSize(m_sceneGraphSize);
     emit paintedGeometryChanged();
+}
+
+bool SimpleImage::canRead(const QUrl& url) const
+{
+    QUrl resolved = url;
+    if (resolved.isRelative()) {
+        if (QQmlContext* context = qmlContext(this))
+            resolved = context->resolvedUrl(resolved);
+    }
+    if (resolved.scheme() == QLatin1String("http") || resolved.scheme() == QLatin1String("https"))
+        return true;
+    const QString path = resolved.isEmpty() ? QString() : SceneGraphWrapper::getPlatformUrlString(resolved);
+    // Qt's file code complains of a name holding a null character.
+    if (path.isEmpty() || path.contains(QChar(0)))
+        return false;
+    const QString found = ZanthFileUtils::findFileOrDirectoryIncludingResources(path);
+    return !found.isEmpty() && QFileInfo(found).isFile();
 }

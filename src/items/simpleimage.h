@@ -54,6 +54,9 @@ public:
     QUrl source() const { return m_source; }
     // Only stores the URL; the scene graph loads the file when it sees the change.
     virtual void setSource(const QUrl& url);
+    // Whether url, resolved as this image resolves its source, names a file the scene graph can read, on
+    // disk or in the resource trees; a network address counts as readable (only its loading tells).
+    Q_INVOKABLE bool canRead(const QUrl& url) const;
     qreal progress() const { return 0; }
     bool asynchronous() const { return m_asynchronous; }
     // Loading is the scene graph's: the value stays.

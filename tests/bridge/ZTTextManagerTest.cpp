@@ -138,6 +138,37 @@ TEST(TextLabels, aTextInAScaledSceneIsDrawnAtTheSceneScaleAndScaledBack)
     EXPECT_EQ(nodeOf(findItem(root, "text"))->getScaleX(), 1.0f);
 }
 
+// Enlarged far past what a glyph needs, a text is drawn no larger than the largest glyph and scaled up by
+// its node, so a huge scale costs the atlases no more than a large text does; it still shows, that large.
+TEST(TextLabels, aHugelyScaledTextIsDrawnAtTheLargestGlyphSizeAndScaledUp)
+{
+    for (const double scale : {16.0, 40.0}) {
+        SCOPED_TRACE(scale);
+        QQuickItem* root =
+            engine->loadShown(withText("x: 1; text: \"HH\"; color: \"red\"; font.pixelSize: 20",
+                                       QByteArray("transform: Scale { xScale: ") + QByteArray::number(scale) +
+                                           "; yScale: " + QByteArray::number(scale) + " }"));
+        ZTTextLayoutNode* drawn = textOf(findItem(root, "text"));
+        ASSERT_NE(drawn, nullptr);
+        ASSERT_EQ(drawn->atlases().size(), 1u);
+        EXPECT_NE(drawn->atlases().front()->atlasName().find("|256.0000|"), std::string::npos)
+            << drawn->atlases().front()->atlasName();
+        EXPECT_FLOAT_EQ(drawn->getScaleX(), float(20.0 / 256.0));
+        EXPECT_LE(drawn->atlases().front()->height(), 1024);
+        if (scale == 16.0) {
+            // The stems of the first H, 16 times as wide as at its own size, run down the window.
+            const QImage window = engine->grabWindow();
+            int widest = 0;
+            for (int x = 0, run = 0; x < window.width(); ++x) {
+                run = isRed(window.pixelColor(x, window.height() - 5)) ? run + 1 : 0;
+                widest = std::max(widest, run);
+            }
+            EXPECT_GT(widest, 20);
+            EXPECT_GT(countPixels(QRect(0, 0, 200, 120), isRed).inside, 20 * 40);
+        }
+    }
+}
+
 TEST(TextLabels, aTextScaledToNothingGetsAFiniteScaleAndShowsWhenScaledBack)
 {
     QQuickItem* root = engine->loadShown(withText("x: 20; y: 20; scale: 0; transformOrigin: Item.TopLeft\n"

@@ -36,10 +36,11 @@ QHash<QString, std::shared_ptr<Field>>& fields()
 
 QString faceName(const QRawFont& font)
 {
-    return QStringLiteral("%1|%2|%3|%4")
-        .arg(font.familyName(), font.styleName())
-        .arg(font.weight())
-        .arg(font.style());
+    // Qt's stand-in engine for a font it could not load names no family, which familyName() reads all the
+    // same.
+    QFontEngine* engine = font.isValid() ? QRawFontPrivate::get(font)->fontEngine : nullptr;
+    const QString family = engine && !engine->fontDef.families.isEmpty() ? font.familyName() : QString();
+    return QStringLiteral("%1|%2|%3|%4").arg(family, font.styleName()).arg(font.weight()).arg(font.style());
 }
 
 // Whether Qt Quick gives the font's fields twice the resolution: fonts with narrow strokes.

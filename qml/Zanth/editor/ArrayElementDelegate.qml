@@ -46,14 +46,24 @@ Rectangle {
 
     function __show(data, asDefault) {
         var keys = __keys(data)
+        // Fields that are no numbers leave their sliders as they are, told of in one line.
+        var refused = []
         for (var i = 0; i < blocks.children.length && i < keys.length; ++i) {
             var block = blocks.children[i]
             var v = Number(__field(data, keys[i]))
+            if (!isFinite(v)) {
+                refused.push(keys[i] === "" ? "value" : keys[i])
+                continue
+            }
             if (asDefault)
                 block.slider.defaultValue = v
             block.slider.value = v
             block.showValue(v)
         }
+        if (refused.length > 0)
+            console.warn("[ArrayElementDelegate] WARNING: " + refused.join(", ")
+                         + (refused.length > 1 ? " are no finite numbers" : " is no finite number")
+                         + ", the slider keeps its value")
     }
 
     width: 100

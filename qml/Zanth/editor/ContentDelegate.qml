@@ -12,7 +12,7 @@ Item {
     property bool prevButtonVisible: false
     property bool nextButtonVisible: false
     property real h: width / 5
-    readonly property bool undoButtonsVisible: !!(editor && editor.undoStack)
+    readonly property bool undoButtonsVisible: !!(editor && editor.__undoStack)
 
     signal headerPrev
     signal headerNext
@@ -110,9 +110,9 @@ Item {
         height: width
         iconName: "undo"
         visible: frame.undoButtonsVisible
-        enabled: visible && frame.editor.undoStack.canUndo
+        enabled: visible && frame.editor.__undoStack.canUndo
         opacity: enabled ? 1 : 0.35
-        onClicked: frame.editor.undoStack.undo()
+        onClicked: frame.editor.__undoStack.undo()
     }
 
     Button {
@@ -124,9 +124,9 @@ Item {
         iconName: "undo"
         mirrorX: true
         visible: frame.undoButtonsVisible
-        enabled: visible && frame.editor.undoStack.canRedo
+        enabled: visible && frame.editor.__undoStack.canRedo
         opacity: enabled ? 1 : 0.35
-        onClicked: frame.editor.undoStack.redo()
+        onClicked: frame.editor.__undoStack.redo()
     }
 
     Button {

@@ -22,6 +22,13 @@ ItemEditorBase {
     // An UndoStack that records every change of a master's value (widgets, and the items through them)
     // and that undoValue/redoValue take back; none by default.
     property var undoStack: null
+    // undoStack when it is one (anything else a game writes records nothing, told once).
+    readonly property var __undoStack: undoStack && typeof undoStack === "object"
+                                       && typeof undoStack.push === "function" ? undoStack : null
+    onUndoStackChanged: {
+        if (undoStack && !__undoStack)
+            console.warn("[ItemEditor] WARNING: undoStack is no UndoStack, no changes are recorded")
+    }
 
     property bool __initialized: false
     property var __waitingForRegistration: []
@@ -241,7 +248,7 @@ ItemEditorBase {
             var now = EditorValues.copy(data[name])
             var before = last
             last = now
-            if (!undoStack || EditorValues.same(before, now) || (__quiet > 0 && !__collected))
+            if (!__undoStack || EditorValues.same(before, now) || (__quiet > 0 && !__collected))
                 return
             var type = String(master.editableType)
             var group = String(master.defaultGroup)
@@ -252,7 +259,7 @@ ItemEditorBase {
                 return
             }
             step.merge = type + "\n" + group + "\n" + name
-            undoStack.push(step)
+            __undoStack.push(step)
         })
     }
 
@@ -800,9 +807,9 @@ ItemEditorBase {
                 component.defaultGroup = toEditableType
         }
         // The steps of the old name are the new one's.
-        if (undoStack) {
-            undoStack.update({ "type": from, "group": from }, { "type": toEditableType, "group": toEditableType })
-            undoStack.update({ "type": from }, { "type": toEditableType })
+        if (__undoStack) {
+            __undoStack.update({ "type": from, "group": from }, { "type": toEditableType, "group": toEditableType })
+            __undoStack.update({ "type": from }, { "type": toEditableType })
         }
         currentEditableType = toEditableType
         for (var n = 0; n < joining.bound.length; ++n)

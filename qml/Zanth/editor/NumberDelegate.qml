@@ -62,6 +62,32 @@ ItemEditorBaseDelegate {
 
     // The meta data as an object: a game or editor may write null (or anything else) for none.
     readonly property var __meta: propMetaData && typeof propMetaData === "object" ? propMetaData : ({})
+    // The slider's range: a bound that is no finite number is the default one, told of once for the meta
+    // data (the slider's range model would tell of each).
+    readonly property real __minimum: __finite(__meta.min, 0)
+    readonly property real __maximum: __finite(__meta.max, 100)
+    readonly property real __stepSize: __finite(__meta.stepsize, 1)
+
+    function __finite(value, fallback) {
+        return typeof value === "number" && isFinite(value) ? value : fallback
+    }
+
+    function __tellRefusedRange() {
+        var refused = []
+        var keys = ["min", "max", "stepsize"]
+        for (var i = 0; i < keys.length; ++i) {
+            var value = __meta[keys[i]]
+            if (value !== undefined && __finite(value, null) === null)
+                refused.push(keys[i])
+        }
+        if (refused.length > 0)
+            console.warn("[NumberDelegate] WARNING: the " + refused.join(" and ") + " of propMetaData "
+                         + (refused.length > 1 ? "are no finite numbers" : "is no finite number")
+                         + ", the slider's default is used")
+    }
+
+    // Also for the declared meta data, whose first value is a change too.
+    on__MetaChanged: __tellRefusedRange()
 
     Loader {
         id: loader
@@ -75,9 +101,9 @@ ItemEditorBaseDelegate {
 
         Slider {
             width: delegate.width
-            minimumValue: delegate.__meta.min !== undefined ? delegate.__meta.min : 0
-            maximumValue: delegate.__meta.max !== undefined ? delegate.__meta.max : 100
-            stepSize: delegate.__meta.stepsize !== undefined ? delegate.__meta.stepsize : 1
+            minimumValue: delegate.__minimum
+            maximumValue: delegate.__maximum
+            stepSize: delegate.__stepSize
             inverted: !!delegate.__meta.invert
             valueIndicatorVisible: !!delegate.__meta.indicator
             useResetButton: delegate.__meta.useResetButton !== undefined ? !!delegate.__meta.useResetButton : true

@@ -12,6 +12,7 @@ Item {
     property url fileUrl
     property var imageSources: []
     property var __refusedSources
+    property bool __completed: false
     property int thumbnailsPerRow: 1
     property ImageViewerSkin platformStyle: ImageViewerSkin {}
     // What the widget is drawn with: the default skin while platformStyle is null, which a game may write.
@@ -52,18 +53,27 @@ Item {
             __refusedSources = imageSources
             return
         }
-        // Entries that are no URL have no image to show: left out (an image that can't be loaded tells so).
+        // Entries that are no URL have no image to show: left out.
         var sources = []
         for (var k = 0; k < imageSources.length; ++k) {
             if (__isImageSource(imageSources[k]))
                 sources.push(imageSources[k])
         }
+        // Made once the creation is done: the declared list would otherwise be shown twice.
+        if (!__completed)
+            return
         var component = Qt.createComponent("ImageRepeaterModel.qml")
         if (component.status !== Component.Ready) {
             console.log("[ImageViewer] ERROR: loading repeater object failed:", component.errorString())
             return
         }
+        // Images that can't be loaded get no thumbnail, told of in one line rather than one each.
+        var unloadable = []
         for (var n = 0; n < sources.length; ++n) {
+            if (!shownImage.canRead(sources[n])) {
+                unloadable.push(String(sources[n]).substring(0, 200))
+                continue
+            }
             var thumbnail = component.createObject(grid, {
                 "source": sources[n],
                 "size": __style.textureDisplaySize
@@ -75,6 +85,9 @@ Item {
             thumbnail.selected.connect(function(source) { viewer.fileUrl = source })
             Storage.thumbnails.push(thumbnail)
         }
+        if (unloadable.length > 0)
+            console.warn("[ImageViewer] WARNING: no thumbnails for the images that can't be loaded: "
+                         + unloadable.join(", "))
         // A viewer not mirrored yet takes its thumbnails along when it is; mirroring them first would
         // hang them on no parent node.
         if (typeof sceneGraphWrapper !== "undefined" && sceneGraphWrapper.hasSceneGraphNode(viewer)
@@ -87,7 +100,10 @@ Item {
     height: column.height
 
     onImageSourcesChanged: __rebuildThumbnails()
-    Component.onCompleted: __rebuildThumbnails()
+    Component.onCompleted: {
+        __completed = true
+        __rebuildThumbnails()
+    }
 
     Column {
         id: column
@@ -100,7 +116,9 @@ Item {
             width: parent.width
             height: viewer.__style.textureDisplaySize
 
+            // Also tells whether a thumbnail's source (resolved in this folder as well) can be read.
             Image {
+                id: shownImage
                 objectName: "imageViewerImage"
                 anchors.centerIn: parent
                 width: viewer.__style.textureDisplaySize

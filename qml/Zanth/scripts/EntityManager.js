@@ -28,6 +28,13 @@ function initialize() {
     var list = manager.dynamicCreationEntityList
     if (!list)
         return
+    // A text has a length too: its letters are no entries.
+    if (typeof list !== "object" || typeof list.length !== "number") {
+        console.log("ERROR: EntityManager: dynamicCreationEntityList is no list, nothing is created from it")
+        return
+    }
+    // Entries of no known type are told of in one line.
+    var unknown = []
     for (var i = 0; i < list.length; ++i) {
         var entry = list[i]
         if (typeof entry === "string")
@@ -35,9 +42,11 @@ function initialize() {
         else if (entry !== null && typeof entry === "object")
             createPooledEntitiesFromComponent(entry, 1)
         else
-            console.log("ERROR: EntityManager: unknown type of dynamicCreationEntityList entry with index", i,
-                        "and type", typeof entry)
+            unknown.push("index " + i + " and type " + typeof entry)
     }
+    if (unknown.length > 0)
+        console.log("ERROR: EntityManager: unknown type of dynamicCreationEntityList entries with",
+                    unknown.slice(0, 10).join(", ") + (unknown.length > 10 ? ", ..." : ""))
 }
 
 function recordedType(array, component, key) {

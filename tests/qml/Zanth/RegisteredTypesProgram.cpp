@@ -467,17 +467,29 @@ private:
         }
     }
 
-    // Whether writing the value to one property of a new instance (of the base component) changes another.
+    // Whether writing the value to one property of a new instance (of the base component) changes another:
+    // as made, or with the watched property given another value first (a write that sets the watched one
+    // to the value it has changes nothing to see).
     bool changes(const char* base, const QString& watched, const QString& written, const QVariant& value)
     {
-        QPointer<QObject> fresh = make(base);
         bool changed = false;
-        if (fresh) {
-            const QString before = describe(QQmlProperty::read(fresh, watched));
-            m_delivery.run([&] { QQmlProperty::write(fresh, written, value); });
-            changed = fresh && describe(QQmlProperty::read(fresh, watched)) != before;
+        for (int pass = 0; pass < 2 && !changed; ++pass) {
+            QPointer<QObject> fresh = make(base);
+            if (fresh && pass == 1) {
+                const QVariant other = perturbed(QQmlProperty::read(fresh, watched));
+                if (!other.isValid()) {
+                    destroy(fresh);
+                    break;
+                }
+                m_delivery.run([&] { QQmlProperty::write(fresh, watched, other); });
+            }
+            if (fresh) {
+                const QString before = describe(QQmlProperty::read(fresh, watched));
+                m_delivery.run([&] { QQmlProperty::write(fresh, written, value); });
+                changed = fresh && describe(QQmlProperty::read(fresh, watched)) != before;
+            }
+            destroy(fresh);
         }
-        destroy(fresh);
         return changed;
     }
 
