@@ -62,7 +62,9 @@ Column {
 
     // The list's current array: every element's value, in order.
     function collect() {
-        return elements.map(function(e) { return content.__copy(e.writeModel) })
+        if (!Array.isArray(elements))
+            return []
+        return elements.map(function(e) { return content.__copy(e ? e.writeModel : e) })
     }
 
     function select(n) {
@@ -164,9 +166,10 @@ Column {
     onWriteDataChanged: {
         if (!writeData)
             return
+        // Back to false first: a write the owner refuses must not leave the trigger set.
+        writeData = false
         if (owner)
             owner.modelWrite = collect()
-        writeData = false
     }
 
     Row {
