@@ -250,9 +250,9 @@ TEST_F(ZanthGameNetworkTest, readsAndLoginsFailingOfflineAreNotKept)
     reopenServer();
     callQml(client, "reportScore", {5});
     ASSERT_TRUE(eventually([&] { return client->property("authenticated").toBool() && idle(); }));
-    QTest::qWait(200);
-    EXPECT_EQ(server->actions(),
-              QStringList({"login", "get_user_scores", "get_achievement_progress", "submit_score"}));
+    ASSERT_TRUE(scoresRead());
+    EXPECT_EQ(server->actions(), QStringList({"login", "get_user_scores", "get_achievement_progress",
+                                              "submit_score", "get_scores"}));
 }
 
 // The refused write is the player's: it stays stored and goes again, once, in the new session.
