@@ -23,9 +23,10 @@ std::string capturePath()
     return path;
 }
 
-void sleepFor(int milliseconds)
+// Waits until the device has played the given seconds more (a busy machine plays late, not short).
+void playFor(double seconds)
 {
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    ASSERT_TRUE(AudioCapture::waitForOutput(capturePath(), seconds));
 }
 
 class MixedOutputTest : public ::testing::Test
@@ -59,7 +60,7 @@ TEST_F(MixedOutputTest, aToneEffectSoundsAtItsLevelPitchAndLength)
 {
     const std::string file = tone("tone.wav", 1.0, 0.5);
     ASSERT_LT(Facade::sharedEngine()->playEffect(file.c_str()), 0xFEEDBABu);
-    sleepFor(1400);
+    playFor(1.4);
     const AudioCapture::Wave wave = capture();
     const AudioCapture::Span span = AudioCapture::activeSpan(wave.left);
     EXPECT_NEAR(wave.seconds(span.length()), 1.0, 0.05);
@@ -76,10 +77,10 @@ TEST_F(MixedOutputTest, effectsVolumeHalvesTheLevelAndZeroSilencesIt)
     const std::string file = tone("tone.wav", 0.5, 0.5);
     Facade::sharedEngine()->setEffectsVolume(0.5f);
     ASSERT_LT(Facade::sharedEngine()->playEffect(file.c_str()), 0xFEEDBABu);
-    sleepFor(800);
+    playFor(0.8);
     Facade::sharedEngine()->setEffectsVolume(0.0f);
     ASSERT_LT(Facade::sharedEngine()->playEffect(file.c_str()), 0xFEEDBABu);
-    sleepFor(800);
+    playFor(0.8);
     const AudioCapture::Wave wave = capture();
     const AudioCapture::Span span = AudioCapture::activeSpan(wave.left);
     EXPECT_NEAR(wave.seconds(span.length()), 0.5, 0.05);
@@ -92,17 +93,17 @@ TEST_F(MixedOutputTest, resumingAllEffectsBringsBackTheLoopingOneButNotTheOneTha
 {
     Facade* audio = Facade::sharedEngine();
     ASSERT_LT(audio->playEffect(tone("short.wav", 0.2, 0.5).c_str()), 0xFEEDBABu);
-    sleepFor(500);
+    playFor(0.5);
     ASSERT_LT(audio->playEffect(tone("loop.wav", 1.0, 0.25, 660.0).c_str(), true), 0xFEEDBABu);
-    sleepFor(400);
+    playFor(0.4);
     // The pause and the resumed play last as long as the calls lie apart, which a busy machine stretches.
     using Clock = std::chrono::steady_clock;
     const auto paused = Clock::now();
     audio->pauseAllEffects();
-    sleepFor(400);
+    playFor(0.4);
     const auto resumed = Clock::now();
     audio->resumeAllEffects();
-    sleepFor(400);
+    playFor(0.4);
     const auto stopped = Clock::now();
     audio->stopAllEffects();
     const double pauseSeconds = std::chrono::duration<double>(resumed - paused).count();
@@ -144,9 +145,9 @@ TEST_F(MixedOutputTest, aLinearMusicFadeAtHalfwayHalvesTheLevel)
         // The fader keeps the channel, and with it the device, alive: it goes before the engine ends.
         ZALongAudioSourceFader fader(ZAAudioManager::sharedManager()->audioSourceForChannel(0),
                                      ZAFloatInterpolator::kLinear, 1.0f, 0.0f);
-        sleepFor(600);
+        playFor(0.6);
         fader.modify(0.5f);
-        sleepFor(600);
+        playFor(0.6);
     }
     const AudioCapture::Wave wave = capture();
     const AudioCapture::Span span = AudioCapture::activeSpan(wave.left);

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "AudioCapture.h"
+#include "Deadline.h"
 #include "FixtureDir.h"
 #include "MessageLog.h"
 #include "SoundFiles.h"
@@ -21,17 +22,20 @@
 
 namespace {
 
-void processEventsFor(int milliseconds)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < milliseconds)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
-
 void sleepFor(int milliseconds)
 {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+// Handles the Qt events until the condition holds; false after the (scaled) deadline.
+template <typename Condition> bool processEventsUntil(Condition condition, double seconds = 10.0)
+{
+    return waitUntil(
+        [&] {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            return condition();
+        },
+        seconds);
 }
 
 class ZAMusicStreamTest : public ::testing::Test
@@ -54,9 +58,35 @@ protected:
         return stream;
     }
 
+    // Plays a second, looping stream of the device until it has advanced the given seconds, handling
+    // the Qt events meanwhile: what the stream under test would have done in that much playing time (a
+    // position moved on, a finish queued, a pause undone by its feeder) has happened by then.
+    bool letTheDevicePlay(double seconds)
+    {
+        if (!m_witness) {
+            m_witness = ZAMusicStream::open(m_device, toneFile(2.0, "witness.wav"));
+            if (!m_witness)
+                return false;
+            m_witness->setLoops(true);
+        }
+        double played = 0.0;
+        double last = m_witness->currentTime();
+        if (!m_witness->resume() && !m_witness->play())
+            return false;
+        const bool done = processEventsUntil([&] {
+            const double now = m_witness->currentTime();
+            played += now >= last ? now - last : now + m_witness->duration() - last;
+            last = now;
+            return played >= seconds;
+        });
+        m_witness->pause();
+        return done;
+    }
+
     FixtureDir m_dir;
     std::shared_ptr<ZAOpenALDevice> m_device = ZAOpenALDevice::open(44100);
     int m_finishes = 0;
+    std::unique_ptr<ZAMusicStream> m_witness;
 };
 
 TEST_F(ZAMusicStreamTest, filesWithoutMonoOrStereoSoundDoNotOpen)
@@ -98,18 +128,20 @@ TEST_F(ZAMusicStreamTest, playPauseResumeAndStopAnswerWhetherTheyChangedAnything
 TEST_F(ZAMusicStreamTest, thePositionAdvancesWhilePlayingAndHoldsWhilePaused)
 {
     auto stream = open(3.0);
+    QElapsedTimer timer;
+    timer.start();
     ASSERT_TRUE(stream->play());
-    sleepFor(400);
+    EXPECT_TRUE(waitUntil([&] { return stream->currentTime() >= 0.3; })) << stream->currentTime();
+    // A busy machine plays slower than the clock, never faster.
     const double playing = stream->currentTime();
-    EXPECT_GT(playing, 0.2);
-    EXPECT_LT(playing, 0.8);
+    EXPECT_LT(playing, timer.elapsed() / 1000.0 + 0.1);
     ASSERT_TRUE(stream->pause());
     const double paused = stream->currentTime();
-    sleepFor(300);
+    ASSERT_TRUE(letTheDevicePlay(0.3));
     EXPECT_NEAR(stream->currentTime(), paused, 0.01);
     ASSERT_TRUE(stream->resume());
-    sleepFor(300);
-    EXPECT_GT(stream->currentTime(), paused + 0.1);
+    EXPECT_TRUE(waitUntil([&] { return stream->currentTime() > paused + 0.1; }))
+        << paused << " then " << stream->currentTime();
 
     stream->setCurrentTime(2.0);
     EXPECT_NEAR(stream->currentTime(), 2.0, 0.05);
@@ -134,15 +166,12 @@ TEST_F(ZAMusicStreamTest, aPlayThatReachesTheEndFinishesOnceOnTheMainThread)
         onMainThread = QThread::currentThread() == QCoreApplication::instance()->thread();
     });
     ASSERT_TRUE(stream->play());
-    QElapsedTimer timer;
-    timer.start();
-    while (m_finishes == 0 && timer.elapsed() < 3000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_TRUE(processEventsUntil([&] { return m_finishes > 0; }));
     EXPECT_EQ(m_finishes, 1);
     EXPECT_TRUE(onMainThread);
     EXPECT_FALSE(stream->isPlaying());
     EXPECT_DOUBLE_EQ(stream->currentTime(), 0.0);
-    processEventsFor(200);
+    ASSERT_TRUE(letTheDevicePlay(0.2));
     EXPECT_EQ(m_finishes, 1);
     // Finished, the stream plays again from the start.
     EXPECT_TRUE(stream->play());
@@ -153,16 +182,13 @@ TEST_F(ZAMusicStreamTest, aFinishThatArrivesAfterTheNextPlayIsDropped)
     auto stream = open(0.1);
     ASSERT_TRUE(stream->play());
     // The finish is queued while no events are processed; a new play starts before it arrives.
-    QElapsedTimer timer;
-    timer.start();
-    while (stream->isPlaying() && timer.elapsed() < 3000)
-        sleepFor(5);
-    ASSERT_FALSE(stream->isPlaying());
+    ASSERT_TRUE(waitUntil([&] { return !stream->isPlaying(); }));
     ASSERT_TRUE(stream->play());
     QCoreApplication::processEvents();
     EXPECT_EQ(m_finishes, 0);
     stream->stop();
-    processEventsFor(300);
+    // Longer than the stream: a finish of the stopped play would have come by then.
+    ASSERT_TRUE(letTheDevicePlay(0.3));
     EXPECT_EQ(m_finishes, 0);
 }
 
@@ -171,14 +197,15 @@ TEST_F(ZAMusicStreamTest, aLoopingStreamWrapsWithoutFinishing)
     auto stream = open(0.15);
     stream->setLoops(true);
     ASSERT_TRUE(stream->play());
-    processEventsFor(700);
+    ASSERT_TRUE(letTheDevicePlay(0.7));
     EXPECT_TRUE(stream->isPlaying());
     EXPECT_EQ(m_finishes, 0);
     EXPECT_LT(stream->currentTime(), 0.15);
     // Looping off again: it finishes at the end of the pass under way.
     stream->setLoops(false);
-    processEventsFor(900);
+    EXPECT_TRUE(processEventsUntil([&] { return m_finishes > 0; }));
     EXPECT_FALSE(stream->isPlaying());
+    ASSERT_TRUE(letTheDevicePlay(0.2));
     EXPECT_EQ(m_finishes, 1);
 }
 
@@ -241,11 +268,11 @@ TEST_F(ZAMusicStreamTest, aStormOfCallsAgainstTheFeederLeavesTheLastCallsState)
     stream->stop();
     ASSERT_TRUE(stream->play());
     ASSERT_TRUE(stream->pause());
-    sleepFor(100);
+    ASSERT_TRUE(letTheDevicePlay(0.1));
     EXPECT_FALSE(stream->isPlaying());
     ASSERT_TRUE(stream->resume());
     ASSERT_TRUE(stream->stop());
-    sleepFor(100);
+    ASSERT_TRUE(letTheDevicePlay(0.1));
     EXPECT_FALSE(stream->isPlaying());
     EXPECT_DOUBLE_EQ(stream->currentTime(), 0.0);
     stream->play();

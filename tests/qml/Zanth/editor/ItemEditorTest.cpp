@@ -292,7 +292,7 @@ QVariant editor(QQuickItem* root, const char* function, const QVariant& a = {}, 
 }
 
 // Runs frames until the condition holds; false when it still does not after a generous deadline.
-bool waitUntil(const std::function<bool()>& condition)
+bool stepFramesUntil(const std::function<bool()>& condition)
 {
     return engine->stepFramesWithin(30, condition);
 }
@@ -367,7 +367,7 @@ QQuickItem* loadEditing(std::initializer_list<std::pair<QString, double>> items,
         call(root, "make", itemType, speed);
     if (!type.isEmpty())
         call(root, "setType", type);
-    return waitUntil([&] { return hasWidgets(root, kWidgets); }) ? root : nullptr;
+    return stepFramesUntil([&] { return hasWidgets(root, kWidgets); }) ? root : nullptr;
 }
 
 QObject* firstItem(QQuickItem* root)
@@ -405,8 +405,8 @@ TEST(ItemEditor, aWidgetEditsEveryItemOfItsTypeAndLaterItemsTakeTheEditedValues)
 
     // The last smoke item takes its type along.
     call(root, "removeType", "smoke");
-    EXPECT_TRUE(
-        waitUntil([&] { return editor(root, "getAllEditableTypes").toStringList() == QStringList{"fire"}; }));
+    EXPECT_TRUE(stepFramesUntil(
+        [&] { return editor(root, "getAllEditableTypes").toStringList() == QStringList{"fire"}; }));
 }
 
 TEST(ItemEditor, editedColoursPointsAndNumbersOutliveTheFirstItemAndReachTheNextItemAndTheFile)
@@ -422,7 +422,7 @@ TEST(ItemEditor, editedColoursPointsAndNumbersOutliveTheFirstItemAndReachTheNext
 
     QPointer<QObject> first = firstItem(root);
     call(root, "removeFirst");
-    ASSERT_TRUE(waitUntil([&] { return first.isNull(); }));
+    ASSERT_TRUE(stepFramesUntil([&] { return first.isNull(); }));
     call(root, "make", "fire", 5);
     EXPECT_EQ(call(root, "speeds").toList(), numbers({77, 77}));
     EXPECT_EQ(call(root, "colours").toStringList(), (QStringList{"#80ff401f", "#80ff401f"}));
@@ -503,7 +503,7 @@ TEST(ItemEditor, aSaveThatCannotBeWrittenLeavesTypesMastersWidgetsAndItemsAsThey
     // Both types still edit their own items.
     slider(root, "speed")->setProperty("value", 40);
     call(root, "setType", "fire");
-    ASSERT_TRUE(waitUntil([&] { return hasWidgets(root, kWidgets); }));
+    ASSERT_TRUE(stepFramesUntil([&] { return hasWidgets(root, kWidgets); }));
     slider(root, "speed")->setProperty("value", 77);
     EXPECT_EQ(call(root, "speeds").toList(), numbers({77, 77, 40}));
 }
@@ -519,7 +519,7 @@ TEST(ItemEditor, savingUnderTheNameOfATypeWithItemsMergesItSoEveryItemFollowsThe
         call(root, "make", "fire", 10);
         call(root, "make", "fire", 10);
         call(root, "setType", "fire");
-        ASSERT_TRUE(waitUntil([&] { return hasWidgets(root, kWidgets); }));
+        ASSERT_TRUE(stepFramesUntil([&] { return hasWidgets(root, kWidgets); }));
         slider(root, "speed")->setProperty("value", 77);
         if (!shown) {
             itemEditor->setProperty("visible", false);
@@ -538,9 +538,10 @@ TEST(ItemEditor, savingUnderTheNameOfATypeWithItemsMergesItSoEveryItemFollowsThe
         EXPECT_EQ(call(root, "speeds").toList(), numbers({77, 77, 77}));
 
         itemEditor->setProperty("visible", true);
-        ASSERT_TRUE(waitUntil([&] { return hasWidgets(root, kWidgets); }));
+        ASSERT_TRUE(stepFramesUntil([&] { return hasWidgets(root, kWidgets); }));
         // One binding a property: the old smoke's widgets went with its master.
-        EXPECT_TRUE(waitUntil([&] { return bindingsOn(smoke) == kWidgets.size(); })) << bindingsOn(smoke);
+        EXPECT_TRUE(stepFramesUntil([&] { return bindingsOn(smoke) == kWidgets.size(); }))
+            << bindingsOn(smoke);
         slider(root, "speed")->setProperty("value", 55);
         EXPECT_EQ(call(root, "speeds").toList(), numbers({55, 55, 55}));
         widgetPart(root, "gravity", "pointSelectorX")->setProperty("value", 30);
@@ -548,7 +549,7 @@ TEST(ItemEditor, savingUnderTheNameOfATypeWithItemsMergesItSoEveryItemFollowsThe
 
         // The merged type's items leave it as any item does.
         call(root, "removeType", "smoke");
-        EXPECT_TRUE(waitUntil(
+        EXPECT_TRUE(stepFramesUntil(
             [&] { return editor(root, "getAllEditableTypes").toStringList() == QStringList{"smoke"}; }));
         EXPECT_FALSE(log.contains("ERROR")) << log.lines().join("\n").toStdString();
     }
@@ -561,7 +562,7 @@ TEST(ItemEditor, aHiddenNumberWidgetKeepsItsValueWhenItsTargetChangesAndWritesIt
     call(root, "make", "smoke", 30);
     call(root, "setType", "fire");
     editor(root, "searchAndDisplayHeaderGroup", "Gravity Mode");
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(stepFramesUntil([&] {
         return hasWidgets(root, kWidgets) && editorOf(root)->property("currentGroup") == "Gravity Mode";
     }));
     QObject* speed = slider(root, "speed");
@@ -622,7 +623,7 @@ TEST(ItemEditor, aPageScrollsItsColumnOnlyWhileTheColumnIsTallerThanThePage)
     call(root, "setType", "fire");
     // The page of the type's own group: a text and a slider.
     editor(root, "searchAndDisplayHeaderGroup", "fire");
-    ASSERT_TRUE(waitUntil(
+    ASSERT_TRUE(stepFramesUntil(
         [&] { return hasWidgets(root, kWidgets) && editorOf(root)->property("currentGroup") == "fire"; }));
     QQuickItem* page = nullptr;
     for (QQuickItem* candidate : itemsNamed(root, "groupFlickable"))
@@ -654,7 +655,7 @@ TEST(ItemEditor, aPageScrollsItsColumnOnlyWhileTheColumnIsTallerThanThePage)
     EXPECT_FALSE(flickable->property("interactive").toBool());
     EXPECT_LT(flickable->height(), page->height());
     editorOf(root)->setProperty("height", 60);
-    ASSERT_TRUE(waitUntil([&] { return column->height() > page->height(); }));
+    ASSERT_TRUE(stepFramesUntil([&] { return column->height() > page->height(); }));
     EXPECT_TRUE(flickable->property("interactive").toBool());
     EXPECT_EQ(flickable->height(), page->height());
 }
@@ -663,9 +664,9 @@ TEST(ItemEditor, loadingReachesTheMasterOfATypeWithoutItems)
 {
     QQuickItem* root = engine->load(kGame);
     QPointer<QObject> ghost = call(root, "makeKept", "ghost", 5).value<QObject*>();
-    ASSERT_TRUE(waitUntil([&] { return !call(root, "delegateNames").toStringList().isEmpty(); }));
+    ASSERT_TRUE(stepFramesUntil([&] { return !call(root, "delegateNames").toStringList().isEmpty(); }));
     call(root, "removeType", "ghost");
-    ASSERT_TRUE(waitUntil([&] { return ghost.isNull(); }));
+    ASSERT_TRUE(stepFramesUntil([&] { return ghost.isNull(); }));
     editor(root, "loadAllComponentsFromJSON", QVariantMap{{"ghost", QVariantMap{{"speed", 9}}}});
     EXPECT_EQ(editor(root, "saveComponentToJSON", "ghost").toMap()["ghost"].toMap()["speed"].toDouble(), 9);
     call(root, "make", "ghost", 1);
@@ -679,15 +680,15 @@ TEST(ItemEditor, theEditorIsLoadingWhileItMakesOrDropsATypeAndWhenItShowsWaiting
     call(root, "make", "fire", 1);
     EXPECT_EQ(itemEditor->property("state"), "loading");
     EXPECT_EQ(root->property("loadings").toInt(), 1);
-    ASSERT_TRUE(waitUntil([&] { return itemEditor->property("state") == ""; }));
+    ASSERT_TRUE(stepFramesUntil([&] { return itemEditor->property("state") == ""; }));
     EXPECT_EQ(root->property("loadeds").toInt(), 1);
     EXPECT_EQ(call(root, "delegateNames").toStringList(), kWidgets) << "the widgets are made by then";
 
     call(root, "make", "fire", 2);
     EXPECT_EQ(itemEditor->property("state"), "") << "a known type needs no loading";
     call(root, "removeType", "fire");
-    ASSERT_TRUE(waitUntil([&] { return root->property("loadings").toInt() == 2; }));
-    ASSERT_TRUE(waitUntil([&] { return itemEditor->property("state") == ""; }));
+    ASSERT_TRUE(stepFramesUntil([&] { return root->property("loadings").toInt() == 2; }));
+    ASSERT_TRUE(stepFramesUntil([&] { return itemEditor->property("state") == ""; }));
     EXPECT_EQ(root->property("loadeds").toInt(), 2);
     EXPECT_TRUE(editor(root, "getAllEditableTypes").toStringList().isEmpty());
 
@@ -702,7 +703,7 @@ TEST(ItemEditor, theEditorIsLoadingWhileItMakesOrDropsATypeAndWhenItShowsWaiting
     itemEditor->setProperty("visible", true);
     EXPECT_EQ(itemEditor->property("state"), "loading");
     EXPECT_EQ(root->property("loadings").toInt(), 3);
-    ASSERT_TRUE(waitUntil([&] { return hasWidgets(root, kWidgets); }));
+    ASSERT_TRUE(stepFramesUntil([&] { return hasWidgets(root, kWidgets); }));
     EXPECT_EQ(root->property("loadeds").toInt(), 3);
     EXPECT_EQ(itemEditor->property("currentGroup"), "Gravity Mode");
 }
@@ -720,7 +721,7 @@ TEST(ItemEditor, destroyingTheEditorTakesItsComponentsMastersAndWidgetsAndLeaves
     EXPECT_GT(bindingsOn(item), 0);
 
     call(root, "destroyEditor");
-    EXPECT_TRUE(waitUntil([&] { return component.isNull() && widget.isNull() && master.isNull(); }));
+    EXPECT_TRUE(stepFramesUntil([&] { return component.isNull() && widget.isNull() && master.isNull(); }));
     ASSERT_FALSE(item.isNull());
     EXPECT_EQ(bindingsOn(item), 0);
     EXPECT_EQ(call(root, "speeds").toList(), numbers({33, 33}));
@@ -735,7 +736,7 @@ TEST(ItemEditor, aGamesOwnWidgetFollowsItsTargetAndWritesIntoEveryBoundItem)
     call(root, "make", "gauge", 3);
     call(root, "make", "gauge", 8);
     QObject* meter = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (meter = root->findChild<QObject*>("meter")) != nullptr; }));
+    ASSERT_TRUE(stepFramesUntil([&] { return (meter = root->findChild<QObject*>("meter")) != nullptr; }));
     EXPECT_TRUE(log.contains("[ItemEditor] ERROR: loading component failed:"));
     EXPECT_EQ(meter->property("shown").toDouble(), 3);
     EXPECT_EQ(call(root, "levels").toList(), numbers({3, 3}));
@@ -782,7 +783,7 @@ TEST(ItemEditor, aTextIsEditedInTheEnginesOwnTextInput)
     call(root, "make", "gauge", 3);
     call(root, "make", "gauge", 3);
     QQuickItem* input = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (input = findItem(root, "stringDelegateInput")) != nullptr; }));
+    ASSERT_TRUE(stepFramesUntil([&] { return (input = findItem(root, "stringDelegateInput")) != nullptr; }));
     EXPECT_TRUE(input->inherits("TextInputItem"));
     EXPECT_EQ(input->property("placeholderText").toString(), "< Click here and enter text >");
     input->setProperty("text", "hello");
@@ -803,7 +804,7 @@ TEST(ItemEditor, aTextureIsChosenAmongThePicturesOfItsFolderShownSeveralToARow)
     call(root, "make", "sky");
     call(root, "make", "sky");
     QQuickItem* viewer = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (viewer = findItem(root, "textureItem")) != nullptr; }));
+    ASSERT_TRUE(stepFramesUntil([&] { return (viewer = findItem(root, "textureItem")) != nullptr; }));
     QStringList names;
     for (const QVariant& source : viewer->property("imageSources").toList())
         names << source.toUrl().fileName();
@@ -854,7 +855,7 @@ TEST(ItemEditor, valuesAndTypeNamesThatLookLikeCodeStayText)
     call(root, "make", type, 1, code);
     call(root, "make", type, 2, "b");
     call(root, "setType", type);
-    ASSERT_TRUE(waitUntil([&] { return hasWidgets(root, kWidgets); }));
+    ASSERT_TRUE(stepFramesUntil([&] { return hasWidgets(root, kWidgets); }));
     EXPECT_FALSE(root->property("hacked").toBool());
     EXPECT_EQ(call(root, "texts").toStringList(), (QStringList{code, code}));
 
@@ -872,12 +873,12 @@ TEST(ItemEditor, typeNamesThatScriptObjectsCarryAreTypesLikeAnyOther)
     const QStringList names{"constructor", "toString", "__proto__"};
     for (const QString& name : names)
         call(root, "make", name, 10);
-    EXPECT_TRUE(waitUntil([&] { return editor(root, "getAllEditableTypes").toStringList() == names; }));
+    EXPECT_TRUE(stepFramesUntil([&] { return editor(root, "getAllEditableTypes").toStringList() == names; }));
     double speed = 20;
     QVariantList speeds{10, 10, 10};
     for (int i = 0; i < names.size(); ++i) {
         call(root, "setType", names[i]);
-        ASSERT_TRUE(waitUntil([&] { return hasWidgets(root, kWidgets); })) << names[i].toStdString();
+        ASSERT_TRUE(stepFramesUntil([&] { return hasWidgets(root, kWidgets); })) << names[i].toStdString();
         slider(root, "speed")->setProperty("value", speed);
         speeds[i] = speed++;
         EXPECT_EQ(call(root, "speeds").toList(), speeds) << names[i].toStdString();
@@ -889,7 +890,7 @@ TEST(ItemEditor, typeNamesThatScriptObjectsCarryAreTypesLikeAnyOther)
     ASSERT_TRUE(editor(root, "saveItem", folder, "valueOf", "__proto__").toBool());
     EXPECT_EQ(editor(root, "getAllEditableTypes").toStringList(), (QStringList{"__proto__", "toString"}));
     EXPECT_EQ(savedFile(folder + "__proto__.json")["__proto__"].toObject()["speed"].toDouble(), 20);
-    ASSERT_TRUE(waitUntil([&] { return hasWidgets(root, kWidgets); }));
+    ASSERT_TRUE(stepFramesUntil([&] { return hasWidgets(root, kWidgets); }));
     slider(root, "speed")->setProperty("value", 5);
     EXPECT_EQ(call(root, "speeds").toList(), numbers({5, 21, 5}));
     EXPECT_FALSE(log.contains("Error")) << log.lines().join("\n").toStdString();
@@ -902,7 +903,7 @@ TEST(ItemEditor, theColourWidgetLeavesTheColoursOpacityAlone)
     call(root, "make", "fire", 2);
     call(root, "setAlphas", 0.0);
     call(root, "setType", "fire");
-    ASSERT_TRUE(waitUntil([&] { return hasWidgets(root, kWidgets); }));
+    ASSERT_TRUE(stepFramesUntil([&] { return hasWidgets(root, kWidgets); }));
 
     // The picker starts at the items' channels; moving its red slider recolours every item, alpha kept.
     QObject* red = widgetPart(root, "startColor", "colorPickerRed");
@@ -930,7 +931,7 @@ TEST(ItemEditor, theListEditorAddsRemovesReordersAndEditsElementsOfEveryItem)
     call(root, "make", "dots");
     call(root, "make", "dots");
     call(root, "setType", "dots");
-    ASSERT_TRUE(waitUntil([&] { return call(root, "list", "sizes").value<QObject*>() != nullptr; }));
+    ASSERT_TRUE(stepFramesUntil([&] { return call(root, "list", "sizes").value<QObject*>() != nullptr; }));
     const QString two = R"([{"x":10,"y":2.5},{"x":30,"y":4}])";
     EXPECT_EQ(call(root, "values", "points").toStringList(), (QStringList{two, two}));
 

@@ -118,6 +118,13 @@ protected:
         }
         return writes;
     }
+    // Stores one more key and waits until the server has it: a write the storage still owed for an
+    // earlier call went out before it.
+    bool markerWritten()
+    {
+        callQml(storage(), "setValue", {"marker", 1});
+        return eventually([&] { return writesOf("saves_marker").size() == 1 && settled(); });
+    }
     void reopenServer()
     {
         server = std::make_unique<GameServer>(QStringLiteral("secret"),
@@ -134,7 +141,7 @@ TEST_F(WebStorageTest, valueIsStoredAtOnceAndSentOnceWhenSetTwiceAfterTheSync)
     ASSERT_TRUE(eventually([&] { return written.size() >= 1 && settled(); }));
     EXPECT_EQ(written[0][0].toMap().value("key").toString(), "level");
     callQml(storage(), "setValue", {"level", QVariantMap{{"stars", 3}}});
-    QTest::qWait(300);
+    ASSERT_TRUE(markerWritten());
     ASSERT_EQ(writesOf("saves_level").size(), 1);
     EXPECT_EQ(writesOf("saves_level")[0].value("value").toString(), "{\"stars\":3}");
     EXPECT_EQ(server->storedData.value("saves____allKeys").value("value").toString().contains("saves_level"),
@@ -163,7 +170,7 @@ TEST_F(WebStorageTest, userResolvedConflictWritesNothing)
     EXPECT_EQ(conflict.value("clientValue").toString(), "client");
     EXPECT_EQ(conflict.value("serverValue").toString(), "server");
     EXPECT_EQ(conflict.value("usedDataConflictStrategy").toString(), "userResolve");
-    QTest::qWait(300);
+    ASSERT_TRUE(markerWritten());
     EXPECT_EQ(writesOf("saves_level").size(), 1);
     EXPECT_EQ(server->storedData.value("saves_level").value("value").toString(), "\"server\"");
     EXPECT_EQ(callQml(storage(), "getValue", {"level"}).toString(), "client");
@@ -196,7 +203,7 @@ TEST_F(WebStorageTest, serverOverwriteKeepsTheServersValueWithoutWritingBack)
     callQml(storage(), "setValue", {"level", 9});
     ASSERT_TRUE(
         eventually([&] { return callQml(storage(), "getValue", {"level"}).toInt() == 7 && settled(); }));
-    QTest::qWait(300);
+    ASSERT_TRUE(markerWritten());
     EXPECT_EQ(writesOf("saves_level").size(), 1);
     EXPECT_TRUE(callQml(storage(), "getMetaValue", {"level"}).toMap().value("inServerSync").toBool());
 }
@@ -246,7 +253,7 @@ TEST_F(WebStorageTest, writeLostOfflineIsSentOnceWhenTheConnectionReturnsWithout
     ASSERT_TRUE(eventually([&] { return !api()->property("waitingForResponse").toBool(); }));
     reopenServer();
     ASSERT_TRUE(eventually([&] { return !network()->property("connectionError").toBool() && settled(); }));
-    QTest::qWait(300);
+    ASSERT_TRUE(markerWritten());
     EXPECT_EQ(writesOf("saves_level").size(), 1);
     EXPECT_TRUE(server->requestsWithAction("login").isEmpty());
     EXPECT_EQ(server->requestsWithAction("submit_score").size(), 1);

@@ -133,8 +133,10 @@ TEST_F(ZanthGameNetworkAPITest, packageUrlIsAnEncryptedRequestThatIsNotSent)
     const QString prefix = server->hostingUrl() + "42?data=";
     ASSERT_TRUE(url.toString().startsWith(prefix)) << url.toString().toStdString();
     EXPECT_EQ(url.fragment(QUrl::FullyEncoded), "package=level%207");
-    QTest::qWait(200);
-    EXPECT_TRUE(server->targets().isEmpty());
+    // A request sent after it reaches the server alone.
+    send({{"action", "marker"}});
+    ASSERT_TRUE(eventually([&] { return !server->requestsWithAction("marker").isEmpty(); }));
+    EXPECT_EQ(server->targets().size(), 1);
     const QJsonObject request = server->decrypt(
         url.toString(QUrl::RemoveFragment | QUrl::FullyEncoded).mid(prefix.size() - 5).toLatin1());
     EXPECT_EQ(request.value("action").toString(), "get_package");
@@ -519,7 +521,8 @@ TEST_F(ZanthGameNetworkAPITest, destroyingTheApiWithARequestInFlightEndsTheTrans
     send({{"action", "first"}});
     ASSERT_TRUE(waitForRequests(1));
     api.reset();
-    QTest::qWait(400);
+    // Once the connection is gone the answer has been dropped, or read by a client that no longer is.
+    EXPECT_TRUE(eventually([&] { return server->openConnections() == 0; }));
 }
 
 // Last: trusting the test authority changes the process's default TLS configuration.

@@ -59,6 +59,14 @@ protected:
     {
         return eventually([&] { return server && server->requests.size() >= count; }, milliseconds);
     }
+    // Reads the scores and waits until that read has come: whatever the network still had to send for
+    // earlier calls went before it.
+    bool scoresRead()
+    {
+        const qsizetype reads = server->requestsWithAction("get_scores").size();
+        callQml(network.get(), "getLeaderboardScores", {});
+        return eventually([&] { return server->requestsWithAction("get_scores").size() > reads && idle(); });
+    }
     // Logged in, with the session's first reads answered.
     void startSession()
     {
@@ -159,7 +167,7 @@ TEST_F(ZanthGameNetworkTest, offlineScoreIsStoredAndArrivesOnceWhenTheServerRetu
     reopenServer();
     callQml(network.get(), "sync");
     ASSERT_TRUE(eventually([&] { return !network->property("connectionError").toBool() && idle(); }));
-    QTest::qWait(200);
+    ASSERT_TRUE(scoresRead());
     const QList<QJsonObject> scores = server->requestsWithAction("submit_score");
     ASSERT_EQ(scores.size(), 1);
     EXPECT_EQ(scores[0].value("value").toInt(), 60);
@@ -242,9 +250,9 @@ TEST_F(ZanthGameNetworkTest, readsAndLoginsFailingOfflineAreNotKept)
     reopenServer();
     callQml(client, "reportScore", {5});
     ASSERT_TRUE(eventually([&] { return client->property("authenticated").toBool() && idle(); }));
-    QTest::qWait(200);
-    EXPECT_EQ(server->actions(),
-              QStringList({"login", "get_user_scores", "get_achievement_progress", "submit_score"}));
+    ASSERT_TRUE(scoresRead());
+    EXPECT_EQ(server->actions(), QStringList({"login", "get_user_scores", "get_achievement_progress",
+                                              "submit_score", "get_scores"}));
 }
 
 // The refused write is the player's: it stays stored and goes again, once, in the new session.
@@ -450,7 +458,7 @@ TEST_F(ZanthGameNetworkTest, achievementCountsUpToItsTargetOnceAndThenSendsNothi
     callQml(network.get(), "unlockAchievement", {"unknown"});
     EXPECT_TRUE(log.contains(
         "ERROR: ZTGN: unlockAchievement was called for key unknown which is not in the achievements"));
-    QTest::qWait(300);
+    ASSERT_TRUE(scoresRead());
     const QList<QJsonObject> sent = server->requestsWithAction("add_achievement_progress");
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(sent[0].value("key").toString(), "collector");
@@ -602,7 +610,7 @@ TEST_F(ZanthGameNetworkTest, scoreReportedOfflineJustBeforeTheGameQuitsArrivesAf
     restart();
     ASSERT_TRUE(waitForRequests(6));
     ASSERT_TRUE(eventually([&] { return idle(); }));
-    QTest::qWait(200);
+    ASSERT_TRUE(scoresRead());
     const QList<QJsonObject> scores = server->requestsWithAction("submit_score");
     ASSERT_EQ(scores.size(), 1);
     EXPECT_EQ(scores[0].value("value").toInt(), 90);
@@ -839,8 +847,9 @@ TEST_F(ZanthGameNetworkTest, anOutageLosesNoWriteAndItsTriesBackOffUpToTheLonges
     const qsizetype first = server->requests.size();
     callQml(network.get(), "reportScore", {160, "level1"});
     ASSERT_TRUE(eventually([&] { return server->requests.size() >= first + 2; }));
-    // Against the longest pause measured on this machine under the same load: a late timer adds to both.
-    EXPECT_LT(server->arrivals[first + 1] - server->arrivals[first], longestPause / 2);
+    // Against the longest pause itself (640 ms), which a timer may cut by a tick, never by 40 ms: the
+    // shortest one leaves the rest for a busy machine's round trip.
+    EXPECT_LT(server->arrivals[first + 1] - server->arrivals[first], 600);
     gatewayDown = false;
     ASSERT_TRUE(eventually([&] { return !offline() && idle() && storedActions().isEmpty(); }, 10000));
     EXPECT_EQ(acceptedScores(*server), QList<double>({100, 150, 130, 160}));

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QSignalSpy>
 #include <QStandardPaths>
 
@@ -258,8 +260,11 @@ TEST_F(LevelEditorTest, aShippedLevelPointingAtRemoteQmlIsRefusedWithoutARequest
     const QVariantList shipped = qmlProperty(editor(), "applicationJSONLevels").toList();
     ASSERT_EQ(shipped.size(), 1);
     callQml(editor(), "loadSingleLevel", {shipped[0]});
-    QTest::qWait(300);
-    EXPECT_TRUE(server.requests().isEmpty());
+    // A request of our own, made after the refusal and answered: one the editor started would have come.
+    QNetworkAccessManager network;
+    std::unique_ptr<QNetworkReply> marker(network.get(QNetworkRequest(QUrl(server.baseUrl() + "/marker"))));
+    ASSERT_TRUE(eventually([&] { return marker->isFinished(); })) << marker->errorString().toStdString();
+    EXPECT_EQ(server.requests(), QList<QByteArray>({"/marker"}));
     EXPECT_EQ(loaded.size(), 0);
     EXPECT_EQ(loadedLevel(), nullptr);
 }
