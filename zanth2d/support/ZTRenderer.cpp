@@ -470,7 +470,8 @@ bool ZTRenderer::uploadVertices(unsigned firstQuad, unsigned quads)
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_uVertexCapacity), nullptr, GL_STREAM_DRAW);
         sendAll = true;
     }
-    const auto send = [&log](unsigned from, unsigned to) {
+    const auto send = [this, &log](unsigned from, unsigned to) {
+        m_uSentQuadsSoFar += to - from;
         glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(size_t(from) * kQuadBytes),
                         static_cast<GLsizeiptr>(size_t(to - from) * kQuadBytes),
                         &log.vertices[size_t(from) * 4]);
@@ -710,6 +711,7 @@ void ZTRenderer::beginFrame()
     m_uDrawnRuns = 0;
     m_uRetainedSubtreesSoFar = 0;
     m_uRecordedNodesSoFar = 0;
+    m_uSentQuadsSoFar = 0;
     ZTGLStateCache::forget();
     m_bDepthMatters = false;
     m_bInFrame = true;
@@ -724,6 +726,7 @@ void ZTRenderer::endFrame()
     m_bRetainingFrame = false;
     m_uRetainedSubtrees = m_uRetainedSubtreesSoFar;
     m_uRecordedNodes = m_uRecordedNodesSoFar;
+    m_uSentQuads = m_uSentQuadsSoFar;
 }
 
 } // namespace zanth2d

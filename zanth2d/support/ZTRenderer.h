@@ -87,6 +87,8 @@ public:
     // Subtrees drawn from their kept quads, and nodes visited with retention on, in the frame drawn last.
     unsigned getRetainedSubtrees() const { return m_uRetainedSubtrees; }
     unsigned getRecordedNodes() const { return m_uRecordedNodes; }
+    // Quads sent to the vertex buffer in the frame drawn last.
+    unsigned getSentQuads() const { return m_uSentQuads; }
 
     // For ZTNode::visit. Grows whenever a visit meets a node whose place in the world changed.
     static unsigned s_uMovedNodes;
@@ -268,6 +270,8 @@ private:
     unsigned m_uRecordedNodes = 0;
     unsigned m_uRetainedSubtreesSoFar = 0;
     unsigned m_uRecordedNodesSoFar = 0;
+    unsigned m_uSentQuads = 0;
+    unsigned m_uSentQuadsSoFar = 0;
 
     // Where a batch's quads lie: spans of the log's quads, linked in drawing order.
     struct Span
