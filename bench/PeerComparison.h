@@ -40,7 +40,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -73,7 +75,32 @@ struct Options
     QString output;
     // Set in a screenshot child: where the picture goes.
     QString shotFile;
+    // Set in a profiled child: the FIFOs through which it turns perf's recording on and off.
+    std::string perfControl;
+    std::string perfAck;
 };
+
+// In a profiled child: sends perf one command ("enable" or "disable") and waits for its answer, so that
+// the profile holds the measured frames and nothing else (neither the start nor the teardown).
+inline void switchProfile(const Options& options, const char* command)
+{
+    if (options.perfControl.empty())
+        return;
+    const int control = open(options.perfControl.c_str(), O_WRONLY | O_CLOEXEC);
+    const int ack = open(options.perfAck.c_str(), O_RDONLY | O_CLOEXEC);
+    if (control >= 0 && ack >= 0) {
+        const std::string line = std::string(command) + "\n";
+        if (write(control, line.data(), line.size()) == ssize_t(line.size())) {
+            char answer[16];
+            if (read(ack, answer, sizeof(answer)) <= 0)
+                std::fprintf(stderr, "perf did not answer %s\n", command);
+        }
+    }
+    if (control >= 0)
+        close(control);
+    if (ack >= 0)
+        close(ack);
+}
 
 inline double processCpuSeconds()
 {
@@ -168,7 +195,8 @@ inline void measure(
         double xServer = 0;
     };
     auto state = std::make_shared<State>();
-    QTimer::singleShot(int(options.warmup * 1000), [state, frameCount] {
+    QTimer::singleShot(int(options.warmup * 1000), [state, frameCount, options] {
+        switchProfile(options, "enable");
         // The X server is looked for in /proc first: that search is not the renderer's work.
         state->xServer = xServerCpuSeconds();
         state->frames = frameCount();
@@ -180,6 +208,7 @@ inline void measure(
         const long long frames = frameCount() - state->frames;
         const double cpu = processCpuSeconds() - state->cpu;
         const double xServer = xServerCpuSeconds() - state->xServer;
+        switchProfile(options, "disable");
         std::printf("RESULT renderer=%s fps=%.2f cpu_ms_per_frame=%.3f xserver_ms_per_frame=%.3f cores=%.2f "
                     "peak_mb=%.1f",
                     renderer, frames / seconds, frames ? 1000.0 * cpu / frames : 0.0,
@@ -367,22 +396,38 @@ inline std::string runChild(const char* self, const char* mode, const Options& o
         const std::string shotTime = std::to_string(options.shotTime);
         const std::string shotFile = QString(options.output + "/" + mode + ".png").toStdString();
         std::vector<const char*> args;
-        // The profile starts with the measured interval: the start and the warm-up are left out.
-        const std::string delay = std::to_string(int(options.warmup * 1000));
+        // perf starts with its events off; the child turns them on for the measured interval only,
+        // through these FIFOs, so neither the start, the warm-up nor the teardown is in the profile.
+        const std::string control = profile + ".control";
+        const std::string ack = profile + ".ack";
+        const std::string controlOption = "fifo:" + control + "," + ack;
         if (profiled) {
-            for (const char* arg :
-                 {"perf", "record", "-q", "-g", "-F", "1999", "-D", delay.c_str(), "-o", profile.c_str(), "--"})
+            for (const std::string& fifo : {control, ack}) {
+                unlink(fifo.c_str());
+                if (mkfifo(fifo.c_str(), 0600) != 0)
+                    _exit(125);
+            }
+            for (const char* arg : {"perf", "record", "-q", "-g", "-F", "1999", "-D", "-1", "--control",
+                                    controlOption.c_str(), "-o", profile.c_str(), "--"})
                 args.push_back(arg);
         }
         for (const char* arg : {self, mode, "--seconds", seconds.c_str(), "--warmup", warmup.c_str(),
                                 "--shot-time", shotTime.c_str(), "--shot-file", shotFile.c_str()})
             args.push_back(arg);
+        if (profiled) {
+            for (const char* arg : {"--perf-control", control.c_str(), "--perf-ack", ack.c_str()})
+                args.push_back(arg);
+        }
         args.push_back(nullptr);
         execvp(args.front(), const_cast<char* const*>(args.data()));
         _exit(127);
     }
     int status = 0;
     waitpid(pid, &status, 0);
+    if (profiled) {
+        unlink((profile + ".control").c_str());
+        unlink((profile + ".ack").c_str());
+    }
     std::ifstream in(output);
     for (std::string line; std::getline(in, line);) {
         if (line.rfind("RESULT", 0) == 0 || line.rfind("SHOT", 0) == 0)
@@ -489,6 +534,10 @@ inline int compare(int argc, char** argv, Options options, const Side& side,
             options.only = argv[++i];
         else if (!std::strcmp(argv[i], "--no-shots"))
             options.shots = false;
+        else if (!std::strcmp(argv[i], "--perf-control") && i + 1 < argc)
+            options.perfControl = argv[++i];
+        else if (!std::strcmp(argv[i], "--perf-ack") && i + 1 < argc)
+            options.perfAck = argv[++i];
         else if (!std::strcmp(argv[i], "--profile"))
             options.profile = true;
         else if (argv[i][0] != '-')

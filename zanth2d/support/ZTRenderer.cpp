@@ -103,6 +103,7 @@ ztV3F_C4B_T2F* ZTRenderer::appendQuad(GLuint texture, bool textured, bool opaque
     if (at + 4 > log.vertices.size()) {
         log.vertices.resize(std::max<size_t>(log.vertices.size() * 2, 256));
     }
+    markUnsent(log.quadCount, 1);
     appendRun(Run{texture, textured, opaque, blend, blendColor, 0, 0}, 1);
     return &log.vertices[at];
 }
@@ -257,6 +258,9 @@ void ZTRenderer::copyPending()
     if (at + size_t(count) * 4 > to.vertices.size()) {
         to.vertices.resize(std::max<size_t>(to.vertices.size() * 2, at + size_t(count) * 4));
     }
+    if (!bufferHolds(from, first, count) || to.quadCount != first) {
+        markUnsent(to.quadCount, count);
+    }
     // Within one log the quads copied lie before the end they are copied to.
     std::memmove(&to.vertices[at], &from.vertices[size_t(first) * 4],
                  size_t(count) * 4 * sizeof(ztV3F_C4B_T2F));
@@ -271,6 +275,23 @@ void ZTRenderer::copyPending()
         quad += taken;
         ++run;
     }
+}
+
+void ZTRenderer::markUnsent(unsigned firstQuad, unsigned count)
+{
+    const unsigned end = firstQuad + count;
+    // Quads queued one by one, and copies that follow them, are one span.
+    if (!m_unsent.empty() && m_unsent.back().end == firstQuad) {
+        m_unsent.back().end = end;
+        return;
+    }
+    m_unsent.push_back(Unsent{firstQuad, end});
+}
+
+bool ZTRenderer::bufferHolds(const Log& log, unsigned firstQuad, unsigned count) const
+{
+    return m_uBufferSerial != 0 && log.serial == m_uBufferSerial && firstQuad >= m_uBufferFirst &&
+           firstQuad + count <= m_uBufferEnd;
 }
 
 void ZTRenderer::placeRecord(ztRetainedQuads& record, unsigned start)
@@ -426,6 +447,7 @@ bool ZTRenderer::uploadVertices(unsigned firstQuad, unsigned quads)
     }
     // A context made elsewhere is named by its address, which a new one may reuse: GL then knows none of
     // the ended one's buffers.
+    bool sendAll = false;
     if (context != m_uBufferContext || !glIsBuffer(m_uVertexBuffer)) {
         GLuint buffers[2] = {};
         glGenBuffers(2, buffers);
@@ -434,20 +456,45 @@ bool ZTRenderer::uploadVertices(unsigned firstQuad, unsigned quads)
         m_uIndexBuffer = buffers[1];
         m_uVertexCapacity = 0;
         m_uIndexedQuads = 0;
+        sendAll = true;
     }
     const Log& log = currentLog();
     constexpr size_t kQuadBytes = 4 * sizeof(ztV3F_C4B_T2F);
-    const size_t end = size_t(firstQuad + quads) * kQuadBytes;
+    const unsigned lastQuad = firstQuad + quads;
+    const size_t end = size_t(lastQuad) * kQuadBytes;
     glBindBuffer(GL_ARRAY_BUFFER, m_uVertexBuffer);
     if (end > m_uVertexCapacity) {
         // The quads keep their place in the frame's: the buffer holds them all, with room to grow. The
-        // draws made from the old storage keep it.
+        // draws made from the old storage keep it; the new one holds nothing yet.
         m_uVertexCapacity = std::max(m_uVertexCapacity * 2, end * 2);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_uVertexCapacity), nullptr, GL_STREAM_DRAW);
+        sendAll = true;
     }
-    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(size_t(firstQuad) * kQuadBytes),
-                    static_cast<GLsizeiptr>(size_t(quads) * kQuadBytes),
-                    &log.vertices[size_t(firstQuad) * 4]);
+    const auto send = [this, &log](unsigned from, unsigned to) {
+        m_uSentQuadsSoFar += to - from;
+        glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(size_t(from) * kQuadBytes),
+                        static_cast<GLsizeiptr>(size_t(to - from) * kQuadBytes),
+                        &log.vertices[size_t(from) * 4]);
+    };
+    if (sendAll) {
+        send(firstQuad, lastQuad);
+    } else {
+        // A frame that changed little sends little: the rest lies in the buffer as the last frame left it.
+        for (const Unsent& span : m_unsent) {
+            const unsigned from = std::max(span.first, firstQuad);
+            const unsigned to = std::min(span.end, lastQuad);
+            if (from < to) {
+                send(from, to);
+            }
+        }
+    }
+    // The quads sent before in this frame stay where they are; else only these are known.
+    if (m_uBufferSerial != log.serial || m_uBufferEnd != firstQuad || sendAll) {
+        m_uBufferFirst = firstQuad;
+    }
+    m_uBufferSerial = log.serial;
+    m_uBufferEnd = lastQuad;
+    m_unsent.clear();
 
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_uIndexBuffer);
     const unsigned indexed = firstQuad + quads;
@@ -656,13 +703,15 @@ void ZTRenderer::beginFrame()
     } else {
         m_uCurrentLog = 1 - m_uRetainedLog;
     }
-    currentLog().clear();
+    currentLog().clear(++m_uLogSerials);
+    m_unsent.clear();
     m_uPendingCount = 0;
     m_recordings.clear();
     m_uDrawnQuads = 0;
     m_uDrawnRuns = 0;
     m_uRetainedSubtreesSoFar = 0;
     m_uRecordedNodesSoFar = 0;
+    m_uSentQuadsSoFar = 0;
     ZTGLStateCache::forget();
     m_bDepthMatters = false;
     m_bInFrame = true;
@@ -677,6 +726,7 @@ void ZTRenderer::endFrame()
     m_bRetainingFrame = false;
     m_uRetainedSubtrees = m_uRetainedSubtreesSoFar;
     m_uRecordedNodes = m_uRecordedNodesSoFar;
+    m_uSentQuads = m_uSentQuadsSoFar;
 }
 
 } // namespace zanth2d

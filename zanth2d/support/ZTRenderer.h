@@ -87,6 +87,8 @@ public:
     // Subtrees drawn from their kept quads, and nodes visited with retention on, in the frame drawn last.
     unsigned getRetainedSubtrees() const { return m_uRetainedSubtrees; }
     unsigned getRecordedNodes() const { return m_uRecordedNodes; }
+    // Quads sent to the vertex buffer in the frame drawn last.
+    unsigned getSentQuads() const { return m_uSentQuads; }
 
     // For ZTNode::visit. Grows whenever a visit meets a node whose place in the world changed.
     static unsigned s_uMovedNodes;
@@ -154,12 +156,15 @@ private:
         std::vector<unsigned> runOfQuad;
         // Quads off the plane z = 0 so far.
         unsigned depthQuads = 0;
+        // Names what the log holds: a log written anew takes a new one.
+        std::uint64_t serial = 0;
 
-        void clear()
+        void clear(std::uint64_t newSerial)
         {
             quadCount = 0;
             runs.clear();
             depthQuads = 0;
+            serial = newSerial;
         }
     };
 
@@ -220,8 +225,13 @@ private:
     void planBatches(const Log& log, bool reorder);
     // Copies the queued vertices into the vertex buffer of the current context, at the place they have
     // in the frame's quads, and leaves it and the index buffer bound. False without a context of the
-    // platform's (the caller then draws from client memory).
+    // platform's (the caller then draws from client memory). Only the quads the buffer does not hold
+    // already are sent.
     bool uploadVertices(unsigned firstQuad, unsigned quads);
+    // Notes quads of the current log the vertex buffer may not hold at their place.
+    void markUnsent(unsigned firstQuad, unsigned count);
+    // Whether the vertex buffer holds these quads of a log at the place they have there.
+    bool bufferHolds(const Log& log, unsigned firstQuad, unsigned count) const;
 
     bool m_bBatching = true;
     bool m_bRetention = true;
@@ -260,6 +270,8 @@ private:
     unsigned m_uRecordedNodes = 0;
     unsigned m_uRetainedSubtreesSoFar = 0;
     unsigned m_uRecordedNodesSoFar = 0;
+    unsigned m_uSentQuads = 0;
+    unsigned m_uSentQuadsSoFar = 0;
 
     // Where a batch's quads lie: spans of the log's quads, linked in drawing order.
     struct Span
@@ -294,6 +306,20 @@ private:
     GLuint m_uIndexBuffer = 0;
     size_t m_uVertexCapacity = 0;
     unsigned m_uIndexedQuads = 0;
+    // What the vertex buffer holds: the quads [m_uBufferFirst, m_uBufferEnd) of the log named
+    // m_uBufferSerial, each at its place (serial 0: nothing known).
+    std::uint64_t m_uLogSerials = 0;
+    std::uint64_t m_uBufferSerial = 0;
+    unsigned m_uBufferFirst = 0;
+    unsigned m_uBufferEnd = 0;
+    // Spans of the current log's quads, in order, that the buffer may not hold: a quad copied from the
+    // log the buffer holds, to the place it had there, is not sent again.
+    struct Unsent
+    {
+        unsigned first;
+        unsigned end;
+    };
+    std::vector<Unsent> m_unsent;
 };
 
 } // namespace zanth2d

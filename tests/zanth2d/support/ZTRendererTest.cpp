@@ -266,3 +266,33 @@ TEST_F(RendererTest, quadsOffThePlaneOfZeroDepthHideWhatIsDrawnBehindThemLater)
     frame(false, &alone);
     EXPECT_EQ(batchedPicture, alone);
 }
+
+TEST_F(RendererTest, aFrameThatChangedLittleSendsLittleAndDrawsAllItsQuads)
+{
+    // The vertex buffer keeps the last frame's quads: a frame whose quads mostly lie where they lay sends
+    // only the others, and draws what a frame sending everything draws.
+    ZTTexture2D* textures[2] = {solidTexture(kRed), solidTexture(kBlue)};
+    std::vector<ZTSprite*> sprites;
+    for (int i = 0; i < 40; ++i) {
+        sprites.push_back(spriteAt(textures[i % 2], float((i % 10) * 9), float((i / 10) * 10)));
+    }
+    ZTRenderer* renderer = ZTRenderer::sharedRenderer();
+    for (int i = 0; i < 3; ++i) {
+        frame(true);
+    }
+    EXPECT_EQ(renderer->getSentQuads(), 0u) << "an unchanged frame";
+    std::vector<unsigned char> sent;
+    std::vector<unsigned char> alone;
+    for (int step = 0; step < 6; ++step) {
+        sprites[size_t(7 + step * 5)]->getParent()->setPosition(ZTPoint(float(step * 13), 38));
+        frame(true, &sent);
+        EXPECT_LE(renderer->getSentQuads(), 2u) << "step " << step;
+        frame(false, &alone);
+        EXPECT_EQ(sent, alone) << "step " << step;
+    }
+    // A sprite taken out moves the quads after it: they are sent again.
+    sprites[3]->getParent()->removeFromParentAndCleanup(true);
+    frame(true, &sent);
+    frame(false, &alone);
+    EXPECT_EQ(sent, alone);
+}
