@@ -12,6 +12,7 @@
 #include <QColor>
 #include <QDirIterator>
 #include <QImage>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -108,4 +109,44 @@ TEST(EmbervaleStart, aFirstStartCompilesNoQmlOfItsOwnOrOfTheEngine)
     while (files.hasNext())
         compiled << files.next();
     EXPECT_TRUE(compiled.isEmpty()) << compiled.join("\n").toStdString();
+}
+
+// With ZANTH_STARTUP_TIMELINE set, the start logs its steps in order, each with the time since the
+// process began and the main thread's CPU time, neither going back, up to the first frame.
+TEST(EmbervaleStart, aTimedStartLogsEachStepInOrderUpToTheFirstFrame)
+{
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    setenv("ZANTH_STARTUP_TIMELINE", "1", 1);
+    QTemporaryDir elsewhere;
+    Embervale run(elsewhere.path().toStdString());
+    unsetenv("ZANTH_STARTUP_TIMELINE");
+    ASSERT_FALSE(run.windowId().empty()) << run.output();
+    ASSERT_TRUE(run.waitForLine("first frame drawn", 60.0)) << run.output();
+    EXPECT_TRUE(bothPullUpsShow(run)) << run.output();
+
+    const QStringList steps = {"main",
+                               "Qt application",
+                               "services and view",
+                               "fonts and context",
+                               "types registered",
+                               "main file's types loaded",
+                               "window ready, loading",
+                               "main file created",
+                               "scene mirrored",
+                               "first frame drawn"};
+    const QRegularExpression line(R"(^startup: ([0-9.]+) ms \(main thread's CPU ([0-9.]+) ms\) (.+)$)");
+    QStringList logged;
+    double lastMs = 0;
+    double lastCpu = 0;
+    for (const QString& text : QString::fromStdString(run.output()).split('\n', Qt::SkipEmptyParts)) {
+        const QRegularExpressionMatch match = line.match(text);
+        ASSERT_TRUE(match.hasMatch()) << text.toStdString();
+        logged << match.captured(3);
+        EXPECT_GE(match.captured(1).toDouble(), lastMs) << text.toStdString();
+        EXPECT_GE(match.captured(2).toDouble(), lastCpu) << text.toStdString();
+        lastMs = match.captured(1).toDouble();
+        lastCpu = match.captured(2).toDouble();
+    }
+    EXPECT_EQ(logged, steps) << run.output();
+    EXPECT_GT(lastCpu, 0.0);
 }
