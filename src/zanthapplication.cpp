@@ -310,6 +310,9 @@ int ZanthApplication::startApplication()
         if (!m_sceneGraph)
             m_sceneGraph = std::make_unique<ZanthSceneGraphBridge>(*m_view, &System::getConfigValue);
         m_translation = new ZanthTranslation(this);
+        // The settings' first start stores the language as the main file is made: written once the first
+        // frame is on the screen.
+        m_translation->setWritesHeld(true);
         m_view->rootContext()->setContextProperty(QStringLiteral("translation"), m_translation);
         qmlRegisterUncreatableType<ZanthTranslation>("Zanth", 1, 0, "ZanthTranslation", kTranslationMessage);
         m_view->rootContext()->setContextProperty(QStringLiteral("sceneGraphWrapper"),
@@ -430,6 +433,8 @@ void ZanthApplication::setFirstFrameShown(bool shown)
     if (shown) {
         m_firstFrameCheck.stop();
         StartupTimeline::mark("first frame drawn");
+        if (m_translation)
+            m_translation->setWritesHeld(false);
     }
     if (m_firstFrameShown == shown)
         return;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Deadline.h"
 #include "ProgramRun.h"
 #include "ShellCommand.h"
 #include "VisibleWindowLock.h"
@@ -13,6 +14,7 @@
 #include <QDirIterator>
 #include <QImage>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -95,13 +97,28 @@ TEST(EmbervaleStart, aFirstStartCompilesNoQmlOfItsOwnOrOfTheEngine)
     QTemporaryDir home;
     QTemporaryDir elsewhere;
     const std::string previousHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+    const std::string previousConfig = std::getenv("XDG_CONFIG_HOME") ? std::getenv("XDG_CONFIG_HOME") : "";
     setenv("HOME", home.path().toLocal8Bit().constData(), 1);
     unsetenv("XDG_CACHE_HOME");
+    unsetenv("XDG_CONFIG_HOME");
     {
         Embervale run(elsewhere.path().toStdString());
         setenv("HOME", previousHome.c_str(), 1);
+        if (!previousConfig.empty())
+            setenv("XDG_CONFIG_HOME", previousConfig.c_str(), 1);
         ASSERT_FALSE(run.windowId().empty()) << run.output();
         ASSERT_TRUE(bothPullUpsShow(run)) << run.output();
+        // The language the first start stores once its first frame is there reaches the disk.
+        const QString settingsFile = home.path() + "/.config/net.zanth.embervale/Embervale for Zanth.conf";
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                return !QSettings(settingsFile, QSettings::IniFormat)
+                            .value("currentLanguage")
+                            .toString()
+                            .isEmpty();
+            },
+            20.0))
+            << settingsFile.toStdString();
     }
     QStringList compiled;
     QDirIterator files(home.path(), {"*.qmlc", "*.jsc"}, QDir::Files | QDir::Hidden,
