@@ -8,6 +8,10 @@
 // The program's buffer swaps are counted too (libembervale_swap_counter.so, preloaded), and its CPU time
 // up to the frame is read. With GALLIUM_NOOP=1 Mesa draws nothing and the window stays black: one run
 // with the rasteriser first finds which swap brings the handles, and the runs then time that swap.
+// Mesa keeps the shaders it compiled below the user's cache folder, which it finds through the password
+// database rather than HOME: the runs share it with everything else the user started. With "cold" after
+// the number of runs, each run gets an empty cache folder of its own, as a user's very first start has:
+//   EmbervaleStartupBench 5 cold
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -193,7 +197,7 @@ bool rasteriserOff()
 // With untilSwap > 0 the run ends at that swap (the window draws nothing); otherwise at the first frame
 // with the handles, and a child's GALLIUM_NOOP is cleared.
 RunResult oneRun(const std::string& program, const std::string& swapCounter, Display* display,
-                 const std::string& unexpectedFile, int untilSwap)
+                 const std::string& unexpectedFile, int untilSwap, bool coldCache)
 {
     char folder[] = "/tmp/embervale-startup-XXXXXX";
     if (!mkdtemp(folder))
@@ -208,6 +212,11 @@ RunResult oneRun(const std::string& program, const std::string& swapCounter, Dis
     const pid_t pid = fork();
     if (pid == 0) {
         setenv("HOME", folder, 1);
+        if (coldCache) {
+            setenv("XDG_CACHE_HOME", (std::string(folder) + "/.cache").c_str(), 1);
+            unsetenv("MESA_SHADER_CACHE_DIR");
+            unsetenv("MESA_GLSL_CACHE_DIR");
+        }
         setenv("EMBERVALE_SWAP_FD", std::to_string(swapPipe[1]).c_str(), 1);
         setenv("LD_PRELOAD", swapCounter.c_str(), 1);
         if (untilSwap <= 0)
@@ -272,6 +281,7 @@ RunResult oneRun(const std::string& program, const std::string& swapCounter, Dis
 int main(int argc, char** argv)
 {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const bool coldCache = argc > 2 && std::strcmp(argv[2], "cold") == 0;
     // The program lies one folder up from this one: build/<type>/embervale.
     char* self = realpath(argv[0], nullptr);
     std::string folder = self ? self : argv[0];
@@ -297,7 +307,7 @@ int main(int argc, char** argv)
     };
     int untilSwap = 0;
     if (rasteriserOff()) {
-        const RunResult calibration = oneRun(program, swapCounter, display, unexpectedFile, 0);
+        const RunResult calibration = oneRun(program, swapCounter, display, unexpectedFile, 0, coldCache);
         if (calibration.lookChanged)
             return lookChanged("the run with the rasteriser");
         if (calibration.seconds < 0 || calibration.swaps <= 0) {
@@ -311,7 +321,7 @@ int main(int argc, char** argv)
     }
     std::vector<double> times, cpuTimes;
     for (int i = 0; i < runs; ++i) {
-        const RunResult run = oneRun(program, swapCounter, display, unexpectedFile, untilSwap);
+        const RunResult run = oneRun(program, swapCounter, display, unexpectedFile, untilSwap, coldCache);
         if (run.lookChanged)
             return lookChanged(("run " + std::to_string(i + 1)).c_str());
         if (run.seconds < 0) {
@@ -326,9 +336,9 @@ int main(int argc, char** argv)
     std::sort(times.begin(), times.end());
     std::sort(cpuTimes.begin(), cpuTimes.end());
     std::printf(
-        "start to first frame: median %.3f s, best %.3f s, worst %.3f s, median CPU %.3f s (%d runs%s)\n",
+        "start to first frame: median %.3f s, best %.3f s, worst %.3f s, median CPU %.3f s (%d runs%s%s)\n",
         times[times.size() / 2], times.front(), times.back(), cpuTimes[cpuTimes.size() / 2], runs,
-        untilSwap > 0 ? ", GALLIUM_NOOP" : "");
+        untilSwap > 0 ? ", GALLIUM_NOOP" : "", coldCache ? ", cold shader cache" : "");
     XCloseDisplay(display);
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "nativeutils.h"
 #include "qmltyperegistry.h"
 #include "scenegraphbridge.h"
+#include "startuptimeline.h"
 #include "system.h"
 #include "zanthfileutils.h"
 #include "zanthnetworkaccessmanagerfactory.h"
@@ -102,12 +103,15 @@ void ZanthApplication::prepareSceneGraphWindow()
 ZanthApplication::ZanthApplication(int& argc, char** argv, QObject* parent) : QObject(parent)
 {
     m_qtApplication.reset(new QApplication(argc, argv));
+    StartupTimeline::mark("Qt application");
     if (s_prepareWindowAfterQt) {
         s_prepareWindowAfterQt = false;
         zanth2d::DesktopWindow::prepareWindow(kSceneGraphWindowWidth, kSceneGraphWindowHeight);
     }
     createServicesAndView(nullptr);
+    StartupTimeline::mark("services and view");
     init();
+    StartupTimeline::mark("fonts and context");
 }
 
 ZanthApplication::ZanthApplication(QObject* parent) : QObject(parent)
@@ -301,10 +305,14 @@ int ZanthApplication::startApplication()
     if (!m_sceneGraphRendererEnabled)
         zanth2d::DesktopWindow::discardPreparedWindow();
     registerDeclarativeItems();
+    StartupTimeline::mark("types registered");
     if (m_sceneGraphRendererEnabled) {
         if (!m_sceneGraph)
             m_sceneGraph = std::make_unique<ZanthSceneGraphBridge>(*m_view, &System::getConfigValue);
         m_translation = new ZanthTranslation(this);
+        // The settings' first start stores the language as the main file is made: written once the first
+        // frame is on the screen.
+        m_translation->setWritesHeld(true);
         m_view->rootContext()->setContextProperty(QStringLiteral("translation"), m_translation);
         qmlRegisterUncreatableType<ZanthTranslation>("Zanth", 1, 0, "ZanthTranslation", kTranslationMessage);
         m_view->rootContext()->setContextProperty(QStringLiteral("sceneGraphWrapper"),
@@ -316,6 +324,7 @@ int ZanthApplication::startApplication()
             zanth2d::ZTDirector::sharedDirector()->purgeCachedData();
         });
         prepareWhileTheWindowIsMade();
+        StartupTimeline::mark("main file's types loaded");
         // The main QML file loads only once the GL window, director and scene exist.
         return m_sceneGraph->run([this] { loadQmlFile(); });
     }
@@ -353,7 +362,9 @@ void ZanthApplication::loadQmlFile()
     context->setContextProperty(QStringLiteral("contentScaleFactorValid"), false);
     setFirstFrameShown(false);
 
+    StartupTimeline::mark("window ready, loading");
     m_view->setSource(mainQmlSource());
+    StartupTimeline::mark("main file created");
     m_preloadedMainComponent.reset();
     // The view is never shown and so never focused: without this no item gets active focus and keys are lost.
     QFocusEvent focusIn(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
@@ -390,6 +401,7 @@ void ZanthApplication::loadQmlFile()
     if (m_sceneGraph)
         m_sceneGraph->setAppStarted(true);
     m_loaded = true;
+    StartupTimeline::mark("scene mirrored");
     watchForFirstFrame();
 }
 
@@ -418,8 +430,12 @@ void ZanthApplication::watchForFirstFrame()
 
 void ZanthApplication::setFirstFrameShown(bool shown)
 {
-    if (shown)
+    if (shown) {
         m_firstFrameCheck.stop();
+        StartupTimeline::mark("first frame drawn");
+        if (m_translation)
+            m_translation->setWritesHeld(false);
+    }
     if (m_firstFrameShown == shown)
         return;
     m_firstFrameShown = shown;

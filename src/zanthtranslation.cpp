@@ -23,9 +23,24 @@ ZanthTranslation::ZanthTranslation(QObject* parent) : QObject(parent), m_transla
     selectLanguage(language);
 }
 
+ZanthTranslation::~ZanthTranslation()
+{
+    setWritesHeld(false);
+}
+
+void ZanthTranslation::setWritesHeld(bool held)
+{
+    m_writesHeld = held;
+    if (!held && m_storeHeld) {
+        m_storeHeld = false;
+        storeActiveLanguage();
+    }
+}
+
 void ZanthTranslation::selectLanguage(const QString& languageFile)
 {
-    QString folder = ZanthFileUtils::findFileOrDirectoryIncludingResources(QStringLiteral("qml/translations"));
+    QString folder =
+        ZanthFileUtils::findFileOrDirectoryIncludingResources(QStringLiteral("qml/translations"));
     if (folder.isEmpty()) {
         folder = QStringLiteral("qml/translations");
     }
@@ -75,10 +90,18 @@ void ZanthTranslation::setUseSystemLanguage(bool useSystemLanguage)
 
 void ZanthTranslation::storeActiveLanguage()
 {
+    if (m_writesHeld) {
+        m_storeHeld = true;
+        return;
+    }
+    // Qt writes and syncs the whole file at every store, even of the value it holds: each start stores.
     QSettings settings;
     if (m_useSystemLanguage) {
-        settings.remove(kLanguageKey);
-    } else {
+        if (settings.contains(kLanguageKey)) {
+            settings.remove(kLanguageKey);
+        }
+    } else if (settings.value(kLanguageKey).toString() != m_activeLanguage ||
+               !settings.contains(kLanguageKey)) {
         settings.setValue(kLanguageKey, m_activeLanguage);
     }
 }

@@ -14,11 +14,18 @@ class ZanthTranslation : public QObject
     Q_PROPERTY(QString language READ language NOTIFY languageChanged)
     Q_PROPERTY(QString activeLanguage READ activeLanguage NOTIFY activeLanguageChanged)
     Q_PROPERTY(QString systemLanguage READ systemLanguage NOTIFY systemLanguageChanged)
-    Q_PROPERTY(bool useSystemLanguage READ useSystemLanguage WRITE setUseSystemLanguage NOTIFY useSystemLanguageChanged)
+    Q_PROPERTY(bool useSystemLanguage READ useSystemLanguage WRITE setUseSystemLanguage NOTIFY
+                   useSystemLanguageChanged)
 
 public:
     // Needs the application's organisation and application names set, as the settings live under them.
     explicit ZanthTranslation(QObject* parent = nullptr);
+    // Writes a store held back, if any.
+    ~ZanthTranslation() override;
+
+    // While held, a store waits (the disk's sync is not on the way to the first frame); it is written when
+    // released or when this goes.
+    void setWritesHeld(bool held);
 
 public slots:
     // Loads languageFile (such as "de_DE") from "qml/translations", found on disk before the resources;
@@ -45,4 +52,6 @@ private:
     QString m_activeLanguage;
     QString m_systemLanguage;
     bool m_useSystemLanguage = false;
+    bool m_writesHeld = false;
+    bool m_storeHeld = false;
 };

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Deadline.h"
 #include "ProgramRun.h"
 #include "ShellCommand.h"
 #include "VisibleWindowLock.h"
@@ -12,6 +13,8 @@
 #include <QColor>
 #include <QDirIterator>
 #include <QImage>
+#include <QRegularExpression>
+#include <QSettings>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -94,13 +97,28 @@ TEST(EmbervaleStart, aFirstStartCompilesNoQmlOfItsOwnOrOfTheEngine)
     QTemporaryDir home;
     QTemporaryDir elsewhere;
     const std::string previousHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+    const std::string previousConfig = std::getenv("XDG_CONFIG_HOME") ? std::getenv("XDG_CONFIG_HOME") : "";
     setenv("HOME", home.path().toLocal8Bit().constData(), 1);
     unsetenv("XDG_CACHE_HOME");
+    unsetenv("XDG_CONFIG_HOME");
     {
         Embervale run(elsewhere.path().toStdString());
         setenv("HOME", previousHome.c_str(), 1);
+        if (!previousConfig.empty())
+            setenv("XDG_CONFIG_HOME", previousConfig.c_str(), 1);
         ASSERT_FALSE(run.windowId().empty()) << run.output();
         ASSERT_TRUE(bothPullUpsShow(run)) << run.output();
+        // The language the first start stores once its first frame is there reaches the disk.
+        const QString settingsFile = home.path() + "/.config/net.zanth.embervale/Embervale for Zanth.conf";
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                return !QSettings(settingsFile, QSettings::IniFormat)
+                            .value("currentLanguage")
+                            .toString()
+                            .isEmpty();
+            },
+            20.0))
+            << settingsFile.toStdString();
     }
     QStringList compiled;
     QDirIterator files(home.path(), {"*.qmlc", "*.jsc"}, QDir::Files | QDir::Hidden,
@@ -108,4 +126,44 @@ TEST(EmbervaleStart, aFirstStartCompilesNoQmlOfItsOwnOrOfTheEngine)
     while (files.hasNext())
         compiled << files.next();
     EXPECT_TRUE(compiled.isEmpty()) << compiled.join("\n").toStdString();
+}
+
+// With ZANTH_STARTUP_TIMELINE set, the start logs its steps in order, each with the time since the
+// process began and the main thread's CPU time, neither going back, up to the first frame.
+TEST(EmbervaleStart, aTimedStartLogsEachStepInOrderUpToTheFirstFrame)
+{
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    setenv("ZANTH_STARTUP_TIMELINE", "1", 1);
+    QTemporaryDir elsewhere;
+    Embervale run(elsewhere.path().toStdString());
+    unsetenv("ZANTH_STARTUP_TIMELINE");
+    ASSERT_FALSE(run.windowId().empty()) << run.output();
+    ASSERT_TRUE(run.waitForLine("first frame drawn", 60.0)) << run.output();
+    EXPECT_TRUE(bothPullUpsShow(run)) << run.output();
+
+    const QStringList steps = {"main",
+                               "Qt application",
+                               "services and view",
+                               "fonts and context",
+                               "types registered",
+                               "main file's types loaded",
+                               "window ready, loading",
+                               "main file created",
+                               "scene mirrored",
+                               "first frame drawn"};
+    const QRegularExpression line(R"(^startup: ([0-9.]+) ms \(main thread's CPU ([0-9.]+) ms\) (.+)$)");
+    QStringList logged;
+    double lastMs = 0;
+    double lastCpu = 0;
+    for (const QString& text : QString::fromStdString(run.output()).split('\n', Qt::SkipEmptyParts)) {
+        const QRegularExpressionMatch match = line.match(text);
+        ASSERT_TRUE(match.hasMatch()) << text.toStdString();
+        logged << match.captured(3);
+        EXPECT_GE(match.captured(1).toDouble(), lastMs) << text.toStdString();
+        EXPECT_GE(match.captured(2).toDouble(), lastCpu) << text.toStdString();
+        lastMs = match.captured(1).toDouble();
+        lastCpu = match.captured(2).toDouble();
+    }
+    EXPECT_EQ(logged, steps) << run.output();
+    EXPECT_GT(lastCpu, 0.0);
 }

@@ -2,8 +2,10 @@
 
 #include <QCoreApplication>
 #include <QDataStream>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -26,7 +28,8 @@ quint32 elfHash(const QByteArray& text)
 }
 
 // A compiled Qt translation with one message, written the way the translation tools lay it out.
-bool writeTranslation(const QString& path, const QByteArray& context, const QByteArray& source, const QString& translation)
+bool writeTranslation(const QString& path, const QByteArray& context, const QByteArray& source,
+                      const QString& translation)
 {
     QByteArray message;
     QDataStream m(&message, QIODevice::WriteOnly);
@@ -68,8 +71,10 @@ protected:
         m_previous = QDir::currentPath();
         QDir::setCurrent(m_dir.path());
         QSettings().clear();
-        ASSERT_TRUE(writeTranslation(QStringLiteral("qml/translations/de.qm"), "Menu", "Hello", QStringLiteral("Hallo")));
-        ASSERT_TRUE(writeTranslation(QStringLiteral("qml/translations/fr_FR.qm"), "Menu", "Hello", QStringLiteral("Bonjour")));
+        ASSERT_TRUE(writeTranslation(QStringLiteral("qml/translations/de.qm"), "Menu", "Hello",
+                                     QStringLiteral("Hallo")));
+        ASSERT_TRUE(writeTranslation(QStringLiteral("qml/translations/fr_FR.qm"), "Menu", "Hello",
+                                     QStringLiteral("Bonjour")));
     }
     void TearDown() override { QDir::setCurrent(m_previous); }
 
@@ -151,6 +156,42 @@ TEST_F(ZanthTranslationTest, useSystemLanguageForgetsAndRestoresTheStoredChoice)
     translation.setUseSystemLanguage(false);
     EXPECT_EQ(changes, 2);
     EXPECT_EQ(QSettings().value(QStringLiteral("currentLanguage")).toString(), QStringLiteral("fr_FR"));
+}
+
+// A held store reaches the disk once released, or when the translation goes; a store of what the file
+// holds leaves the file as it is.
+TEST_F(ZanthTranslationTest, aHeldStoreIsWrittenOnReleaseOrAtTheEndAndAnUnchangedOneNotAtAll)
+{
+    const auto stored = [] { return QSettings().value(QStringLiteral("currentLanguage")).toString(); };
+    for (const bool released : {true, false}) {
+        SCOPED_TRACE(released ? "released" : "destroyed while held");
+        QSettings().clear();
+        {
+            ZanthTranslation translation;
+            translation.setWritesHeld(true);
+            translation.selectLanguage(QStringLiteral("fr_FR"));
+            translation.storeActiveLanguage();
+            EXPECT_EQ(stored(), QString());
+            if (released) {
+                translation.setWritesHeld(false);
+                EXPECT_EQ(stored(), QStringLiteral("fr_FR"));
+            }
+        }
+        EXPECT_EQ(stored(), QStringLiteral("fr_FR"));
+    }
+
+    QFile file(QSettings().fileName());
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const QDateTime longAgo = QDateTime::currentDateTime().addDays(-10);
+    ASSERT_TRUE(file.setFileTime(longAgo, QFileDevice::FileModificationTime));
+    file.close();
+    ZanthTranslation translation;
+    EXPECT_EQ(translation.activeLanguage(), QStringLiteral("fr_FR"));
+    translation.storeActiveLanguage();
+    EXPECT_EQ(QFileInfo(file.fileName()).lastModified(), longAgo);
+    translation.selectLanguage(QStringLiteral("de"));
+    translation.storeActiveLanguage();
+    EXPECT_EQ(stored(), QStringLiteral("de"));
 }
 
 int main(int argc, char** argv)
