@@ -64,16 +64,17 @@ ZTNode* ZTSpriteManager::createNodeFromItem(QObject* item, ZTNode* parentNode)
     applyItemPropertiesToNode(item, node);
     applyTransformOriginToNode(item, node);
 
+    // A vertical mirror is a property a game declares itself, which marks nothing: it comes by signal, as
+    // every change of the engine's own image does. The signals of the highest index first: the item's
+    // table of connections is made once, at its size.
+    if (item->property("mirrorY").isValid())
+        ItemSignalRelay::connectSignal(item, SIGNAL(mirrorYChanged()), this,
+                                       [this, quickItem] { updateMirrorYPropertyFromItem(quickItem); });
     if (auto* qtImage = qobject_cast<QQuickImageBase*>(item)) {
         // Qt Quick's Image marks every change of what it draws (source, mirroring, fill mode, alignment,
         // source size, a finished load, smoothing): read in the frame's pass, with no connection.
         m_sources.insert(quickItem, qtImage->source());
     } else {
-        // The engine's own image marks nothing: its changes come by signal, those of the highest index
-        // first (the item's table of connections is made once, at its size).
-        if (item->property("mirrorY").isValid())
-            ItemSignalRelay::connectSignal(item, SIGNAL(mirrorYChanged()), this,
-                                           [this, quickItem] { updateMirrorYPropertyFromItem(quickItem); });
         ItemSignalRelay::connectSignal(item, SIGNAL(mirrorChanged()), this,
                                        [this, quickItem] { updateMirrorPropertyFromItem(quickItem); });
         ItemSignalRelay::connectSignal(item, SIGNAL(sourceChanged(QUrl)), this,
