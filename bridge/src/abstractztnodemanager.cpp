@@ -223,8 +223,13 @@ void AbstractZTNodeManager::itemContentChanged(QQuickItem*) {}
 
 void AbstractZTNodeManager::itemClipChanged(QQuickItem* item)
 {
-    if (ZTNode* node = getNodeFromObject(item))
-        ItemClipping::follow(item, node);
+    ZTNode* node = getNodeFromObject(item);
+    if (!node)
+        return;
+    ItemClipping::follow(item, node);
+    // A new clip node comes last among its siblings of its z: back to where QML stacks the item.
+    if (QQuickItem* parent = item->parentItem())
+        m_sceneGraphWrapper.restackChildren(parent);
 }
 
 ZTNode* AbstractZTNodeManager::attachmentNode(QQuickItem* item)

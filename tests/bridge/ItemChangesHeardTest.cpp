@@ -46,8 +46,14 @@ QString qmlOf(const SceneObject& object)
 {
     QString qml =
         (object.slot.isEmpty() ? QString() : object.slot + ": ") + object.type + " { id: " + object.id;
-    for (const auto& [name, literal] : object.properties)
-        qml += "; " + name + ": " + literal;
+    for (const auto& [name, literal] : object.properties) {
+        // A property the object declares itself takes its value in the declaration.
+        const QString declared = "property bool " + name;
+        if (name.startsWith("property "))
+            qml += "; " + name + ": " + object.properties.at(name.mid(14));
+        else if (!object.properties.count(declared))
+            qml += "; " + name + ": " + literal;
+    }
     for (const SceneObject& nested : object.nested)
         qml += "\n" + qmlOf(nested);
     return qml + " }";
@@ -93,6 +99,7 @@ const std::vector<Choice>& choices()
         {"stop1", "position", {"1", "0.6"}},
         {"image", "mirror", kBooleans},
         {"image", "mirrorVertically", kBooleans},
+        {"image", "mirrorY", kBooleans},
         {"image",
          "fillMode",
          {"Q.Image.Stretch", "Q.Image.PreserveAspectFit", "Q.Image.PreserveAspectCrop", "Q.Image.Tile",
@@ -158,7 +165,9 @@ SceneObject initialScene()
                               {"y", "6"},
                               {"width", "30"},
                               {"height", "26"},
-                              {"source", "Qt.resolvedUrl(\"disc.png\")"}},
+                              {"source", "Qt.resolvedUrl(\"disc.png\")"},
+                              {"property bool mirrorY", ""},
+                              {"mirrorY", "false"}},
                              {}});
     window.nested.push_back({"Text",
                              "label",
