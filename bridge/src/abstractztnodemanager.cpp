@@ -44,10 +44,7 @@ ZTNode* AbstractZTNodeManager::createBaseNodeAndAddToParent(QObject* item, ZTNod
     // Any item but a flickable (which clips through its manager's own clip node) may clip its children.
     if (quickItem && !SceneGraphWrapper::inherits("QQuickFlickable", item)) {
         ItemClipping::follow(quickItem, node);
-        connect(quickItem, &QQuickItem::clipChanged, this, [quickItem, this] {
-            if (ZTNode* itemNode = getNodeFromObject(quickItem))
-                ItemClipping::follow(quickItem, itemNode);
-        });
+        m_sceneGraphWrapper.watchChanges(quickItem, this, ModificationBatch::Clip);
     }
 
     applyVertexZ(item, node, "AbstractZTNodeManager");
@@ -223,6 +220,17 @@ void AbstractZTNodeManager::itemVisibleChanged(QQuickItem* item)
 void AbstractZTNodeManager::itemOpacityChanged(QQuickItem*) {}
 
 void AbstractZTNodeManager::itemContentChanged(QQuickItem*) {}
+
+void AbstractZTNodeManager::itemClipChanged(QQuickItem* item)
+{
+    ZTNode* node = getNodeFromObject(item);
+    if (!node)
+        return;
+    ItemClipping::follow(item, node);
+    // A new clip node comes last among its siblings of its z: back to where QML stacks the item.
+    if (QQuickItem* parent = item->parentItem())
+        m_sceneGraphWrapper.restackChildren(parent);
+}
 
 ZTNode* AbstractZTNodeManager::attachmentNode(QQuickItem* item)
 {

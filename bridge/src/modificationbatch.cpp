@@ -212,7 +212,7 @@ void ModificationBatch::readItem(QQuickItem* item, unsigned dirty)
     // Back in the window: whatever happened outside it is to be read again.
     if (dirty & D::Window)
         dirty |= D::Position | D::Size | D::BasicTransform | D::Transform | D::ZValue | D::Visible |
-                 D::Content | D::ChildrenStackingChanged;
+                 D::Content | D::Clip | D::ChildrenStackingChanged;
     const int watched = entry->changes();
     if (dirty & (D::BasicTransform | D::Transform)) {
         // Transforms in the item's list change its turn and scale alike.
@@ -249,7 +249,9 @@ void ModificationBatch::readItem(QQuickItem* item, unsigned dirty)
     if ((dirty & (D::Visible | D::HideReference)) && (watched & Visibility) &&
         !tell(*entry, Visibility, &AbstractZTNodeManager::itemVisibleChanged))
         return;
-    if ((dirty & D::Content) && (watched & Content) &&
+    if ((dirty & D::Clip) && (watched & Clip) && !tell(*entry, Clip, &AbstractZTNodeManager::itemClipChanged))
+        return;
+    if ((dirty & (D::Content | D::Smooth | D::Antialiasing)) && (watched & Content) &&
         !tell(*entry, Content, &AbstractZTNodeManager::itemContentChanged))
         return;
     if (dirty & (D::ChildrenChanged | D::ChildrenStackingChanged))

@@ -47,8 +47,11 @@ public:
         Z = 128,
         // The fades of the item and of its ancestors, and its new ancestors.
         Opacity = 256,
-        // What the item itself shows (its colour, its text, ...): Qt Quick's update().
+        // What the item itself shows (its colour, its text, ...): Qt Quick's update(), and its smoothing
+        // and antialiasing, which Qt Quick marks apart.
         Content = 512,
+        // Whether the item clips its children.
+        Clip = 1024,
     };
 
     // The mirror (not owned) knows the items' nodes and their window, and mirrors new items.

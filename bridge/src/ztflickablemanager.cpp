@@ -47,14 +47,7 @@ ZTNode* ZTFlickableManager::createNodeFromItem(QObject* item, ZTNode* parentNode
     insertNodeWithObjectAsKey(item, node);
     updateClipping(quickItem);
 
-    connect(quickItem, &QQuickItem::clipChanged, this, [this, quickItem] { itemClipChanged(quickItem); });
-    // Moving or resizing any ancestor moves the clip region in the window.
-    for (QQuickItem* ancestor = quickItem->parentItem(); ancestor; ancestor = ancestor->parentItem()) {
-        connect(ancestor, &QQuickItem::xChanged, quickItem, &QQuickItem::xChanged);
-        connect(ancestor, &QQuickItem::yChanged, quickItem, &QQuickItem::yChanged);
-        connect(ancestor, &QQuickItem::widthChanged, quickItem, &QQuickItem::widthChanged);
-        connect(ancestor, &QQuickItem::heightChanged, quickItem, &QQuickItem::heightChanged);
-    }
+    sceneGraphWrapper().watchChanges(quickItem, this, ModificationBatch::Clip);
     clip->setClipsToBounds(quickItem->clip());
     return node;
 }

@@ -25,5 +25,5 @@ public:
 
     // The clip region from the item's box in its parent and its rotation; nothing without a clip node.
     void updateClipping(QQuickItem* item);
-    void itemClipChanged(QQuickItem* item);
+    void itemClipChanged(QQuickItem* item) override;
 };

@@ -140,40 +140,11 @@ ZTNode* ZTRectangleManager::createNodeFromItem(QObject* item, ZTNode* parentNode
     insertNodeWithObjectAsKey(item, node);
     updateDrawing(quickItem, node);
 
-    const auto changed = [this, quickItem] { itemLookChanged(quickItem); };
-    connect(rectangle, &QQuickRectangle::colorChanged, this, changed);
-    connect(rectangle, &QQuickRectangle::radiusChanged, this, changed);
-    connect(rectangle, &QQuickItem::antialiasingChanged, this, changed);
-    // The border object exists from the first time anything reads or writes it.
-    QQuickPen* pen = rectangle->border();
-    connect(pen, &QQuickPen::widthChanged, this, changed);
-    connect(pen, &QQuickPen::colorChanged, this, changed);
-    connect(pen, &QQuickPen::pixelAlignedChanged, this, changed);
-    watchGradient(quickItem);
+    // Colour, radius, border and gradient (its stops and orientation too) reach Qt Quick's update(),
+    // antialiasing its own mark: all come as content changes, with no connection to the item.
     sceneGraphWrapper().connectItemSignals(item, this);
     connectOpacityChangedSignals(quickItem);
     return node;
-}
-
-void ZTRectangleManager::watchGradient(QQuickItem* item)
-{
-    auto* rectangle = qobject_cast<QQuickRectangle*>(item);
-    auto* gradient = rectangle ? qobject_cast<QQuickGradient*>(rectangle->gradient().toQObject()) : nullptr;
-    auto watched = m_gradients.find(item);
-    if (watched != m_gradients.end()) {
-        if (watched->gradient == gradient)
-            return;
-        // One gradient may fill many rectangles: only this one's connections go.
-        disconnect(watched->updated);
-        disconnect(watched->turned);
-        m_gradients.erase(watched);
-    }
-    if (!gradient)
-        return;
-    const auto changed = [this, item] { itemLookChanged(item); };
-    m_gradients.insert(
-        item, WatchedGradient{gradient, connect(gradient, &QQuickGradient::updated, this, changed),
-                              connect(gradient, &QQuickGradient::orientationChanged, this, changed)});
 }
 
 void ZTRectangleManager::updateDrawing(QQuickItem* item, ZTNode* node)
@@ -243,9 +214,8 @@ void ZTRectangleManager::itemOpacityChanged(QQuickItem* item)
     updateOpacityFromItem(item);
 }
 
-void ZTRectangleManager::itemLookChanged(QQuickItem* item)
+void ZTRectangleManager::itemContentChanged(QQuickItem* item)
 {
-    watchGradient(item);
     if (ZTNode* node = getNodeFromObject(item))
         updateDrawing(item, node);
 }
@@ -255,15 +225,4 @@ void ZTRectangleManager::itemSizeChanged(QQuickItem* item)
     if (ZTNode* node = getNodeFromObject(item))
         updateDrawing(item, node);
     AbstractZTNodeManager::itemSizeChanged(item);
-}
-
-void ZTRectangleManager::itemDestroyed(QObject* item)
-{
-    const auto watched = m_gradients.find(static_cast<QQuickItem*>(item));
-    if (watched != m_gradients.end()) {
-        disconnect(watched->updated);
-        disconnect(watched->turned);
-        m_gradients.erase(watched);
-    }
-    AbstractZTNodeManager::itemDestroyed(item);
 }

@@ -2,9 +2,6 @@
 
 #include "abstractztnodemanager.h"
 
-#include <QHash>
-#include <QPointer>
-
 class QObject;
 class QQuickItem;
 
@@ -33,8 +30,7 @@ public:
     void itemSizeChanged(QQuickItem* item) override;
     void itemOpacityChanged(QQuickItem* item) override;
     // Colour, radius, border, gradient or smoothing changed: the drawing follows.
-    void itemLookChanged(QQuickItem* item);
-    void itemDestroyed(QObject* item) override;
+    void itemContentChanged(QQuickItem* item) override;
 
     // How Qt Quick would draw the rectangle; false (the look left as far as it could be read) for what
     // the engine cannot draw, with a line in the log the first time.
@@ -44,15 +40,4 @@ private:
     // Puts the drawing for the item's look under its node, a layer or a rectangle node as the look
     // needs, and gives it the item's opacity.
     void updateDrawing(QQuickItem* item, zanth2d::ZTNode* node);
-    // Follows the changes of the rectangle's gradient object (not of the gradient property, which Qt
-    // does not tell of).
-    void watchGradient(QQuickItem* item);
-
-    struct WatchedGradient
-    {
-        QPointer<QObject> gradient;
-        QMetaObject::Connection updated;
-        QMetaObject::Connection turned;
-    };
-    QHash<QQuickItem*, WatchedGradient> m_gradients;
 };

@@ -64,25 +64,21 @@ ZTNode* ZTSpriteManager::createNodeFromItem(QObject* item, ZTNode* parentNode)
     applyItemPropertiesToNode(item, node);
     applyTransformOriginToNode(item, node);
 
-    // The signals of the highest index first: the item's table of connections is made once, at its size.
+    // A vertical mirror is a property a game declares itself, which marks nothing: it comes by signal, as
+    // every change of the engine's own image does. The signals of the highest index first: the item's
+    // table of connections is made once, at its size.
     if (item->property("mirrorY").isValid())
         ItemSignalRelay::connectSignal(item, SIGNAL(mirrorYChanged()), this,
                                        [this, quickItem] { updateMirrorYPropertyFromItem(quickItem); });
-    ItemSignalRelay::connectSignal(item, SIGNAL(mirrorChanged()), this,
-                                   [this, quickItem] { updateMirrorPropertyFromItem(quickItem); });
-    ItemSignalRelay::connectSignal(item, SIGNAL(sourceChanged(QUrl)), this,
-                                   [this, quickItem] { sourceChanged(quickItem); });
-    // Qt Quick's Image draws in its fill mode, alignment, source size and smoothing, from the picture it
-    // loaded (later, when it loads in the background).
-    if (auto* qtImage = qobject_cast<QQuickImage*>(item)) {
-        const auto changed = [this, quickItem] { imageLookChanged(quickItem); };
-        connect(qtImage, &QQuickImage::fillModeChanged, this, changed);
-        connect(qtImage, &QQuickImage::horizontalAlignmentChanged, this, changed);
-        connect(qtImage, &QQuickImage::verticalAlignmentChanged, this, changed);
-        connect(qtImage, &QQuickImageBase::sourceSizeChanged, this, changed);
-        connect(qtImage, &QQuickImageBase::statusChanged, this, changed);
-        connect(qtImage, &QQuickImageBase::mirrorVerticallyChanged, this, changed);
-        connect(qtImage, &QQuickItem::smoothChanged, this, changed);
+    if (auto* qtImage = qobject_cast<QQuickImageBase*>(item)) {
+        // Qt Quick's Image marks every change of what it draws (source, mirroring, fill mode, alignment,
+        // source size, a finished load, smoothing): read in the frame's pass, with no connection.
+        m_sources.insert(quickItem, qtImage->source());
+    } else {
+        ItemSignalRelay::connectSignal(item, SIGNAL(mirrorChanged()), this,
+                                       [this, quickItem] { updateMirrorPropertyFromItem(quickItem); });
+        ItemSignalRelay::connectSignal(item, SIGNAL(sourceChanged(QUrl)), this,
+                                       [this, quickItem] { sourceChanged(quickItem); });
     }
     sceneGraphWrapper().connectItemSignals(item, this);
     insertNodeWithObjectAsKey(item, node);
@@ -281,8 +277,25 @@ void ZTSpriteManager::imageLookChanged(QQuickItem* item)
     }
 }
 
+void ZTSpriteManager::itemContentChanged(QQuickItem* item)
+{
+    auto* qtImage = qobject_cast<QQuickImageBase*>(item);
+    if (!qtImage)
+        return;
+    // Loading again only for a new source: the other marks are far more frequent.
+    const QUrl source = qtImage->source();
+    auto seen = m_sources.find(item);
+    if (seen == m_sources.end() || *seen != source) {
+        m_sources.insert(item, source);
+        sourceChanged(item);
+    }
+    imageLookChanged(item);
+    updateMirrorPropertyFromItem(item);
+}
+
 void ZTSpriteManager::itemDestroyed(QObject* item)
 {
+    m_sources.remove(static_cast<QQuickItem*>(item));
     const bool filled = imageNodeOf(getNodeFromObject(item)) != nullptr;
     AbstractZTNodeManager::itemDestroyed(item);
     if (filled)

@@ -2,8 +2,10 @@
 
 #include "abstractztnodemanager.h"
 
+#include <QHash>
+#include <QUrl>
+
 class QQuickItem;
-class QUrl;
 
 namespace zanth2d {
 class ZTImageNode;
@@ -52,6 +54,12 @@ public:
     // Fill mode, alignment, source size, smoothing or the loaded picture changed: a sprite or an image
     // node draws the item as it now is.
     void imageLookChanged(QQuickItem* item);
+    // A Qt Quick Image changed what it draws: a new source loads, the rest follows imageLookChanged.
+    void itemContentChanged(QQuickItem* item) override;
     void itemDestroyed(QObject* item) override;
     static zanth2d::ZTImageNode* imageNodeOf(zanth2d::ZTNode* node);
+
+private:
+    // The source each Qt Quick Image was last loaded from.
+    QHash<QQuickItem*, QUrl> m_sources;
 };

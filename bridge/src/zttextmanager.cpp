@@ -85,28 +85,8 @@ ZTNode* ZTTextManager::createNodeFromItem(QObject* item, ZTNode* parentNode)
     insertNodeWithObjectAsKey(item, node);
     drawText(text);
 
-    // Everything that changes the text's layout or colours marks it.
-    const auto mark = [this, text] { markText(text); };
-    connect(text, &QQuickText::textChanged, this, mark);
-    connect(text, &QQuickText::fontChanged, this, [this, text] {
-        resolveFontFile(text);
-        markText(text);
-    });
-    connect(text, &QQuickText::colorChanged, this, mark);
-    connect(text, &QQuickText::linkColorChanged, this, mark);
-    connect(text, &QQuickText::styleChanged, this, mark);
-    connect(text, &QQuickText::styleColorChanged, this, mark);
-    connect(text, &QQuickText::effectiveHorizontalAlignmentChanged, this, mark);
-    connect(text, &QQuickText::verticalAlignmentChanged, this, mark);
-    connect(text, &QQuickText::wrapModeChanged, this, mark);
-    connect(text, &QQuickText::elideModeChanged, this, mark);
-    connect(text, &QQuickText::textFormatChanged, this, mark);
-    connect(text, &QQuickText::lineCountChanged, this, mark);
-    connect(text, &QQuickText::contentSizeChanged, this, mark);
-    connect(text, &QQuickText::lineHeightChanged, this, mark);
-    connect(text, &QQuickText::topPaddingChanged, this, mark);
-    connect(text, &QQuickText::leftPaddingChanged, this, mark);
-    connect(text, &QQuickText::renderTypeChanged, this, mark);
+    // Everything that changes the text's layout or colours reaches Qt Quick's update(): read in the
+    // frame's pass, with no connection to the item.
     sceneGraphWrapper().connectItemSignals(item, this);
     connectOpacityChangedSignals(text);
     updateOpacityFromItem(item);
@@ -144,6 +124,13 @@ void ZTTextManager::drawText(QQuickItem* item)
     const double f = labelScaleFactor(item);
     drawing->setScale(float(1 / f));
     TextDrawing::fill(item, drawing, f);
+}
+
+void ZTTextManager::itemContentChanged(QQuickItem* item)
+{
+    if (auto* text = qobject_cast<QQuickText*>(item))
+        resolveFontFile(text);
+    markText(item);
 }
 
 void ZTTextManager::itemSizeChanged(QQuickItem* item)

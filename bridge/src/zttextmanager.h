@@ -46,6 +46,9 @@ public:
     void drawMarkedTexts();
 
     void itemSizeChanged(QQuickItem* item) override;
+    // Text, font, colours, style, alignment, wrapping, eliding, format, line height, padding or render
+    // type changed: the text is drawn anew after the pass.
+    void itemContentChanged(QQuickItem* item) override;
     void itemOpacityChanged(QQuickItem* item) override;
     void itemDestroyed(QObject* item) override;
 
