@@ -48,6 +48,14 @@ ZTNode* ZTFlickableManager::createNodeFromItem(QObject* item, ZTNode* parentNode
     updateClipping(quickItem);
 
     sceneGraphWrapper().watchChanges(quickItem, this, ModificationBatch::Clip);
+    // A flickable's own geometry signals also tell of its ancestors' moves and resizes, which move its clip
+    // region in the window: its handlers and bindings rely on that.
+    for (QQuickItem* ancestor = quickItem->parentItem(); ancestor; ancestor = ancestor->parentItem()) {
+        connect(ancestor, &QQuickItem::xChanged, quickItem, &QQuickItem::xChanged);
+        connect(ancestor, &QQuickItem::yChanged, quickItem, &QQuickItem::yChanged);
+        connect(ancestor, &QQuickItem::widthChanged, quickItem, &QQuickItem::widthChanged);
+        connect(ancestor, &QQuickItem::heightChanged, quickItem, &QQuickItem::heightChanged);
+    }
     clip->setClipsToBounds(quickItem->clip());
     return node;
 }

@@ -67,6 +67,14 @@ TEST(FlickableManager, clippingKeepsTheContentInsideTheBoxUntilItIsSwitchedOff)
     EXPECT_EQ(clip->getClippingRegion().origin.x, 60.0f);
     EXPECT_TRUE(isRed(engine->pixel(100, 40)));
     EXPECT_FALSE(isRed(engine->pixel(40, 40)));
+
+    // The flickable's own geometry signals also tell of its ancestors' moves and resizes.
+    int told = 0;
+    QObject::connect(flick, &QQuickItem::xChanged, [&told] { ++told; });
+    QObject::connect(flick, &QQuickItem::heightChanged, [&told] { ++told; });
+    flick->parentItem()->setX(5);
+    flick->parentItem()->setHeight(130);
+    EXPECT_EQ(told, 2);
 }
 
 TEST(FlickableManager, theContentScrollsOnceByTheContentOffset)
