@@ -282,7 +282,10 @@ QObjectList ItemTreeMirror::childItemsOf(QObject* object)
     QObjectList items;
     const QObjectList& children = object->children();
     for (QObject* child : children) {
-        if (child->inherits("QQuickItem"))
+        // One shown under another item is that item's: listed here too, an item shown under one declared
+        // inside it would be each other's child.
+        const auto* childItem = qobject_cast<QQuickItem*>(child);
+        if (childItem && (!childItem->parentItem() || childItem->parentItem() == object))
             items.append(child);
     }
     if (const auto* item = qobject_cast<QQuickItem*>(object)) {
