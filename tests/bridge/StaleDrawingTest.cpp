@@ -12,15 +12,23 @@
 #include "SamePicture.h"
 
 #include "ZTDirector.h"
+#include "platform/linux/DesktopGLView.h"
+#include "platform/linux/DesktopWindow.h"
 #include "support/ZTRenderer.h"
 
+#include <GLFW/glfw3.h>
+
+#include <QElapsedTimer>
 #include <QImage>
 #include <QQmlContext>
 #include <QQmlExpression>
 #include <QQuickItem>
 
+#include <chrono>
+#include <functional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace zanth2d;
@@ -44,7 +52,8 @@ enum class Kind
     Row,
     Flickable,
     Loader,
-    Repeater
+    Repeater,
+    ListView
 };
 
 struct GeneratedItem
@@ -72,10 +81,11 @@ public:
             const int to = from.index + 1 + pick(4);
             if (to >= int(m_items.size()))
                 continue;
-            static const char* const kSignals[] = {"onXChanged",       "onWidthChanged",  "onVisibleChanged",
-                                                   "onOpacityChanged", "onHeightChanged", "onYChanged"};
+            static const char* const kSignals[] = {
+                "onXChanged",      "onWidthChanged", "onVisibleChanged",       "onOpacityChanged",
+                "onHeightChanged", "onYChanged",     "onImplicitWidthChanged", "onChildrenRectChanged"};
             handlers += "    Connections { target: n" + std::to_string(from.index) + "; function " +
-                        kSignals[pick(6)] + "() { " + handlerStatementFor(m_items[size_t(to)]) + " } }\n";
+                        kSignals[pick(8)] + "() { " + handlerStatementFor(m_items[size_t(to)]) + " } }\n";
         }
         std::string timers;
         for (int i = 0; i < 2; ++i)
@@ -89,7 +99,8 @@ public:
                "        GradientStop { position: 0; color: \"#80ff0000\" } GradientStop { position: 1; "
                "color: "
                "\"green\" } }\n"
-               "    Component { id: cA; Rectangle { width: 20; height: 14; color: \"orange\"; radius: 3 } }\n"
+               "    Component { id: cA; Rectangle { width: 20; height: 14; color: \"orange\"; radius: 3\n"
+               "        Component.onCompleted: n0.y = n0.y + 7 } }\n"
                "    Component { id: cB; Text { text: \"loaded\"; color: \"white\"; font.pixelSize: 11\n"
                "        Component.onCompleted: color = \"pink\" } }\n"
                "    ListModel { id: model; ListElement { c: \"red\" } ListElement { c: \"teal\" } }\n"
@@ -122,7 +133,7 @@ private:
     {
         const int index = int(m_items.size());
         const std::string id = "n" + std::to_string(index);
-        Kind kind = Kind(pick(depth >= 3 ? 4 : 9));
+        Kind kind = Kind(pick(depth >= 3 ? 4 : 10));
         m_items.push_back({kind, index});
         std::string head = "id: " + id + "; objectName: \"" + id + "\"";
         const std::string place = "; x: " + number(0, 120) + "; y: " + number(0, 90);
@@ -270,6 +281,8 @@ private:
             return n + "spacing = " + number(0, 6);
         case Kind::Flickable:
             return n + (pick(2) ? "contentX = " : "contentY = ") + number(0, 70);
+        case Kind::ListView:
+            return n + "contentY = " + number(-4, 12);
         case Kind::Loader:
             return n + "sourceComponent = " + std::vector<std::string>{"cA", "cB", "null"}[size_t(pick(3))];
         case Kind::Repeater:
@@ -302,11 +315,6 @@ std::vector<QImage> drawRun(const std::string& qml, const std::vector<std::vecto
         ZTDirector::sharedDirector()->setNextDeltaTimeZero(true);
         engine->stepFrames(1);
         frames.push_back(engine->grabWindow());
-        if (qEnvironmentVariableIsSet("ZANTH_STALE_DRAWING_SHOTS"))
-            frames.back().save(QString("%1/stale-%2-%3.png")
-                                   .arg(qEnvironmentVariable("ZANTH_STALE_DRAWING_SHOTS"))
-                                   .arg(retained)
-                                   .arg(frames.size()));
     }
     return frames;
 }
@@ -387,6 +395,60 @@ GameWindow { width: 100; height: 80; displayFpsEnabled: false
         EXPECT_EQ(engine->pixel(45, 5), QColor("blue")) << retained;
         EXPECT_EQ(engine->pixel(55, 35), QColor("red")) << retained;
         EXPECT_EQ(engine->pixel(15, 5), QColor("black")) << retained;
+    }
+}
+
+// Handles the window system's events as the run loop does until the condition holds; false after a
+// generous deadline.
+bool pollEventsUntil(const std::function<bool()>& condition)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 20000 * deadlineScale()) {
+        glfwPollEvents();
+        if (condition())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return condition();
+}
+
+// A resize draws its frame at once, with the layout the new size gives: nothing of the old one may stay.
+TEST(StaleDrawing, aResizedWindowShowsItsNewLayoutAsEveryNodeVisitedDrawsIt)
+{
+    writeDiscAndQuarters(engine->folder() + "/qml");
+    const RetentionBackOn backOn;
+    QQuickItem* root = engine->loadShown(R"(import QtQuick 2.15
+import Zanth 1.0
+GameWindow { id: win; width: 200; height: 150; displayFpsEnabled: false
+    Rectangle { anchors.fill: parent; color: "#203040" }
+    Rectangle { width: win.width / 2; height: 10; y: win.height - 20; color: "red"; radius: 3 }
+    Text { anchors.right: parent.right; text: "Width " + win.width; color: "white"; font.pixelSize: 12 }
+    Image { x: win.width - 40; y: 40; source: "disc.png" }
+    Column { x: 10; y: 30; spacing: 2
+        Repeater { model: Math.round(win.height / 40)
+            Rectangle { width: 20 + index * 5; height: 6; color: "gold" } } }
+    Item { id: holder; x: 60; y: 60; width: 40; height: 40; clip: true
+        Rectangle { width: 60; height: 60; color: "cyan"; x: win.width > 250 ? -20 : 0 } }
+    onWidthChanged: holder.visible = width < 300
+})");
+    ASSERT_NE(root, nullptr);
+    GLFWwindow* window = DesktopGLView::sharedDesktopGLView()->window()->handle();
+    for (const bool retained : {false, true}) {
+        for (const QSize size : {QSize(320, 200), QSize(160, 120), QSize(400, 300), QSize(200, 150)}) {
+            ZTRenderer::sharedRenderer()->setRetentionEnabled(retained);
+            engine->stepFrames(2);
+            glfwSetWindowSize(window, size.width(), size.height());
+            ASSERT_TRUE(pollEventsUntil([&] {
+                return root->width() == size.width() && engine->grabWindow().size() == size;
+            })) << size.width();
+            const QImage resized = engine->grabWindow();
+            ZTRenderer::sharedRenderer()->setRetentionEnabled(false);
+            ZTDirector::sharedDirector()->setNextDeltaTimeZero(true);
+            engine->stepFrames(1);
+            EXPECT_TRUE(samePicture(resized, engine->grabWindow()))
+                << "the frame the resize to " << size.width() << " drew, retained " << retained;
+        }
     }
 }
 
