@@ -178,6 +178,12 @@ private:
         case Kind::Loader:
             text = "Loader { " + head + place + "; sourceComponent: " + (pick(2) ? "cA" : "cB") + " }\n";
             break;
+        case Kind::ListView:
+            text = "ListView { " + head + place +
+                   "; width: 40; height: 20; clip: true; model: model\n"
+                   "    delegate: Rectangle { width: 40; height: 8; color: model.c\n"
+                   "        Text { text: index; font.pixelSize: 7 } } }\n";
+            break;
         case Kind::Repeater:
             text =
                 "Repeater { " + head +
