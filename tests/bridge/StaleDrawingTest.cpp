@@ -24,6 +24,7 @@
 #include <QQmlExpression>
 #include <QQuickItem>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <random>
@@ -357,6 +358,20 @@ std::string replay(unsigned seed, const std::string& qml, const std::vector<std:
         if (!same)
             return ::testing::AssertionFailure() << "frame " << i << ": " << same.message() << "\n"
                                                  << replay(seed, qml, steps, i);
+        // A frame without changes, after one that started no timer, shows what the one before showed:
+        // a change that shows a frame late would show here.
+        const auto started = [](const std::vector<std::string>& statements) {
+            return std::any_of(statements.begin(), statements.end(), [](const std::string& statement) {
+                return statement.find("restart") != std::string::npos;
+            });
+        };
+        if (i > 0 && steps[i].empty() && !started(steps[i - 1])) {
+            const auto settled = samePicture(visited[i - 1], visited[i]);
+            if (!settled)
+                return ::testing::AssertionFailure()
+                       << "frame " << i << " without changes: " << settled.message() << "\n"
+                       << replay(seed, qml, steps, i);
+        }
     }
     return ::testing::AssertionSuccess();
 }
