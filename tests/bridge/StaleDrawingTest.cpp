@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "BenchmarkScenes.h"
 #include "DrawingTestImages.h"
 #include "InProcessEngine.h"
 #include "SamePicture.h"
@@ -416,6 +417,72 @@ GameWindow { width: 100; height: 80; displayFpsEnabled: false
         EXPECT_EQ(engine->pixel(45, 5), QColor("blue")) << retained;
         EXPECT_EQ(engine->pixel(55, 35), QColor("red")) << retained;
         EXPECT_EQ(engine->pixel(15, 5), QColor("black")) << retained;
+    }
+}
+
+// The engine's own moving items (sprite sequences, Qt Quick's animated sprites, particles) paused, stopped,
+// hidden, faded, moved and clipped through their ancestors while they run: a frame drawn retained right
+// after shows what every node visited shows.
+TEST(StaleDrawing, runningSpritesAndParticlesChangedAtRandomLookTheSameRetainedAsVisited)
+{
+    const QString folder = engine->folder() + "/qml";
+    benchmarkscenes::writeSpriteSheet(folder);
+    benchmarkscenes::writeParticleImage(folder);
+    const RetentionBackOn backOn;
+    QQuickItem* root = engine->load(R"(import QtQuick 2.15
+import Zanth 1.0
+GameWindow { width: 240; height: 180; displayFpsEnabled: false
+    Rectangle { anchors.fill: parent; color: "#202040" }
+    Item { id: group; x: 20; y: 20; width: 120; height: 100
+        SpriteSequence { id: s1; translateToCenterAnchor: false; running: true
+            Sprite { name: "spin"; source: "sheet.png"; frameCount: 8; frameWidth: 24; frameHeight: 24
+                frameRate: 10 } }
+        AnimatedSprite { id: a1; x: 40; source: "sheet.png"; frameCount: 8; frameWidth: 24; frameHeight: 24
+            frameRate: 12 }
+        Particle { id: p1; x: 60; y: 60; autoStart: true; textureFileName: "particle32.png"; maxParticles: 40
+            particleLifespan: 0.5; speed: 60; angleVariance: 180; startParticleSize: 10; finishParticleSize: 4
+            startColor: "white"; finishColor: "orange" }
+        Rectangle { id: r1; x: 10; y: 70; width: 30; height: 10; color: "red" } }
+    Item { id: other; x: 130; y: 60; width: 60; height: 60; clip: true
+        SpriteSequence { id: s2; x: 40; translateToCenterAnchor: false; running: true
+            Sprite { name: "spin"; source: "sheet.png"; frameCount: 8; frameWidth: 24; frameHeight: 24
+                frameRate: 8 } } }
+})");
+    ASSERT_NE(root, nullptr);
+    static const char* const kChanges[] = {"s1.running = !s1.running",
+                                           "s1.visible = !s1.visible",
+                                           "group.opacity = 0",
+                                           "group.opacity = 0.5",
+                                           "group.opacity = 1",
+                                           "group.visible = !group.visible",
+                                           "group.x = 10 + (group.x + 17) % 60",
+                                           "p1.running = !p1.running",
+                                           "p1.visible = !p1.visible",
+                                           "a1.paused = !a1.paused",
+                                           "a1.running = !a1.running",
+                                           "a1.visible = !a1.visible",
+                                           "other.clip = !other.clip",
+                                           "s2.parent = s2.parent === other ? group : other",
+                                           "s1.z = 2 - s1.z",
+                                           "r1.z = 1 - r1.z",
+                                           "s2.x = (s2.x + 13) % 70",
+                                           "other.rotation = (other.rotation + 30) % 90"};
+    std::mt19937 random(7);
+    std::string last = "nothing";
+    for (int step = 0; step < 60; ++step) {
+        for (int i = 0, count = int(random() % 3); i < count; ++i) {
+            last = kChanges[random() % (sizeof kChanges / sizeof *kChanges)];
+            QQmlExpression(qmlContext(root), root, QString::fromStdString(last)).evaluate();
+        }
+        ZTRenderer::sharedRenderer()->setRetentionEnabled(true);
+        engine->stepFrames(1 + int(random() % 2));
+        ZTDirector::sharedDirector()->setNextDeltaTimeZero(true);
+        engine->stepFrames(1);
+        const QImage retained = engine->grabWindow();
+        ZTRenderer::sharedRenderer()->setRetentionEnabled(false);
+        ZTDirector::sharedDirector()->setNextDeltaTimeZero(true);
+        engine->stepFrames(1);
+        ASSERT_TRUE(samePicture(retained, engine->grabWindow())) << "step " << step << " after " << last;
     }
 }
 
