@@ -251,7 +251,7 @@ private:
                 return n + "gradient = " + std::vector<std::string>{"gA", "gB", "null"}[size_t(pick(3))];
             }
         case Kind::Text:
-            switch (pick(6)) {
+            switch (pick(8)) {
             case 0:
                 return n + "text = \"" +
                        std::vector<std::string>{"", "A", "fire and ash", "Score 9"}[size_t(pick(4))] + "\"";
@@ -265,11 +265,19 @@ private:
             case 4:
                 return n + "elide = " +
                        std::vector<std::string>{"Text.ElideNone", "Text.ElideRight"}[size_t(pick(2))];
+            case 5:
+                return n + "style = " +
+                       std::vector<std::string>{"Text.Normal", "Text.Outline",
+                                                "Text.Raised"}[size_t(pick(3))];
+            case 6:
+                return n + "horizontalAlignment = " +
+                       std::vector<std::string>{"Text.AlignLeft", "Text.AlignHCenter",
+                                                "Text.AlignRight"}[size_t(pick(3))];
             default:
                 return n + "font.bold = !" + n + "font.bold";
             }
         case Kind::Image:
-            switch (pick(5)) {
+            switch (pick(6)) {
             case 0:
                 return n + "source = \"" +
                        std::vector<std::string>{"disc.png", "quarters.png", ""}[size_t(pick(3))] + "\"";
@@ -281,6 +289,8 @@ private:
                 return n + "mirror = !" + n + "mirror";
             case 3:
                 return n + "sourceSize.width = " + number(4, 32);
+            case 4:
+                return n + "smooth = !" + n + "smooth";
             default:
                 return n + "height = " + number(4, 50);
             }
