@@ -412,11 +412,13 @@ TEST(StaleDrawing, anItemShownUnderTheItemDeclaredInsideItIsDrawnThere)
     const RetentionBackOn backOn;
     QQuickItem* root = engine->load(R"(import QtQuick 2.15
 import Zanth 1.0
-GameWindow { width: 100; height: 80; displayFpsEnabled: false
+GameWindow { id: win; width: 100; height: 80; displayFpsEnabled: false
     Rectangle { anchors.fill: parent; color: "black" }
     Rectangle { id: outer; x: 10; width: 20; height: 20; color: "red"
         Rectangle { id: inner; objectName: "inner"; x: 40; width: 20; height: 20; color: "blue" } }
     function swap() { inner.parent = parent; outer.parent = inner; outer.y = 30 }
+    Item { x: 70; y: 60
+        Rectangle { parent: win.parent; x: 80; y: 70; width: 10; height: 10; color: "lime" } }
 })");
     ASSERT_NE(root, nullptr);
     QMetaObject::invokeMethod(root, "swap");
@@ -427,6 +429,8 @@ GameWindow { width: 100; height: 80; displayFpsEnabled: false
         EXPECT_EQ(engine->pixel(45, 5), QColor("blue")) << retained;
         EXPECT_EQ(engine->pixel(55, 35), QColor("red")) << retained;
         EXPECT_EQ(engine->pixel(15, 5), QColor("black")) << retained;
+        // Declared inside an item but shown by the window itself.
+        EXPECT_EQ(engine->pixel(85, 75), QColor("lime")) << retained;
     }
 }
 
