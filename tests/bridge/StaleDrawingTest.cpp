@@ -417,11 +417,16 @@ GameWindow { id: win; width: 100; height: 80; displayFpsEnabled: false
     Rectangle { id: outer; x: 10; width: 20; height: 20; color: "red"
         Rectangle { id: inner; objectName: "inner"; x: 40; width: 20; height: 20; color: "blue" } }
     function swap() { inner.parent = parent; outer.parent = inner; outer.y = 30 }
+    Rectangle { id: gone; x: 70; width: 10; height: 10; color: "red"
+        Rectangle { id: holder; width: 10; height: 10; color: "red" } }
+    function unshow() { holder.parent = null; gone.parent = holder }
     Item { x: 70; y: 60
         Rectangle { parent: win.parent; x: 80; y: 70; width: 10; height: 10; color: "lime" } }
 })");
     ASSERT_NE(root, nullptr);
     QMetaObject::invokeMethod(root, "swap");
+    // The same with an item that is shown nowhere: neither shows.
+    QMetaObject::invokeMethod(root, "unshow");
     for (const bool retained : {true, false}) {
         ZTRenderer::sharedRenderer()->setRetentionEnabled(retained);
         engine->stepFrames(2);
@@ -429,6 +434,7 @@ GameWindow { id: win; width: 100; height: 80; displayFpsEnabled: false
         EXPECT_EQ(engine->pixel(45, 5), QColor("blue")) << retained;
         EXPECT_EQ(engine->pixel(55, 35), QColor("red")) << retained;
         EXPECT_EQ(engine->pixel(15, 5), QColor("black")) << retained;
+        EXPECT_EQ(engine->pixel(75, 5), QColor("black")) << retained;
         // Declared inside an item but shown by the window itself.
         EXPECT_EQ(engine->pixel(85, 75), QColor("lime")) << retained;
     }
