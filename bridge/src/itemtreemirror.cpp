@@ -280,9 +280,21 @@ QObject* ItemTreeMirror::parentForNode(QObject* object)
 QObjectList ItemTreeMirror::childItemsOf(QObject* object)
 {
     QObjectList items;
+    const auto* objectItem = qobject_cast<QQuickItem*>(object);
+    const auto showsObject = [objectItem](const QQuickItem* child) {
+        for (const QQuickItem* above = objectItem; above; above = above->parentItem()) {
+            if (above == child)
+                return true;
+        }
+        return false;
+    };
     const QObjectList& children = object->children();
     for (QObject* child : children) {
-        if (child->inherits("QQuickItem"))
+        // One shown under another item is that item's: listed here too, an item shown under one declared
+        // inside it would be each other's child. So would one shown nowhere that the item is shown under.
+        const auto* childItem = qobject_cast<QQuickItem*>(child);
+        if (childItem && (!childItem->parentItem() || childItem->parentItem() == object) &&
+            !showsObject(childItem))
             items.append(child);
     }
     if (const auto* item = qobject_cast<QQuickItem*>(object)) {

@@ -1,5 +1,7 @@
 #include "scenegraphwrapper.h"
 
+#include "afterpassticker.h"
+
 #include "abstractztnodemanager.h"
 #include "enginescene.h"
 #include "gametimeanimationdriver.h"
@@ -269,13 +271,17 @@ void SceneGraphWrapper::updateModifiedItemsForSceneGraph(float dt)
     m_lifeCycle.applyGameWindowSettings();
     if (m_scheduler && m_lifeCycle.system() && !m_lifeCycle.gamePaused())
         m_scheduler->scheduleUpdates(double(dt));
-    applyItemChanges();
+    // Texts and canvases are drawn after the pass by the scheduler's tick.
+    m_mirror.polishItems();
+    m_batch.apply();
 }
 
 void SceneGraphWrapper::applyItemChanges()
 {
     m_mirror.polishItems();
     m_batch.apply();
+    // A frame drawn outside the tick (a resize) shows them too.
+    AfterPassTicker::runAll();
 }
 
 void SceneGraphWrapper::touchesBegan(ZTSet* touches)

@@ -140,9 +140,11 @@ public:
 
     // QML animations advance by the frame's dt (seconds); called by the frame pump before Qt's events.
     void advanceAnimations(float dt);
-    // The once-per-frame pass: game-window settings, fixed-step updates, then applyItemChanges().
+    // The once-per-frame pass: game-window settings, fixed-step updates, then the item changes (texts and
+    // canvases are drawn after it, by the scheduler's tick).
     virtual void updateModifiedItemsForSceneGraph(float dt);
-    // Polishes the positioners and puts the marked item changes onto their nodes; no game time passes.
+    // Polishes the positioners, puts the marked item changes onto their nodes and draws the marked texts
+    // and canvases; no game time passes.
     void applyItemChanges() override;
     // Brings the cached transforms of the node's whole subtree up to date.
     static void callTransformForAllChildrenRecursively(zanth2d::ZTNode* node)

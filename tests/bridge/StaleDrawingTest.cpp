@@ -1,0 +1,566 @@
+// What a game changes must show in the frame it was made for, and nothing old may stay: a seeded generator
+// builds random scenes (rectangles with borders, radii and gradients, texts, images in fill modes, clipping
+// items, positioners, loaders, repeaters, flickables) whose handlers change other items, applies random
+// changes between frames, and draws every frame of it twice: once with retention on and once with every
+// node visited. The two runs must agree frame by frame. A failure prints the seed, the scene and the changes
+// so far; ZANTH_STALE_DRAWING_SEEDS=<count> runs that many seeds instead of the few kept for CI.
+
+#include <gtest/gtest.h>
+
+#include "BenchmarkScenes.h"
+#include "DrawingTestImages.h"
+#include "InProcessEngine.h"
+#include "SamePicture.h"
+
+#include "ZTDirector.h"
+#include "platform/linux/DesktopGLView.h"
+#include "platform/linux/DesktopWindow.h"
+#include "support/ZTRenderer.h"
+
+#include <GLFW/glfw3.h>
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QQmlContext>
+#include <QQmlExpression>
+#include <QQuickItem>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace zanth2d;
+
+namespace {
+
+InProcessEngine* engine = nullptr;
+
+struct RetentionBackOn
+{
+    ~RetentionBackOn() { ZTRenderer::sharedRenderer()->setRetentionEnabled(true); }
+};
+
+enum class Kind
+{
+    Item,
+    Rectangle,
+    Text,
+    Image,
+    Column,
+    Row,
+    Flickable,
+    Loader,
+    Repeater,
+    ListView
+};
+
+struct GeneratedItem
+{
+    Kind kind;
+    int index;
+};
+
+// A random scene and the random statements that change it, both from one seed.
+class StaleScene
+{
+public:
+    explicit StaleScene(unsigned seed) : m_random(seed) {}
+
+    std::string qml()
+    {
+        std::string body;
+        for (int i = 0, count = 2 + pick(3); i < count; ++i)
+            body += item(1);
+        // Handlers name items made after them only, so no change goes round in a circle.
+        std::string handlers;
+        for (const GeneratedItem& from : m_items) {
+            if (pick(3) != 0)
+                continue;
+            const int to = from.index + 1 + pick(4);
+            if (to >= int(m_items.size()))
+                continue;
+            static const char* const kSignals[] = {
+                "onXChanged",      "onWidthChanged", "onVisibleChanged",       "onOpacityChanged",
+                "onHeightChanged", "onYChanged",     "onImplicitWidthChanged", "onChildrenRectChanged"};
+            handlers += "    Connections { target: n" + std::to_string(from.index) + "; function " +
+                        kSignals[pick(8)] + "() { " + handlerStatementFor(m_items[size_t(to)]) + " } }\n";
+        }
+        std::string timers;
+        for (int i = 0; i < 2; ++i)
+            timers += "    Timer { id: t" + std::to_string(i) + "; interval: 0; onTriggered: { " +
+                      handlerStatementFor(m_items[size_t(pick(int(m_items.size())))]) + " } }\n";
+        return "import QtQuick 2.15\nimport Zanth 1.0\n"
+               "GameWindow { width: 200; height: 150; displayFpsEnabled: false\n"
+               "    property Gradient gA: Gradient { GradientStop { position: 0; color: \"yellow\" }\n"
+               "        GradientStop { position: 1; color: \"blue\" } }\n"
+               "    property Gradient gB: Gradient { orientation: Gradient.Horizontal\n"
+               "        GradientStop { position: 0; color: \"#80ff0000\" } GradientStop { position: 1; "
+               "color: "
+               "\"green\" } }\n"
+               "    Component { id: cA; Rectangle { width: 20; height: 14; color: \"orange\"; radius: 3\n"
+               "        Component.onCompleted: n0.y = n0.y + 7 } }\n"
+               "    Component { id: cB; Text { text: \"loaded\"; color: \"white\"; font.pixelSize: 11\n"
+               "        Component.onCompleted: color = \"pink\" } }\n"
+               "    ListModel { id: model; ListElement { c: \"red\" } ListElement { c: \"teal\" } }\n"
+               "    Rectangle { anchors.fill: parent; color: \"#203040\" }\n" +
+               body + handlers + timers + "}\n";
+    }
+
+    // One statement in the scene's root context; some start a timer whose change comes during a frame.
+    std::string change()
+    {
+        const int at = pick(int(m_items.size()));
+        if (pick(12) == 0)
+            return "t" + std::to_string(pick(2)) + ".restart()";
+        if (pick(14) == 0)
+            return pick(2) ? "model.append({c: \"" + colour() + "\"})" : "model.count ? model.remove(0) : 0";
+        return statementFor(m_items[size_t(at)]);
+    }
+
+private:
+    int pick(int range) { return int(m_random() % unsigned(std::max(1, range))); }
+    std::string number(int low, int high) { return std::to_string(low + pick(high - low + 1)); }
+    std::string colour()
+    {
+        static const char* const kColours[] = {"red",  "white",     "#8000ff00", "navy",
+                                               "gold", "#40ffffff", "black"};
+        return kColours[pick(7)];
+    }
+
+    std::string item(int depth)
+    {
+        const int index = int(m_items.size());
+        const std::string id = "n" + std::to_string(index);
+        Kind kind = Kind(pick(depth >= 3 ? 4 : 10));
+        m_items.push_back({kind, index});
+        std::string head = "id: " + id + "; objectName: \"" + id + "\"";
+        const std::string place = "; x: " + number(0, 120) + "; y: " + number(0, 90);
+        auto children = [&](int most) {
+            std::string inside;
+            for (int i = 0, count = pick(most + 1); i < count; ++i)
+                inside += item(depth + 1);
+            return inside;
+        };
+        std::string text;
+        switch (kind) {
+        case Kind::Item:
+            text = "Item { " + head + place +
+                   "; width: 60; height: 40; clip: " + (pick(2) ? "true" : "false") + "\n" + children(3) +
+                   "}\n";
+            break;
+        case Kind::Rectangle:
+            text = "Rectangle { " + head + place + "; width: " + number(6, 60) +
+                   "; height: " + number(6, 40) + "; color: \"" + colour() + "\"; radius: " + number(0, 8) +
+                   "; border.width: " + number(0, 3) + "; border.color: \"" + colour() + "\"\n" +
+                   children(2) + "}\n";
+            break;
+        case Kind::Text:
+            text = "Text { " + head + place + "; text: \"Embers " + number(0, 99) + " glow\"; color: \"" +
+                   colour() + "\"; font.pixelSize: " + number(8, 16) + " }\n";
+            break;
+        case Kind::Image:
+            text = "Image { " + head + place + "; source: \"" + (pick(2) ? "disc.png" : "quarters.png") +
+                   "\" }\n";
+            break;
+        case Kind::Column:
+        case Kind::Row:
+            text = std::string(kind == Kind::Column ? "Column" : "Row") + " { " + head + place +
+                   "; spacing: " + number(0, 4) + "\n" + children(3) + "}\n";
+            break;
+        case Kind::Flickable:
+            text = "Flickable { " + head + place +
+                   "; width: 50; height: 40; clip: true; contentWidth: 120; contentHeight: 120\n"
+                   "    Rectangle { width: 120; height: 120; color: \"#604020\"\n" +
+                   children(2) + "} }\n";
+            break;
+        case Kind::Loader:
+            text = "Loader { " + head + place + "; sourceComponent: " + (pick(2) ? "cA" : "cB") + " }\n";
+            break;
+        case Kind::ListView:
+            text = "ListView { " + head + place +
+                   "; width: 40; height: 20; clip: true; model: model\n"
+                   "    delegate: Rectangle { width: 40; height: 8; color: model.c\n"
+                   "        Text { text: index; font.pixelSize: 7 } } }\n";
+            break;
+        case Kind::Repeater:
+            text =
+                "Repeater { " + head +
+                "; model: model; Rectangle { x: 4 + index * 9; y: 120; width: 8; height: 8; color: model.c } "
+                "}\n";
+            break;
+        }
+        return text;
+    }
+
+    // Handlers only set fixed values, so changes that reach an item again through a new parent settle.
+    std::string handlerStatementFor(const GeneratedItem& target)
+    {
+        std::string statement = statementFor(target);
+        const size_t toggle = statement.find(" = !");
+        if (toggle != std::string::npos)
+            statement = statement.substr(0, toggle) + (pick(2) ? " = true" : " = false");
+        return statement;
+    }
+
+    std::string statementFor(const GeneratedItem& target)
+    {
+        const std::string n = "n" + std::to_string(target.index) + ".";
+        if (target.kind == Kind::Repeater)
+            return "model.count ? model.setProperty(0, \"c\", \"" + colour() + "\") : 0";
+        switch (pick(12)) {
+        case 0:
+            return n + "x = " + number(0, 140);
+        case 6:
+            return n + "layer.enabled = !" + n + "layer.enabled";
+        case 7:
+            return n + "rotation = " + number(0, 3) + " * 30";
+        case 1:
+            return n + "visible = !" + n + "visible";
+        case 2:
+            return n + "opacity = " + std::vector<std::string>{"0", "0.4", "1"}[size_t(pick(3))];
+        case 3:
+            return n + "z = " + number(-1, 2);
+        case 4: {
+            const int other = pick(int(m_items.size()));
+            // Qt refuses a parent inside the item itself.
+            return n + "parent = n" + std::to_string(other);
+        }
+        case 5:
+            return n + "width = " + number(4, 70);
+        default:
+            break;
+        }
+        switch (target.kind) {
+        case Kind::Item:
+            return n + "clip = !" + n + "clip";
+        case Kind::Rectangle:
+            switch (pick(5)) {
+            case 0:
+                return n + "color = \"" + colour() + "\"";
+            case 1:
+                return n + "radius = " + number(0, 10);
+            case 2:
+                return n + "border.width = " + number(0, 4);
+            case 3:
+                return n + "border.color = \"" + colour() + "\"";
+            default:
+                return n + "gradient = " + std::vector<std::string>{"gA", "gB", "null"}[size_t(pick(3))];
+            }
+        case Kind::Text:
+            switch (pick(8)) {
+            case 0:
+                return n + "text = \"" +
+                       std::vector<std::string>{"", "A", "fire and ash", "Score 9"}[size_t(pick(4))] + "\"";
+            case 1:
+                return n + "font.pixelSize = " + number(6, 20);
+            case 2:
+                return n + "color = \"" + colour() + "\"";
+            case 3:
+                return n + "wrapMode = " +
+                       std::vector<std::string>{"Text.NoWrap", "Text.WordWrap"}[size_t(pick(2))];
+            case 4:
+                return n + "elide = " +
+                       std::vector<std::string>{"Text.ElideNone", "Text.ElideRight"}[size_t(pick(2))];
+            case 5:
+                return n + "style = " +
+                       std::vector<std::string>{"Text.Normal", "Text.Outline",
+                                                "Text.Raised"}[size_t(pick(3))];
+            case 6:
+                return n + "horizontalAlignment = " +
+                       std::vector<std::string>{"Text.AlignLeft", "Text.AlignHCenter",
+                                                "Text.AlignRight"}[size_t(pick(3))];
+            default:
+                return n + "font.bold = !" + n + "font.bold";
+            }
+        case Kind::Image:
+            switch (pick(6)) {
+            case 0:
+                return n + "source = \"" +
+                       std::vector<std::string>{"disc.png", "quarters.png", ""}[size_t(pick(3))] + "\"";
+            case 1:
+                return n + "fillMode = " +
+                       std::vector<std::string>{"Image.Stretch", "Image.Tile", "Image.PreserveAspectFit",
+                                                "Image.PreserveAspectCrop"}[size_t(pick(4))];
+            case 2:
+                return n + "mirror = !" + n + "mirror";
+            case 3:
+                return n + "sourceSize.width = " + number(4, 32);
+            case 4:
+                return n + "smooth = !" + n + "smooth";
+            default:
+                return n + "height = " + number(4, 50);
+            }
+        case Kind::Column:
+        case Kind::Row:
+            return n + "spacing = " + number(0, 6);
+        case Kind::Flickable:
+            return n + (pick(2) ? "contentX = " : "contentY = ") + number(0, 70);
+        case Kind::ListView:
+            return n + "contentY = " + number(-4, 12);
+        case Kind::Loader:
+            return n + "sourceComponent = " + std::vector<std::string>{"cA", "cB", "null"}[size_t(pick(3))];
+        case Kind::Repeater:
+            break;
+        }
+        return n + "y = " + number(0, 100);
+    }
+
+    std::mt19937 m_random;
+    std::vector<GeneratedItem> m_items;
+};
+
+// The frames of one run of a scene and its changes, each drawn without game time passing.
+std::vector<QImage> drawRun(const std::string& qml, const std::vector<std::vector<std::string>>& steps,
+                            bool retained)
+{
+    ZTRenderer::sharedRenderer()->setRetentionEnabled(retained);
+    std::vector<QImage> frames;
+    ZTDirector::sharedDirector()->setNextDeltaTimeZero(true);
+    QQuickItem* root = engine->load(QByteArray::fromStdString(qml));
+    if (!root)
+        return frames;
+    for (const auto& statements : steps) {
+        for (const std::string& statement : statements) {
+            QQmlExpression expression(qmlContext(root), root, QString::fromStdString(statement));
+            expression.evaluate();
+            if (expression.hasError())
+                qWarning("%s: %s", statement.c_str(), qPrintable(expression.error().toString()));
+        }
+        ZTDirector::sharedDirector()->setNextDeltaTimeZero(true);
+        engine->stepFrames(1);
+        frames.push_back(engine->grabWindow());
+    }
+    return frames;
+}
+
+std::string replay(unsigned seed, const std::string& qml, const std::vector<std::vector<std::string>>& steps,
+                   size_t upTo)
+{
+    std::string text = "seed " + std::to_string(seed) + "\n" + qml;
+    for (size_t i = 0; i <= upTo && i < steps.size(); ++i) {
+        text += "frame " + std::to_string(i) + ":";
+        for (const std::string& statement : steps[i])
+            text += " " + statement + ";";
+        text += "\n";
+    }
+    return text;
+}
+
+::testing::AssertionResult sameRetainedAsVisited(unsigned seed, int frameCount)
+{
+    StaleScene scene(seed);
+    const std::string qml = scene.qml();
+    std::mt19937 random(seed * 7919u + 1u);
+    std::vector<std::vector<std::string>> steps{size_t(frameCount)};
+    for (auto& statements : steps) {
+        for (int i = 0, count = int(random() % 4); i < count; ++i)
+            statements.push_back(scene.change());
+    }
+    const std::vector<QImage> retained = drawRun(qml, steps, true);
+    const std::vector<QImage> visited = drawRun(qml, steps, false);
+    if (retained.size() != steps.size() || visited.size() != steps.size())
+        return ::testing::AssertionFailure() << "the scene did not load\n" << replay(seed, qml, steps, 0);
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const auto same = samePicture(retained[i], visited[i]);
+        if (!same)
+            return ::testing::AssertionFailure() << "frame " << i << ": " << same.message() << "\n"
+                                                 << replay(seed, qml, steps, i);
+        // A frame without changes, after one that started no timer, shows what the one before showed:
+        // a change that shows a frame late would show here.
+        const auto started = [](const std::vector<std::string>& statements) {
+            return std::any_of(statements.begin(), statements.end(), [](const std::string& statement) {
+                return statement.find("restart") != std::string::npos;
+            });
+        };
+        if (i > 0 && steps[i].empty() && !started(steps[i - 1])) {
+            const auto settled = samePicture(visited[i - 1], visited[i]);
+            if (!settled)
+                return ::testing::AssertionFailure()
+                       << "frame " << i << " without changes: " << settled.message() << "\n"
+                       << replay(seed, qml, steps, i);
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+unsigned seedCount()
+{
+    const int asked = qEnvironmentVariableIntValue("ZANTH_STALE_DRAWING_SEEDS");
+    return asked > 0 ? unsigned(asked) : 6u;
+}
+
+} // namespace
+
+TEST(StaleDrawing, randomScenesChangedFromHandlersLookTheSameRetainedAsVisitedInEveryFrame)
+{
+    writeDiscAndQuarters(engine->folder() + "/qml");
+    const RetentionBackOn backOn;
+    for (unsigned seed = 1; seed <= seedCount(); ++seed) {
+        fprintf(stderr, "stale drawing seed %u\n", seed);
+        ASSERT_TRUE(sameRetainedAsVisited(seed, 40));
+    }
+}
+
+// An item moved out from under the item declared around it, which then goes under it: each is the other's
+// child, one as declared and one as shown.
+TEST(StaleDrawing, anItemShownUnderTheItemDeclaredInsideItIsDrawnThere)
+{
+    const RetentionBackOn backOn;
+    QQuickItem* root = engine->load(R"(import QtQuick 2.15
+import Zanth 1.0
+GameWindow { id: win; width: 100; height: 80; displayFpsEnabled: false
+    Rectangle { anchors.fill: parent; color: "black" }
+    Rectangle { id: outer; x: 10; width: 20; height: 20; color: "red"
+        Rectangle { id: inner; objectName: "inner"; x: 40; width: 20; height: 20; color: "blue" } }
+    function swap() { inner.parent = parent; outer.parent = inner; outer.y = 30 }
+    Rectangle { id: gone; x: 70; width: 10; height: 10; color: "red"
+        Rectangle { id: holder; width: 10; height: 10; color: "red" } }
+    function unshow() { holder.parent = null; gone.parent = holder }
+    Item { x: 70; y: 60
+        Rectangle { parent: win.parent; x: 80; y: 70; width: 10; height: 10; color: "lime" } }
+})");
+    ASSERT_NE(root, nullptr);
+    QMetaObject::invokeMethod(root, "swap");
+    // The same with an item that is shown nowhere: neither shows.
+    QMetaObject::invokeMethod(root, "unshow");
+    for (const bool retained : {true, false}) {
+        ZTRenderer::sharedRenderer()->setRetentionEnabled(retained);
+        engine->stepFrames(2);
+        // inner at 40, 0 in the window, outer 10, 30 below it.
+        EXPECT_EQ(engine->pixel(45, 5), QColor("blue")) << retained;
+        EXPECT_EQ(engine->pixel(55, 35), QColor("red")) << retained;
+        EXPECT_EQ(engine->pixel(15, 5), QColor("black")) << retained;
+        EXPECT_EQ(engine->pixel(75, 5), QColor("black")) << retained;
+        // Declared inside an item but shown by the window itself.
+        EXPECT_EQ(engine->pixel(85, 75), QColor("lime")) << retained;
+    }
+}
+
+// The engine's own moving items (sprite sequences, Qt Quick's animated sprites, particles) paused, stopped,
+// hidden, faded, moved and clipped through their ancestors while they run: a frame drawn retained right
+// after shows what every node visited shows.
+TEST(StaleDrawing, runningSpritesAndParticlesChangedAtRandomLookTheSameRetainedAsVisited)
+{
+    const QString folder = engine->folder() + "/qml";
+    benchmarkscenes::writeSpriteSheet(folder);
+    benchmarkscenes::writeParticleImage(folder);
+    const RetentionBackOn backOn;
+    QQuickItem* root = engine->load(R"(import QtQuick 2.15
+import Zanth 1.0
+GameWindow { width: 240; height: 180; displayFpsEnabled: false
+    Rectangle { anchors.fill: parent; color: "#202040" }
+    Item { id: group; x: 20; y: 20; width: 120; height: 100
+        SpriteSequence { id: s1; translateToCenterAnchor: false; running: true
+            Sprite { name: "spin"; source: "sheet.png"; frameCount: 8; frameWidth: 24; frameHeight: 24
+                frameRate: 10 } }
+        AnimatedSprite { id: a1; x: 40; source: "sheet.png"; frameCount: 8; frameWidth: 24; frameHeight: 24
+            frameRate: 12 }
+        Particle { id: p1; x: 60; y: 60; autoStart: true; textureFileName: "particle32.png"; maxParticles: 40
+            particleLifespan: 0.5; speed: 60; angleVariance: 180; startParticleSize: 10; finishParticleSize: 4
+            startColor: "white"; finishColor: "orange" }
+        Rectangle { id: r1; x: 10; y: 70; width: 30; height: 10; color: "red" } }
+    Item { id: other; x: 130; y: 60; width: 60; height: 60; clip: true
+        SpriteSequence { id: s2; x: 40; translateToCenterAnchor: false; running: true
+            Sprite { name: "spin"; source: "sheet.png"; frameCount: 8; frameWidth: 24; frameHeight: 24
+                frameRate: 8 } } }
+})");
+    ASSERT_NE(root, nullptr);
+    static const char* const kChanges[] = {"s1.running = !s1.running",
+                                           "s1.visible = !s1.visible",
+                                           "group.opacity = 0",
+                                           "group.opacity = 0.5",
+                                           "group.opacity = 1",
+                                           "group.visible = !group.visible",
+                                           "group.x = 10 + (group.x + 17) % 60",
+                                           "p1.running = !p1.running",
+                                           "p1.visible = !p1.visible",
+                                           "a1.paused = !a1.paused",
+                                           "a1.running = !a1.running",
+                                           "a1.visible = !a1.visible",
+                                           "other.clip = !other.clip",
+                                           "s2.parent = s2.parent === other ? group : other",
+                                           "s1.z = 2 - s1.z",
+                                           "r1.z = 1 - r1.z",
+                                           "s2.x = (s2.x + 13) % 70",
+                                           "other.rotation = (other.rotation + 30) % 90"};
+    std::mt19937 random(7);
+    std::string last = "nothing";
+    for (int step = 0; step < 60; ++step) {
+        for (int i = 0, count = int(random() % 3); i < count; ++i) {
+            last = kChanges[random() % (sizeof kChanges / sizeof *kChanges)];
+            QQmlExpression(qmlContext(root), root, QString::fromStdString(last)).evaluate();
+        }
+        ZTRenderer::sharedRenderer()->setRetentionEnabled(true);
+        engine->stepFrames(1 + int(random() % 2));
+        ZTDirector::sharedDirector()->setNextDeltaTimeZero(true);
+        engine->stepFrames(1);
+        const QImage retained = engine->grabWindow();
+        ZTRenderer::sharedRenderer()->setRetentionEnabled(false);
+        ZTDirector::sharedDirector()->setNextDeltaTimeZero(true);
+        engine->stepFrames(1);
+        ASSERT_TRUE(samePicture(retained, engine->grabWindow())) << "step " << step << " after " << last;
+    }
+}
+
+// Handles the window system's events as the run loop does until the condition holds; false after a
+// generous deadline.
+bool pollEventsUntil(const std::function<bool()>& condition)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 20000 * deadlineScale()) {
+        glfwPollEvents();
+        if (condition())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return condition();
+}
+
+// A resize draws its frame at once, with the layout the new size gives: nothing of the old one may stay.
+TEST(StaleDrawing, aResizedWindowShowsItsNewLayoutAsEveryNodeVisitedDrawsIt)
+{
+    writeDiscAndQuarters(engine->folder() + "/qml");
+    const RetentionBackOn backOn;
+    QQuickItem* root = engine->loadShown(R"(import QtQuick 2.15
+import Zanth 1.0
+GameWindow { id: win; width: 200; height: 150; displayFpsEnabled: false
+    Rectangle { anchors.fill: parent; color: "#203040" }
+    Rectangle { width: win.width / 2; height: 10; y: win.height - 20; color: "red"; radius: 3 }
+    Text { anchors.right: parent.right; text: "Width " + win.width; color: "white"; font.pixelSize: 12 }
+    Image { x: win.width - 40; y: 40; source: "disc.png" }
+    Column { x: 10; y: 30; spacing: 2
+        Repeater { model: Math.round(win.height / 40)
+            Rectangle { width: 20 + index * 5; height: 6; color: "gold" } } }
+    Item { id: holder; x: 60; y: 60; width: 40; height: 40; clip: true
+        Rectangle { width: 60; height: 60; color: "cyan"; x: win.width > 250 ? -20 : 0 } }
+    onWidthChanged: holder.visible = width < 300
+})");
+    ASSERT_NE(root, nullptr);
+    GLFWwindow* window = DesktopGLView::sharedDesktopGLView()->window()->handle();
+    for (const bool retained : {false, true}) {
+        for (const QSize size : {QSize(320, 200), QSize(160, 120), QSize(400, 300), QSize(200, 150)}) {
+            ZTRenderer::sharedRenderer()->setRetentionEnabled(retained);
+            engine->stepFrames(2);
+            glfwSetWindowSize(window, size.width(), size.height());
+            ASSERT_TRUE(pollEventsUntil([&] {
+                return root->width() == size.width() && engine->grabWindow().size() == size;
+            })) << size.width();
+            const QImage resized = engine->grabWindow();
+            ZTRenderer::sharedRenderer()->setRetentionEnabled(false);
+            ZTDirector::sharedDirector()->setNextDeltaTimeZero(true);
+            engine->stepFrames(1);
+            EXPECT_TRUE(samePicture(resized, engine->grabWindow()))
+                << "the frame the resize to " << size.width() << " drew, retained " << retained;
+        }
+    }
+}
+
+int main(int argc, char** argv)
+{
+    return runTestsOnInProcessEngine(argc, argv, engine);
+}
