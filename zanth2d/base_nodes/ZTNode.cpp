@@ -839,6 +839,16 @@ void ZTNode::visit()
             return;
         }
         renderer->beginRecording(m_tRetained, matrix, moves);
+    } else if (retainable && !(m_pChildren && m_pChildren->data->num)) {
+        // A moved leaf: the move (s_uMovedNodes) already keeps the enclosing recordings from being kept
+        // whole, and nothing below it could take their matrix for granted.
+        m_bChangedItself = false;
+        m_bChildrenListed = false;
+        if (m_bIsDrawableNode) {
+            draw();
+        }
+        endVisitTransform(frame);
+        return;
     } else if (retaining) {
         renderer->beginUnretained();
     }

@@ -317,7 +317,7 @@ bool ZTRenderer::queueRetained(ztRetainedQuads& record, unsigned stamp, const GL
             return false;
         }
     } else if (m_recordings.empty() || !m_recordings.back().matrixAsRecorded ||
-               record.parentGeneration == 0) {
+               m_recordings.back().unretained || record.parentGeneration == 0) {
         return false;
     }
     int log = 0;
@@ -357,7 +357,7 @@ void ZTRenderer::beginRecording(ztRetainedQuads& record, const GLfloat* matrix, 
     recording.moves = moves;
     recording.depthQuads = currentLog().depthQuads;
     recording.stamp = ZTNode::s_uDrawingStamp;
-    recording.unretained = false;
+    recording.unretained = 0;
     m_recordings.push_back(recording);
     ++m_uRecordedNodesSoFar;
 }
@@ -409,19 +409,18 @@ void ZTRenderer::copyRecorded(unsigned from, unsigned count)
 void ZTRenderer::beginUnretained()
 {
     ++m_uInterruptions;
-    // What is below records as part of the enclosing recording, but cannot take its matrix for granted.
-    Recording unretained{};
+    // Counted on the enclosing recording rather than pushed as a copy of it: every moved node with
+    // children comes here. Outside every recording there is nothing to keep from taking a matrix.
     if (!m_recordings.empty()) {
-        unretained = m_recordings.back();
+        ++m_recordings.back().unretained;
     }
-    unretained.matrixAsRecorded = false;
-    unretained.unretained = true;
-    m_recordings.push_back(unretained);
 }
 
 void ZTRenderer::endUnretained()
 {
-    m_recordings.pop_back();
+    if (!m_recordings.empty()) {
+        --m_recordings.back().unretained;
+    }
 }
 
 // Drawing

@@ -187,7 +187,9 @@ private:
         unsigned moves;
         unsigned depthQuads;
         unsigned stamp;
-        bool unretained;
+        // Nodes that cannot be retained visited inside this recording and not left yet: while there are,
+        // what is below them records as part of this one but cannot take its matrix for granted.
+        unsigned unretained;
     };
 
     ZTRenderer();

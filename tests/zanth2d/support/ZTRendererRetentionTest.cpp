@@ -640,6 +640,40 @@ TEST_F(RetentionTest, aParentOfManyImagesVisitsOnlyThoseThatChange)
     EXPECT_TRUE(sameFrame(shown, stillFrame(false)));
 }
 
+TEST_F(RetentionTest, manyHoldersMovingTogetherDrawTheSameFramesRetainedAsVisited)
+{
+    // Each image or colour hangs below a holder of its own, as a mirrored item's drawing does; the
+    // holders move, some every frame, then all stand still, while a few never move.
+    const RetentionBackOn backOn;
+    ZTScene* scene = ZTScene::node();
+    ZTNode* parent = ZTNode::node();
+    scene->addChild(parent);
+    ZTTexture2D* texture = quartersTexture(10);
+    std::mt19937 random(13);
+    std::vector<ZTNode*> holders;
+    for (int i = 0; i < 80; ++i) {
+        ZTNode* holder = ZTNode::node();
+        ZTNode* drawing = i % 2 ? static_cast<ZTNode*>(ZTSprite::spriteWithTexture(texture))
+                                : ZTLayerColor::layerWithColorWidthHeight(
+                                      ztColor4B{GLubyte(random()), GLubyte(random()), 90, 255}, 10, 10);
+        holder->addChild(drawing, int(random() % 3) - 1);
+        holder->setPosition(ZTPoint(float(random() % 150), float(random() % 110)));
+        parent->addChild(holder, int(random() % 3) - 1);
+        holders.push_back(holder);
+    }
+    show(scene);
+    for (int frame = 0; frame < 12; ++frame) {
+        // The last frames move nothing: what moved is then drawn from what it queued.
+        for (size_t i = 4; frame < 9 && i < holders.size(); ++i) {
+            if (frame % 3 == 0 || i % 2 == 0) {
+                holders[i]->setPosition(ZTPoint(float(random() % 150), float(random() % 110)));
+            }
+        }
+        const std::vector<unsigned char> retained = stillFrame(true);
+        ASSERT_TRUE(sameFrame(retained, stillFrame(false))) << "frame " << frame;
+    }
+}
+
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
