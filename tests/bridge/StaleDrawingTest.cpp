@@ -19,18 +19,14 @@
 
 #include <GLFW/glfw3.h>
 
-#include <QElapsedTimer>
 #include <QImage>
 #include <QQmlContext>
 #include <QQmlExpression>
 #include <QQuickItem>
 
 #include <algorithm>
-#include <chrono>
-#include <functional>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 using namespace zanth2d;
@@ -506,21 +502,6 @@ GameWindow { width: 240; height: 180; displayFpsEnabled: false
     }
 }
 
-// Handles the window system's events as the run loop does until the condition holds; false after a
-// generous deadline.
-bool pollEventsUntil(const std::function<bool()>& condition)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 20000 * deadlineScale()) {
-        glfwPollEvents();
-        if (condition())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return condition();
-}
-
 // A resize draws its frame at once, with the layout the new size gives: nothing of the old one may stay.
 TEST(StaleDrawing, aResizedWindowShowsItsNewLayoutAsEveryNodeVisitedDrawsIt)
 {
@@ -547,9 +528,14 @@ GameWindow { id: win; width: 200; height: 150; displayFpsEnabled: false
             ZTRenderer::sharedRenderer()->setRetentionEnabled(retained);
             engine->stepFrames(2);
             glfwSetWindowSize(window, size.width(), size.height());
-            ASSERT_TRUE(pollEventsUntil([&] {
-                return root->width() == size.width() && engine->grabWindow().size() == size;
-            })) << size.width();
+            // The window system's events are handled as the run loop handles them, until the resize is seen.
+            ASSERT_TRUE(waitUntil(
+                [&] {
+                    glfwPollEvents();
+                    return root->width() == size.width() && engine->grabWindow().size() == size;
+                },
+                20))
+                << size.width();
             const QImage resized = engine->grabWindow();
             ZTRenderer::sharedRenderer()->setRetentionEnabled(false);
             ZTDirector::sharedDirector()->setNextDeltaTimeZero(true);
