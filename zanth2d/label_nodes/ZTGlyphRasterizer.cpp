@@ -34,13 +34,57 @@ QHash<QString, std::shared_ptr<Field>>& fields()
     return kept;
 }
 
-QString faceName(const QRawFont& font)
+QString makeFaceName(const QRawFont& font)
 {
     // Qt's stand-in engine for a font it could not load names no family, which familyName() reads all the
     // same.
     QFontEngine* engine = font.isValid() ? QRawFontPrivate::get(font)->fontEngine : nullptr;
     const QString family = engine && !engine->fontDef.families.isEmpty() ? font.familyName() : QString();
     return QStringLiteral("%1|%2|%3|%4").arg(family, font.styleName()).arg(font.weight()).arg(font.style());
+}
+
+// What names a font engine's atlases, made once an engine: every glyph run of every text asks for it, and
+// formatting it each time cost a changing text a sixth of its frame. The face and size are the engine's
+// own and fixed; the kept font holds a reference on the engine, so its address cannot name another engine
+// while the entry lives.
+struct FaceNames
+{
+    QRawFont kept;
+    QString face;
+    // By hinting, smoothing, layer and glyph alpha.
+    QHash<quint64, std::string> atlases;
+};
+
+// Enough for every font and size a game shows at once; more (an animated font size) starts over.
+constexpr qsizetype kMaxFaces = 256;
+
+QHash<const QFontEngine*, FaceNames>& faceNames()
+{
+    static QHash<const QFontEngine*, FaceNames> kept;
+    return kept;
+}
+
+FaceNames* namesOf(const QRawFont& font)
+{
+    const QFontEngine* engine = font.isValid() ? QRawFontPrivate::get(font)->fontEngine : nullptr;
+    if (!engine) {
+        return nullptr;
+    }
+    QHash<const QFontEngine*, FaceNames>& names = faceNames();
+    auto found = names.find(engine);
+    if (found == names.end()) {
+        if (names.size() >= kMaxFaces) {
+            names.clear();
+        }
+        found = names.insert(engine, FaceNames{font, makeFaceName(font), {}});
+    }
+    return &found.value();
+}
+
+QString faceName(const QRawFont& font)
+{
+    const FaceNames* names = namesOf(font);
+    return names ? names->face : makeFaceName(font);
 }
 
 // Whether Qt Quick gives the font's fields twice the resolution: fonts with narrow strokes.
@@ -327,14 +371,28 @@ bool ZTGlyphRasterizer::draw(const QRawFont& font, quint32 glyph, double penX, d
 std::string ZTGlyphRasterizer::atlasName(const QRawFont& font, ZTGlyphSmoothing smoothing, ZTGlyphLayer layer,
                                          int glyphAlpha)
 {
-    return QStringLiteral("%1|%2|%3|%4|%5|%6")
-        .arg(faceName(font))
-        .arg(font.pixelSize(), 0, 'f', 4)
-        .arg(int(smoothing))
-        .arg(int(font.hintingPreference()))
-        .arg(int(layer))
-        .arg(layer == ZTGlyphLayer::Glyph ? kAlphaSteps : glyphAlpha)
-        .toStdString();
+    const int alpha = layer == ZTGlyphLayer::Glyph ? kAlphaSteps : glyphAlpha;
+    const auto format = [&](const QString& face) {
+        return QStringLiteral("%1|%2|%3|%4|%5|%6")
+            .arg(face)
+            .arg(font.pixelSize(), 0, 'f', 4)
+            .arg(int(smoothing))
+            .arg(int(font.hintingPreference()))
+            .arg(int(layer))
+            .arg(alpha)
+            .toStdString();
+    };
+    FaceNames* names = namesOf(font);
+    if (!names) {
+        return format(makeFaceName(font));
+    }
+    const quint64 key = quint64(quint8(font.hintingPreference())) << 48 | quint64(quint8(smoothing)) << 40 |
+                        quint64(quint8(layer)) << 32 | quint32(alpha);
+    auto found = names->atlases.find(key);
+    if (found == names->atlases.end()) {
+        found = names->atlases.insert(key, format(names->face));
+    }
+    return found.value();
 }
 
 bool ZTGlyphRasterizer::takesDistanceField(const QRawFont& font)
@@ -346,6 +404,7 @@ bool ZTGlyphRasterizer::takesDistanceField(const QRawFont& font)
 void ZTGlyphRasterizer::forgetFields()
 {
     fields().clear();
+    faceNames().clear();
 }
 
 } // namespace zanth2d
