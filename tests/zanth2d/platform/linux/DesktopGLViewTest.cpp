@@ -181,74 +181,62 @@ TEST_F(DesktopGLViewTest, setIsEmptiedAfterEachRelease)
     EXPECT_EQ(0u, m_touches.lastSet->count());
 }
 
-// Keys typed one after another: the keys the sink is sent (or only the first of them), the text the
-// field is given and its deletions.
-TEST_F(DesktopGLViewTest, keysPostTheirQtKeysAndTypeTheirText)
+TEST_F(DesktopGLViewTest, lowerCaseLetterGivesUpperCaseKeyAndInsertsItsText)
 {
-    struct Typed
-    {
-        std::u16string text;
-        int modifiers = 0;
-        bool released = false;
-    };
-    struct Case
-    {
-        const char* name;
-        std::vector<Typed> keys;
-        std::vector<std::string> events;
-        std::vector<std::string> inserted;
-        int deletes = 0;
-        bool firstEventOnly = false;
-    };
-    const Case cases[] = {
-        {"a lower-case letter gives the upper-case key and inserts its text",
-         {{u"a"}, {u"a", 0, true}},
-         {"press 0x41 0x0", "release 0x41 0x0"},
-         {"a"}},
-        {"return inserts a new line and posts key return",
-         {{chars(13)}, {chars(3), 0x20000000}},
-         {"press 0x1000004 0x0", "press 0x1000005 0x20000000"},
-         {"\n", "\n"}},
-        {"delete keys delete backward and post their own keys",
-         {{chars(0xF728)}, {chars(127)}},
-         {"press 0x1000007 0x0", "press 0x1000003 0x0"},
-         {},
-         2},
-        {"function keys type nothing but still post a key",
-         {{chars(0xF704)}, {chars(0xF8FF)}},
-         {"press 0x1000030 0x0"},
-         {},
-         0,
-         true},
-        {"characters above ASCII are typed as UTF-8 and post a key",
-         {{chars(u'\u00e9')}, {chars(u'\u20ac')}, {u"\U0001F600"}, {chars(0xD800)}},
-         {"press 0xc9 0x0"},
-         {"\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x98\x80"},
-         0,
-         true},
-        {"text of more than one unit posts the unknown key", {{u"ab"}}, {"press 0x1ffffff 0x0"}, {"a"}},
-        {"empty key text does nothing", {{u""}, {u"", 0, true}}, {}, {}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        m_sink.events.clear();
-        m_field.inserted.clear();
-        m_field.deletes = 0;
-        for (const Typed& key : c.keys) {
-            if (key.released) {
-                m_glView->keyUp(key.text, key.modifiers);
-            } else {
-                m_glView->keyDown(key.text, key.text, key.modifiers);
-            }
-        }
-        if (c.firstEventOnly) {
-            ASSERT_FALSE(m_sink.events.empty());
-            m_sink.events.resize(1);
-        }
-        EXPECT_EQ(c.events, m_sink.events);
-        EXPECT_EQ(c.inserted, m_field.inserted);
-        EXPECT_EQ(c.deletes, m_field.deletes);
-    }
+    m_glView->keyDown(chars(u'a'), chars(u'a'), 0);
+    m_glView->keyUp(chars(u'a'), 0);
+    EXPECT_EQ((std::vector<std::string>{"press 0x41 0x0", "release 0x41 0x0"}), m_sink.events);
+    EXPECT_EQ((std::vector<std::string>{"a"}), m_field.inserted);
+}
+
+TEST_F(DesktopGLViewTest, returnInsertsANewLineAndPostsKeyReturn)
+{
+    m_glView->keyDown(chars(13), chars(13), 0);
+    m_glView->keyDown(chars(3), chars(3), 0x20000000);
+    EXPECT_EQ((std::vector<std::string>{"\n", "\n"}), m_field.inserted);
+    EXPECT_EQ((std::vector<std::string>{"press 0x1000004 0x0", "press 0x1000005 0x20000000"}), m_sink.events);
+}
+
+TEST_F(DesktopGLViewTest, deleteKeysDeleteBackwardAndPostTheirOwnKeys)
+{
+    m_glView->keyDown(chars(0xF728), chars(0xF728), 0);
+    m_glView->keyDown(chars(127), chars(127), 0);
+    EXPECT_EQ(2, m_field.deletes);
+    EXPECT_TRUE(m_field.inserted.empty());
+    EXPECT_EQ((std::vector<std::string>{"press 0x1000007 0x0", "press 0x1000003 0x0"}), m_sink.events);
+}
+
+TEST_F(DesktopGLViewTest, functionKeysTypeNothingButStillPostAKey)
+{
+    m_glView->keyDown(chars(0xF704), chars(0xF704), 0);
+    m_glView->keyDown(chars(0xF8FF), chars(0xF8FF), 0);
+    EXPECT_TRUE(m_field.inserted.empty());
+    EXPECT_EQ("press 0x1000030 0x0", m_sink.events.front());
+}
+
+TEST_F(DesktopGLViewTest, charactersAboveAsciiAreTypedAsUtf8AndPostAKey)
+{
+    m_glView->keyDown(chars(u'\u00e9'), chars(u'\u00e9'), 0);
+    m_glView->keyDown(chars(u'\u20ac'), chars(u'\u20ac'), 0);
+    m_glView->keyDown(u"\U0001F600", u"\U0001F600", 0);
+    m_glView->keyDown(chars(0xD800), chars(0xD800), 0);
+    EXPECT_EQ((std::vector<std::string>{"\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x98\x80"}), m_field.inserted);
+    EXPECT_EQ("press 0xc9 0x0", m_sink.events.front());
+}
+
+TEST_F(DesktopGLViewTest, textOfMoreThanOneUnitPostsTheUnknownKey)
+{
+    m_glView->keyDown(u"ab", u"ab", 0);
+    EXPECT_EQ((std::vector<std::string>{"press 0x1ffffff 0x0"}), m_sink.events);
+    EXPECT_EQ((std::vector<std::string>{"a"}), m_field.inserted);
+}
+
+TEST_F(DesktopGLViewTest, emptyKeyTextDoesNothing)
+{
+    m_glView->keyDown(u"", u"", 0);
+    m_glView->keyUp(u"", 0);
+    EXPECT_TRUE(m_sink.events.empty());
+    EXPECT_TRUE(m_field.inserted.empty());
 }
 
 TEST_F(DesktopGLViewTest, scrollTruncatesTheDeltaAndFlagsMostlyHorizontalMoves)

@@ -75,9 +75,8 @@ TEST(DesktopKeyModifiers, mapLinuxStyleToQtFlags)
     EXPECT_EQ(kAlt, DesktopKeys::qtModifiers(GLFW_MOD_ALT, false));
     EXPECT_EQ(kMeta, DesktopKeys::qtModifiers(GLFW_MOD_SUPER, false));
     EXPECT_EQ(kControl | kKeypad, DesktopKeys::qtModifiers(GLFW_MOD_CONTROL, true));
-    EXPECT_EQ(
-        kShift | kControl | kAlt | kMeta,
-        DesktopKeys::qtModifiers(GLFW_MOD_SHIFT | GLFW_MOD_CONTROL | GLFW_MOD_ALT | GLFW_MOD_SUPER, false));
+    EXPECT_EQ(kShift | kControl | kAlt | kMeta,
+              DesktopKeys::qtModifiers(GLFW_MOD_SHIFT | GLFW_MOD_CONTROL | GLFW_MOD_ALT | GLFW_MOD_SUPER, false));
 }
 
 TEST(DesktopKeyModifiers, lockStatesAddNothing)
