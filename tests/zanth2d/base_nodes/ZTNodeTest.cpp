@@ -587,6 +587,38 @@ public:
     int steps = 0;
 };
 
+// Runs a counting action on the node, which holds it alone.
+CountingAction* runCounting(ZTNode* node)
+{
+    auto* action = new CountingAction();
+    node->runAction(action);
+    action->release();
+    return action;
+}
+
+// Two parents on the running scene for the test's length.
+struct RunningParents
+{
+    RunningParents()
+    {
+        from->onEnter();
+        to->onEnter();
+    }
+    ~RunningParents()
+    {
+        from->onExit();
+        to->onExit();
+    }
+    ZTNode* from = ZTNode::node();
+    ZTNode* to = ZTNode::node();
+};
+
+// The steps the action took and the updates the node had.
+std::pair<int, int> stepsAndUpdates(const CountingAction* action, const RecordingNode* node)
+{
+    return {action->steps, node->updates};
+}
+
 } // namespace
 
 TEST_F(NodeTest, actionsWaitForTheNodeToEnterAndStopOnCleanup)
@@ -617,72 +649,54 @@ TEST_F(NodeTest, actionsWaitForTheNodeToEnterAndStopOnCleanup)
 
 TEST_F(NodeTest, pauseGivenByItsOwnerOutlastsAMoveToAnotherParent)
 {
-    ZTNode* from = ZTNode::node();
-    ZTNode* to = ZTNode::node();
-    from->onEnter();
-    to->onEnter();
+    const RunningParents parents;
     RecordingNode* node = RecordingNode::create(&log, "n");
-    from->addChild(node);
-    auto* action = new CountingAction();
-    node->runAction(action);
-    action->release();
+    parents.from->addChild(node);
+    CountingAction* action = runCounting(node);
     node->scheduleUpdate();
     node->pauseSchedulerAndActions();
 
-    moveTo(node, to);
+    moveTo(node, parents.to);
     tick();
-    EXPECT_EQ(action->steps, 0);
-    EXPECT_EQ(node->updates, 0);
+    EXPECT_EQ(stepsAndUpdates(action, node), std::make_pair(0, 0));
 
     node->resumeSchedulerAndActions();
     tick();
-    EXPECT_EQ(action->steps, 1);
-    EXPECT_EQ(node->updates, 1);
+    EXPECT_EQ(stepsAndUpdates(action, node), std::make_pair(1, 1));
     // A node nobody paused still stops while it is out of the tree and goes on once back.
-    to->removeChild(node, false);
-    to->addChild(node);
+    parents.to->removeChild(node, false);
+    parents.to->addChild(node);
     tick();
     EXPECT_EQ(action->steps, 2);
     node->cleanup();
-    from->onExit();
-    to->onExit();
 }
 
 TEST_F(NodeTest, pauseGivenByItsOwnerHoldsForActionsAndUpdatesAddedBeforeItIsResumed)
 {
-    ZTNode* from = ZTNode::node();
-    ZTNode* to = ZTNode::node();
-    from->onEnter();
-    to->onEnter();
+    const RunningParents parents;
     RecordingNode* node = RecordingNode::create(&log, "n");
-    from->addChild(node);
+    parents.from->addChild(node);
     node->pauseSchedulerAndActions();
     // Nothing of the node is left in the action manager and the scheduler to hold the pause.
     node->cleanup();
-    auto* action = new CountingAction();
-    node->runAction(action);
-    action->release();
+    CountingAction* action = runCounting(node);
     node->scheduleUpdate();
     tick();
-    EXPECT_EQ(action->steps, 0);
-    EXPECT_EQ(node->updates, 0);
+    EXPECT_EQ(stepsAndUpdates(action, node), std::make_pair(0, 0));
 
     // Moved and resumed: then it goes on, and it goes on after a later move too.
-    moveTo(node, to);
+    moveTo(node, parents.to);
     node->resumeSchedulerAndActions();
     tick();
-    EXPECT_EQ(action->steps, 1);
-    EXPECT_EQ(node->updates, 1);
-    to->removeChild(node, false);
-    from->addChild(node);
+    EXPECT_EQ(stepsAndUpdates(action, node), std::make_pair(1, 1));
+    moveTo(node, parents.from);
     tick();
-    EXPECT_EQ(action->steps, 2);
-    EXPECT_EQ(node->updates, 2);
+    EXPECT_EQ(stepsAndUpdates(action, node), std::make_pair(2, 2));
     node->cleanup();
 
     // A selector given again while paused joins the node's paused timers (the scheduler insists).
     RecordingNode* ticking = RecordingNode::create(&log, "t");
-    from->addChild(ticking);
+    parents.from->addChild(ticking);
     ticking->schedule(schedule_selector(RecordingNode::update), 0.0f);
     ticking->pauseSchedulerAndActions();
     ticking->schedule(schedule_selector(RecordingNode::update), 0.05f);
@@ -694,6 +708,4 @@ TEST_F(NodeTest, pauseGivenByItsOwnerHoldsForActionsAndUpdatesAddedBeforeItIsRes
     tick();
     EXPECT_GE(ticking->updates, 1);
     ticking->cleanup();
-    from->onExit();
-    to->onExit();
 }
