@@ -587,38 +587,6 @@ public:
     int steps = 0;
 };
 
-// Runs a counting action on the node, which holds it alone.
-CountingAction* runCounting(ZTNode* node)
-{
-    auto* action = new CountingAction();
-    node->runAction(action);
-    action->release();
-    return action;
-}
-
-// Two parents on the running scene for the test's length.
-struct RunningParents
-{
-    RunningParents()
-    {
-        from->onEnter();
-        to->onEnter();
-    }
-    ~RunningParents()
-    {
-        from->onExit();
-        to->onExit();
-    }
-    ZTNode* from = ZTNode::node();
-    ZTNode* to = ZTNode::node();
-};
-
-// The steps the action took and the updates the node had.
-std::pair<int, int> stepsAndUpdates(const CountingAction* action, const RecordingNode* node)
-{
-    return {action->steps, node->updates};
-}
-
 } // namespace
 
 TEST_F(NodeTest, actionsWaitForTheNodeToEnterAndStopOnCleanup)
@@ -649,54 +617,72 @@ TEST_F(NodeTest, actionsWaitForTheNodeToEnterAndStopOnCleanup)
 
 TEST_F(NodeTest, pauseGivenByItsOwnerOutlastsAMoveToAnotherParent)
 {
-    const RunningParents parents;
+    ZTNode* from = ZTNode::node();
+    ZTNode* to = ZTNode::node();
+    from->onEnter();
+    to->onEnter();
     RecordingNode* node = RecordingNode::create(&log, "n");
-    parents.from->addChild(node);
-    CountingAction* action = runCounting(node);
+    from->addChild(node);
+    auto* action = new CountingAction();
+    node->runAction(action);
+    action->release();
     node->scheduleUpdate();
     node->pauseSchedulerAndActions();
 
-    moveTo(node, parents.to);
+    moveTo(node, to);
     tick();
-    EXPECT_EQ(stepsAndUpdates(action, node), std::make_pair(0, 0));
+    EXPECT_EQ(action->steps, 0);
+    EXPECT_EQ(node->updates, 0);
 
     node->resumeSchedulerAndActions();
     tick();
-    EXPECT_EQ(stepsAndUpdates(action, node), std::make_pair(1, 1));
+    EXPECT_EQ(action->steps, 1);
+    EXPECT_EQ(node->updates, 1);
     // A node nobody paused still stops while it is out of the tree and goes on once back.
-    parents.to->removeChild(node, false);
-    parents.to->addChild(node);
+    to->removeChild(node, false);
+    to->addChild(node);
     tick();
     EXPECT_EQ(action->steps, 2);
     node->cleanup();
+    from->onExit();
+    to->onExit();
 }
 
 TEST_F(NodeTest, pauseGivenByItsOwnerHoldsForActionsAndUpdatesAddedBeforeItIsResumed)
 {
-    const RunningParents parents;
+    ZTNode* from = ZTNode::node();
+    ZTNode* to = ZTNode::node();
+    from->onEnter();
+    to->onEnter();
     RecordingNode* node = RecordingNode::create(&log, "n");
-    parents.from->addChild(node);
+    from->addChild(node);
     node->pauseSchedulerAndActions();
     // Nothing of the node is left in the action manager and the scheduler to hold the pause.
     node->cleanup();
-    CountingAction* action = runCounting(node);
+    auto* action = new CountingAction();
+    node->runAction(action);
+    action->release();
     node->scheduleUpdate();
     tick();
-    EXPECT_EQ(stepsAndUpdates(action, node), std::make_pair(0, 0));
+    EXPECT_EQ(action->steps, 0);
+    EXPECT_EQ(node->updates, 0);
 
     // Moved and resumed: then it goes on, and it goes on after a later move too.
-    moveTo(node, parents.to);
+    moveTo(node, to);
     node->resumeSchedulerAndActions();
     tick();
-    EXPECT_EQ(stepsAndUpdates(action, node), std::make_pair(1, 1));
-    moveTo(node, parents.from);
+    EXPECT_EQ(action->steps, 1);
+    EXPECT_EQ(node->updates, 1);
+    to->removeChild(node, false);
+    from->addChild(node);
     tick();
-    EXPECT_EQ(stepsAndUpdates(action, node), std::make_pair(2, 2));
+    EXPECT_EQ(action->steps, 2);
+    EXPECT_EQ(node->updates, 2);
     node->cleanup();
 
     // A selector given again while paused joins the node's paused timers (the scheduler insists).
     RecordingNode* ticking = RecordingNode::create(&log, "t");
-    parents.from->addChild(ticking);
+    from->addChild(ticking);
     ticking->schedule(schedule_selector(RecordingNode::update), 0.0f);
     ticking->pauseSchedulerAndActions();
     ticking->schedule(schedule_selector(RecordingNode::update), 0.05f);
@@ -708,4 +694,6 @@ TEST_F(NodeTest, pauseGivenByItsOwnerHoldsForActionsAndUpdatesAddedBeforeItIsRes
     tick();
     EXPECT_GE(ticking->updates, 1);
     ticking->cleanup();
+    from->onExit();
+    to->onExit();
 }
