@@ -36,20 +36,15 @@ protected:
 
 TEST_F(SimpleAudioEngineTest, volumesAreClampedToTheUnitRangeWithNotANumberAsFull)
 {
-    audio()->setEffectsVolume(1.7f);
-    EXPECT_FLOAT_EQ(audio()->getEffectsVolume(), 1.0f);
-    audio()->setEffectsVolume(-0.2f);
-    EXPECT_FLOAT_EQ(audio()->getEffectsVolume(), 0.0f);
-    audio()->setEffectsVolume(std::nanf(""));
-    EXPECT_FLOAT_EQ(audio()->getEffectsVolume(), 1.0f);
-    audio()->setEffectsVolume(0.5f);
-    EXPECT_FLOAT_EQ(audio()->getEffectsVolume(), 0.5f);
-    audio()->setBackgroundMusicVolume(3.0f);
-    EXPECT_FLOAT_EQ(audio()->getBackgroundMusicVolume(), 1.0f);
-    audio()->setBackgroundMusicVolume(-1.0f);
-    EXPECT_FLOAT_EQ(audio()->getBackgroundMusicVolume(), 0.0f);
-    audio()->setBackgroundMusicVolume(0.25f);
-    EXPECT_FLOAT_EQ(audio()->getBackgroundMusicVolume(), 0.25f);
+    for (const auto& [set, read] :
+         {std::pair{1.7f, 1.0f}, {-0.2f, 0.0f}, {std::nanf(""), 1.0f}, {0.5f, 0.5f}}) {
+        audio()->setEffectsVolume(set);
+        EXPECT_FLOAT_EQ(audio()->getEffectsVolume(), read) << "effects volume set to " << set;
+    }
+    for (const auto& [set, read] : {std::pair{3.0f, 1.0f}, {-1.0f, 0.0f}, {0.25f, 0.25f}}) {
+        audio()->setBackgroundMusicVolume(set);
+        EXPECT_FLOAT_EQ(audio()->getBackgroundMusicVolume(), read) << "music volume set to " << set;
+    }
     // Effects and music are separate.
     EXPECT_FLOAT_EQ(audio()->getEffectsVolume(), 0.5f);
 }
@@ -104,8 +99,7 @@ TEST_F(SimpleAudioEngineTest, resumingAllEffectsLeavesEndedOnesSilent)
 {
     const unsigned ended = audio()->playEffect(m_files.tone("short.wav", 0.05).c_str());
     const unsigned looping = audio()->playEffect(m_files.tone("long.wav").c_str(), true);
-    for (int i = 0; i < 200 && AudioCapture::sourceState(ended) == AL_PLAYING; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    waitUntil([&] { return AudioCapture::sourceState(ended) != AL_PLAYING; }, 2.0);
     ASSERT_EQ(AudioCapture::sourceState(ended), AL_STOPPED);
     audio()->pauseAllEffects();
     EXPECT_EQ(AudioCapture::sourceState(looping), AL_PAUSED);

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
@@ -89,6 +90,11 @@ bool contains(const std::vector<std::string>& log, const std::string& entry)
 {
     return std::find(log.begin(), log.end(), entry) != log.end();
 }
+
+using ::testing::Contains;
+using ::testing::IsSupersetOf;
+using ::testing::Not;
+using Log = std::vector<std::string>;
 
 class DirectorTest : public ::testing::Test
 {
@@ -345,17 +351,13 @@ TEST_F(DirectorTest, pushKeepsTheOutgoingSceneAndPopCleansUpTheTopOne)
     director->pushScene(RecordingScene::create(&log, "b"));
     EXPECT_EQ(director->getRunningScene(), first) << "switches wait for the next frame";
     frame(0.1);
-    EXPECT_TRUE(contains(log, "a.exit"));
-    EXPECT_FALSE(contains(log, "a.cleanup"));
-    EXPECT_TRUE(contains(log, "b.enter"));
+    EXPECT_THAT(log, IsSupersetOf({"a.exit", "b.enter"}));
+    EXPECT_THAT(log, Not(Contains("a.cleanup")));
     log.clear();
 
     director->popScene();
     frame(0.1);
-    EXPECT_TRUE(contains(log, "b.exit"));
-    EXPECT_TRUE(contains(log, "b.cleanup"));
-    EXPECT_TRUE(contains(log, "b.destroyed"));
-    EXPECT_TRUE(contains(log, "a.enter"));
+    EXPECT_THAT(log, IsSupersetOf({"b.exit", "b.cleanup", "b.destroyed", "a.enter"}));
     EXPECT_EQ(director->getRunningScene(), first);
 }
 
@@ -393,17 +395,15 @@ TEST_F(DirectorTest, transitionScenesTakeOverTheEnterAndExitCalls)
 
     director->replaceScene(RecordingTransition::create(&log, "t"));
     frame(0.1);
-    EXPECT_FALSE(contains(log, "a.exit")) << "the transition sends the outgoing scene's exit";
-    EXPECT_FALSE(contains(log, "a.cleanup"));
-    EXPECT_TRUE(contains(log, "t.enter"));
+    // The transition sends the outgoing scene's exit and the incoming scene's enter.
+    EXPECT_THAT(log, Not(Contains(::testing::AnyOf("a.exit", "a.cleanup"))));
+    EXPECT_THAT(log, Contains("t.enter"));
     log.clear();
 
     director->replaceScene(RecordingScene::create(&log, "b"));
     frame(0.1);
-    EXPECT_TRUE(contains(log, "t.exit"));
-    EXPECT_TRUE(contains(log, "t.cleanup"));
-    EXPECT_FALSE(contains(log, "b.enter")) << "the transition sends the incoming scene's enter";
-    EXPECT_TRUE(contains(log, "b.draw"));
+    EXPECT_THAT(log, IsSupersetOf({"t.exit", "t.cleanup", "b.draw"}));
+    EXPECT_THAT(log, Not(Contains("b.enter")));
 }
 
 // The frame
@@ -446,8 +446,7 @@ TEST_F(DirectorTest, frameRateLabelComesFromTheInstalledLabelFactory)
     director->runWithScene(RecordingScene::create(&log, "s"));
     frame(1.0); // starts a fresh measurement
     frame(1.0);
-    EXPECT_TRUE(contains(log, "text 1.0"));
-    EXPECT_TRUE(contains(log, "label.draw"));
+    EXPECT_THAT(log, IsSupersetOf({"text 1.0", "label.draw"}));
     director->setDisplayFPS(false);
 
     director->end();
@@ -460,20 +459,15 @@ TEST_F(DirectorTest, frameRateLabelComesFromTheInstalledLabelFactory)
 
 TEST_F(DirectorTest, windowSizeAndCoordinatesComeFromTheView)
 {
-    EXPECT_FLOAT_EQ(director->getWinSize().width, 64.0f);
-    EXPECT_FLOAT_EQ(director->getWinSize().height, 48.0f);
-    EXPECT_FLOAT_EQ(director->getWinSizeInPixels().width, 64.0f);
     const ZTPoint gl = director->convertToGL(ZTPoint(10, 5));
-    EXPECT_FLOAT_EQ(gl.x, 10.0f);
-    EXPECT_FLOAT_EQ(gl.y, 43.0f);
-    const ZTPoint ui = director->convertToUI(gl);
-    EXPECT_FLOAT_EQ(ui.y, 5.0f);
-
     std::array<float, 16> projection{};
     glGetFloatv(GL_PROJECTION_MATRIX, projection.data());
-    EXPECT_FLOAT_EQ(projection[0], 2.0f / 64);
-    EXPECT_FLOAT_EQ(projection[5], 2.0f / 48);
-    EXPECT_FLOAT_EQ(projection[10], -1.0f / 1024);
+    EXPECT_THAT(
+        (std::vector<float>{director->getWinSize().width, director->getWinSize().height,
+                            director->getWinSizeInPixels().width, gl.x, gl.y, director->convertToUI(gl).y,
+                            projection[0], projection[5], projection[10]}),
+        ::testing::Pointwise(::testing::FloatEq(),
+                             std::vector<float>{64, 48, 64, 10, 43, 5, 2.0f / 64, 2.0f / 48, -1.0f / 1024}));
 }
 
 TEST_F(DirectorTest, secondContentScaleFactorIsAPlainValue)

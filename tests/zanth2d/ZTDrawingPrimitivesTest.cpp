@@ -72,13 +72,7 @@ protected:
     void SetUp() override
     {
         s_context->makeCurrent();
-        ZTDirector::sharedDirector()->setContentScaleFactor(1.0f);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(0, kSize, 0, kSize, -1, 1);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glViewport(0, 0, kSize, kSize);
+        setContentScale(1.0f);
         glEnableClientState(GL_VERTEX_ARRAY);
         glEnableClientState(GL_COLOR_ARRAY);
         glEnableClientState(GL_TEXTURE_COORD_ARRAY);

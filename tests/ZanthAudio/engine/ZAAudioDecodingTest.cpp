@@ -126,11 +126,9 @@ TEST_F(ZAAudioDecodingTest, otherFormatsAreConvertedToSixteenBit)
 TEST_F(ZAAudioDecodingTest, truncatedFilesGiveOnlyTheFramesTheyHold)
 {
     Tone tone;
-    for (const char* name : {"cut.flac", "cut.mp3", "cut.wav"}) {
-        const int format =
-            std::string(name).find(".flac") != std::string::npos  ? SF_FORMAT_FLAC | SF_FORMAT_PCM_16
-            : std::string(name).find(".mp3") != std::string::npos ? SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III
-                                                                  : SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    for (const auto& [name, format] : {std::pair{"cut.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16},
+                                       std::pair{"cut.mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III},
+                                       std::pair{"cut.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16}}) {
         ASSERT_TRUE(writeToneFile(path(name), tone, format)) << name;
         std::filesystem::resize_file(path(name), std::filesystem::file_size(path(name)) / 2);
         const ZAAudioData audio = ZAGetOpenALAudioData(path(name));

@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QThread>
 
 #include <atomic>
 
 #include "AudioCapture.h"
+#include "Deadline.h"
 #include "SoundFiles.h"
 #include "engine/ZAAudioManager.h"
 #include "engine/ZAConstants.h"
@@ -37,10 +37,7 @@ TEST_F(ZAAudioManagerTest, anAsynchronousStartBuildsTheManagerOnAnotherThreadOnc
                                                       [&] { builtOn = QThread::currentThread(); });
     ZAAudioManager::initAsynchronously(kZAModeEffectsOnly);
     EXPECT_NE(ZAAudioManager::sharedManagerState(), ZAAudioManager::kStateUninitialised);
-    QElapsedTimer timer;
-    timer.start();
-    while (!builtOn && timer.elapsed() < 5000)
-        QThread::msleep(5);
+    waitUntil([&] { return builtOn != nullptr; });
     EXPECT_NE(builtOn.load(), nullptr);
     EXPECT_NE(builtOn.load(), QThread::currentThread());
     EXPECT_EQ(ZAAudioManager::sharedManager()->mode(), kZAModeEffectsOnly);
@@ -146,10 +143,10 @@ TEST_F(ZAAudioManagerTest, musicThatEndsByItselfCallsTheCompletionListener)
     int completions = 0;
     manager->setBackgroundMusicCompletionListener([&] { ++completions; });
     manager->playBackgroundMusic(m_files.tone("short.wav", 0.2), false);
-    QElapsedTimer timer;
-    timer.start();
-    while (completions == 0 && timer.elapsed() < 3000)
+    waitUntil([&] {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        return completions != 0;
+    });
     EXPECT_EQ(completions, 1);
     EXPECT_FALSE(manager->isBackgroundMusicPlaying());
 }

@@ -21,33 +21,30 @@
 
 namespace {
 
+using Curve = ZAFloatInterpolator;
+
 TEST(ZAFloatInterpolatorTest, halfwayValuesFollowEachCurve)
 {
-    EXPECT_FLOAT_EQ(ZAFloatInterpolator(ZAFloatInterpolator::kLinear, 0.0f, 1.0f).interpolate(0.5f), 0.5f);
-    EXPECT_FLOAT_EQ(ZAFloatInterpolator(ZAFloatInterpolator::kSCurve, 0.0f, 1.0f).interpolate(0.5f), 0.5f);
-    EXPECT_FLOAT_EQ(ZAFloatInterpolator(ZAFloatInterpolator::kSCurve, 0.0f, 1.0f).interpolate(0.25f),
-                    0.15625f);
-    EXPECT_NEAR(ZAFloatInterpolator(ZAFloatInterpolator::kExponential, 0.0f, 1.0f).interpolate(0.5f),
-                0.030250f, 1e-6);
-    EXPECT_NEAR(ZAFloatInterpolator(ZAFloatInterpolator::kExponential, 1.0f, 0.0f).interpolate(0.5f),
-                0.03125f, 1e-6);
-    EXPECT_FLOAT_EQ(ZAFloatInterpolator(ZAFloatInterpolator::kExponential, 2.0f, 4.0f).interpolate(0.0f),
-                    2.0f);
-    EXPECT_FLOAT_EQ(ZAFloatInterpolator(ZAFloatInterpolator::kLinear, 0.0f, 1.0f).interpolate(-0.5f), -0.5f);
-    EXPECT_FLOAT_EQ(ZAFloatInterpolator(7, 0.3f, 1.0f).interpolate(0.5f), 0.0f);
+    EXPECT_FLOAT_EQ(Curve(Curve::kLinear, 0.0f, 1.0f).interpolate(0.5f), 0.5f);
+    EXPECT_FLOAT_EQ(Curve(Curve::kSCurve, 0.0f, 1.0f).interpolate(0.5f), 0.5f);
+    EXPECT_FLOAT_EQ(Curve(Curve::kSCurve, 0.0f, 1.0f).interpolate(0.25f), 0.15625f);
+    EXPECT_NEAR(Curve(Curve::kExponential, 0.0f, 1.0f).interpolate(0.5f), 0.030250f, 1e-6);
+    EXPECT_NEAR(Curve(Curve::kExponential, 1.0f, 0.0f).interpolate(0.5f), 0.03125f, 1e-6);
+    EXPECT_FLOAT_EQ(Curve(Curve::kExponential, 2.0f, 4.0f).interpolate(0.0f), 2.0f);
+    EXPECT_FLOAT_EQ(Curve(Curve::kLinear, 0.0f, 1.0f).interpolate(-0.5f), -0.5f);
+    EXPECT_FLOAT_EQ(Curve(7, 0.3f, 1.0f).interpolate(0.5f), 0.0f);
 }
 
 TEST(ZAFloatInterpolatorTest, progressAtOrPastOneGivesExactlyTheEnd)
 {
     for (const int type : {0, 1, 2, 7}) {
         for (const float t : {1.0f, 1.5f}) {
-            EXPECT_EQ(ZAFloatInterpolator(type, 0.2f, 0.7f).interpolate(t), 0.7f) << type << " at " << t;
-            EXPECT_EQ(ZAFloatInterpolator(type, 0.9f, 0.1f).interpolate(t), 0.1f) << type << " at " << t;
+            EXPECT_EQ(Curve(type, 0.2f, 0.7f).interpolate(t), 0.7f) << type << " at " << t;
+            EXPECT_EQ(Curve(type, 0.9f, 0.1f).interpolate(t), 0.1f) << type << " at " << t;
         }
     }
     // Just before the end the exponential rise is still 0.001 of the span short.
-    EXPECT_NEAR(ZAFloatInterpolator(ZAFloatInterpolator::kExponential, 0.0f, 1.0f).interpolate(0.99999f),
-                0.999f, 1e-4);
+    EXPECT_NEAR(Curve(Curve::kExponential, 0.0f, 1.0f).interpolate(0.99999f), 0.999f, 1e-4);
 }
 
 class ZAPropertyModifierTest : public ::testing::Test

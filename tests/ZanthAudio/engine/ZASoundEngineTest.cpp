@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QThread>
 
 #include <atomic>
@@ -17,8 +16,7 @@
 
 #include "AudioCapture.h"
 #include "Deadline.h"
-#include "FixtureDir.h"
-#include "ToneFile.h"
+#include "SoundFiles.h"
 #include "engine/ZAAsynchBufferLoader.h"
 #include "engine/ZAConstants.h"
 #include "engine/ZANotificationCenter.h"
@@ -39,14 +37,11 @@ protected:
     // Loads a tone of the given length into the sound id.
     void loadTone(int soundId, double seconds = 1.0)
     {
-        Tone tone;
-        tone.seconds = seconds;
-        const std::string file = m_dir.path("tone" + std::to_string(soundId) + ".wav");
-        writeToneWav(file, tone);
-        ASSERT_TRUE(m_engine->loadBuffer(soundId, file));
+        ASSERT_TRUE(
+            m_engine->loadBuffer(soundId, m_files.tone("tone" + std::to_string(soundId) + ".wav", seconds)));
     }
 
-    FixtureDir m_dir;
+    ToneFiles m_files;
     std::shared_ptr<ZASoundEngine> m_engine;
 };
 
@@ -183,10 +178,7 @@ TEST_F(ZASoundEngineTest, resumingAllResumesOnlyWhatWasPaused)
     loadTone(1);
     const ALuint shortSound = m_engine->playSound(0, 0, 1.0f, 0.0f, 1.0f, false);
     const ALuint looping = m_engine->playSound(1, 0, 1.0f, 0.0f, 1.0f, true);
-    QElapsedTimer timer;
-    timer.start();
-    while (AudioCapture::sourceState(shortSound) == AL_PLAYING && timer.elapsed() < 2000)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    waitUntil([&] { return AudioCapture::sourceState(shortSound) != AL_PLAYING; }, 2.0);
     ASSERT_EQ(AudioCapture::sourceState(shortSound), AL_STOPPED);
     m_engine->pauseAllSounds();
     EXPECT_EQ(AudioCapture::sourceState(looping), AL_PAUSED);
@@ -204,19 +196,20 @@ TEST_F(ZASoundEngineTest, resumingAllResumesOnlyWhatWasPaused)
 
 TEST_F(ZASoundEngineTest, mutingKeepsTheGainAChangeWhileMutedWins)
 {
+    const auto listener = [] {
+        ALfloat gain = 1.0f;
+        alGetListenerf(AL_GAIN, &gain);
+        return gain;
+    };
     m_engine->setMasterGain(0.8f);
     m_engine->setMute(true);
-    ALfloat listener = 1.0f;
-    alGetListenerf(AL_GAIN, &listener);
-    EXPECT_FLOAT_EQ(listener, 0.0f);
+    EXPECT_FLOAT_EQ(listener(), 0.0f);
     EXPECT_FLOAT_EQ(m_engine->masterGain(), 0.8f);
     m_engine->setMasterGain(0.3f);
-    alGetListenerf(AL_GAIN, &listener);
-    EXPECT_FLOAT_EQ(listener, 0.0f);
+    EXPECT_FLOAT_EQ(listener(), 0.0f);
     m_engine->setMute(false);
     EXPECT_FLOAT_EQ(m_engine->masterGain(), 0.3f);
-    alGetListenerf(AL_GAIN, &listener);
-    EXPECT_FLOAT_EQ(listener, 0.3f);
+    EXPECT_FLOAT_EQ(listener(), 0.3f);
 }
 
 TEST_F(ZASoundEngineTest, negativeAndNotANumberGainsBecomeSilence)
@@ -317,13 +310,9 @@ TEST_F(ZASoundEngineTest, backgroundLoadingReportsProgressAndCompletesOnTheMainT
 {
     std::vector<ZABufferLoadRequest> requests;
     for (int id : {3, 70, 71}) {
-        Tone tone;
-        tone.seconds = 0.2;
-        const std::string file = m_dir.path("async" + std::to_string(id) + ".wav");
-        writeToneWav(file, tone);
-        requests.push_back({id, file});
+        requests.push_back({id, m_files.tone("async" + std::to_string(id) + ".wav", 0.2)});
     }
-    requests.push_back({4, m_dir.path("missing.wav")});
+    requests.push_back({4, "/nonexistent/missing.wav"});
     std::atomic<int> completions{0};
     QThread* completedOn = nullptr;
     int tag = 0;
@@ -332,10 +321,10 @@ TEST_F(ZASoundEngineTest, backgroundLoadingReportsProgressAndCompletesOnTheMainT
         completedOn = QThread::currentThread();
     });
     m_engine->loadBuffersAsynchronously(requests);
-    QElapsedTimer timer;
-    timer.start();
-    while (completions == 0 && timer.elapsed() < 5000)
+    waitUntil([&] {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return completions != 0;
+    });
     ZANotificationCenter::defaultCenter().removeObserver(&tag);
     EXPECT_EQ(completions, 1);
     EXPECT_EQ(completedOn, QCoreApplication::instance()->thread());
@@ -350,10 +339,7 @@ TEST_F(ZASoundEngineTest, playingWhileAnotherThreadGrowsTheTableIsSafe)
 {
     loadTone(0, 0.05);
     std::vector<ZABufferLoadRequest> requests;
-    Tone tone;
-    tone.seconds = 0.01;
-    const std::string file = m_dir.path("tiny.wav");
-    writeToneWav(file, tone);
+    const std::string file = m_files.tone("tiny.wav", 0.01);
     // Every sixteenth id: each one past the table's end makes the loader grow it while sounds play.
     for (int id = 64; id < 64 + 40 * 16; id += 16)
         requests.push_back({id, file});

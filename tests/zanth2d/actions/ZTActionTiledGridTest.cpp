@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "DirectorWindow.h"
+#include "PrintedOutput.h"
 #include "actions/ZTActionTiledGrid.h"
 #include "layers_scenes_transitions_nodes/ZTLayerColor.h"
 #include "layers_scenes_transitions_nodes/ZTScene.h"
@@ -89,13 +90,6 @@ protected:
     ZTScene* scene = nullptr;
     std::vector<ZTAction*> started;
 };
-
-std::string capture(void (*run)())
-{
-    testing::internal::CaptureStdout();
-    run();
-    return testing::internal::GetCapturedStdout();
-}
 
 } // namespace
 
@@ -189,7 +183,8 @@ TEST_F(GridActionTest, shuffledTilesStartInPlaceAndEndInTheCellTheirOrderNames)
             const ztQuad3 tile = tiledGrid()->tile(ztg(i, j));
             EXPECT_FLOAT_EQ(tile.bl.x, static_cast<float>((cell / 3) * 120));
             const float stepY = 320.0f / 3;
-            EXPECT_FLOAT_EQ(tile.bl.y, j * stepY + static_cast<float>(static_cast<int>((cell % 3 - j) * stepY)));
+            EXPECT_FLOAT_EQ(tile.bl.y,
+                            j * stepY + static_cast<float>(static_cast<int>((cell % 3 - j) * stepY)));
         }
     }
 }
@@ -232,7 +227,8 @@ TEST_F(GridActionTest, fadingTilesVanishAtZeroShrinkAboutTheirCentreInBetweenAnd
     EXPECT_TRUE(sameQuad(tiledGrid()->tile(ztg(3, 3)), tiledGrid()->originalTile(ztg(3, 3))));
 
     action->update(0.5f);
-    EXPECT_TRUE(sameQuad(tiledGrid()->tile(ztg(3, 3)), tiledGrid()->originalTile(ztg(3, 3)))) << "(6 / 4)^6 >= 1";
+    EXPECT_TRUE(sameQuad(tiledGrid()->tile(ztg(3, 3)), tiledGrid()->originalTile(ztg(3, 3))))
+        << "(6 / 4)^6 >= 1";
     const ztQuad3 shrunk = tiledGrid()->tile(ztg(1, 0));
     const float d = std::pow(1 / 4.0f, 6.0f);
     EXPECT_NEAR(shrunk.br.x - shrunk.bl.x, 120 * d, 1e-3);
@@ -243,7 +239,8 @@ TEST_F(GridActionTest, fadingTilesVanishAtZeroShrinkAboutTheirCentreInBetweenAnd
     EXPECT_FLOAT_EQ(action->testFunc(ztg(2, 1), 0.25f), 1.5f * 1.5f * 1.5f * 1.5f * 1.5f * 1.5f);
     EXPECT_FLOAT_EQ(ZTFadeOutBLTiles::actionWithSize(ztg(4, 4), 1)->testFunc(ztg(0, 0), 0.5f), 1.0f);
     EXPECT_FLOAT_EQ(ZTFadeOutBLTiles::actionWithSize(ztg(4, 4), 1)->testFunc(ztg(2, 2), 0.5f), 1.0f);
-    EXPECT_FLOAT_EQ(ZTFadeOutUpTiles::actionWithSize(ztg(4, 4), 1)->testFunc(ztg(3, 1), 0.5f), std::pow(0.5f, 6.0f));
+    EXPECT_FLOAT_EQ(ZTFadeOutUpTiles::actionWithSize(ztg(4, 4), 1)->testFunc(ztg(3, 1), 0.5f),
+                    std::pow(0.5f, 6.0f));
     EXPECT_FLOAT_EQ(ZTFadeOutDownTiles::actionWithSize(ztg(4, 4), 1)->testFunc(ztg(3, 0), 0.9f), 1.0f);
     EXPECT_FLOAT_EQ(ZTFadeOutDownTiles::actionWithSize(ztg(4, 4), 1)->testFunc(ztg(3, 2), 0.5f), 1.0f);
 }
@@ -291,18 +288,21 @@ TEST_F(GridActionTest, amplitudeWrappersMoveTheWavesTheyScale)
     wrapper->update(0.75f);
     EXPECT_FLOAT_EQ(waves->getAmplitudeRate(), 0.5f);
 
-    ZTAccelAmplitude* accel = start(ZTAccelAmplitude::actionWithAction(ZTWavesTiles3D::actionWithWaves(1, 20, ztg(2, 2), 1), 1));
+    ZTAccelAmplitude* accel =
+        start(ZTAccelAmplitude::actionWithAction(ZTWavesTiles3D::actionWithWaves(1, 20, ztg(2, 2), 1), 1));
     accel->setRate(2);
     accel->update(0.5f);
     EXPECT_FLOAT_EQ(static_cast<ZTActionInterval*>(accel->getInnerAction())->getAmplitudeRate(), 0.25f);
-    ZTDeccelAmplitude* deccel = start(ZTDeccelAmplitude::actionWithAction(ZTJumpTiles3D::actionWithJumps(1, 5, ztg(2, 2), 1), 1));
+    ZTDeccelAmplitude* deccel =
+        start(ZTDeccelAmplitude::actionWithAction(ZTJumpTiles3D::actionWithJumps(1, 5, ztg(2, 2), 1), 1));
     deccel->update(0.25f);
     EXPECT_FLOAT_EQ(deccel->getInnerAction()->getAmplitudeRate(), 0.75f);
 }
 
 TEST_F(GridActionTest, aReversedAmplitudeWrapperDrivesTheReversedWaves)
 {
-    ZTAccelAmplitude* forward = ZTAccelAmplitude::actionWithAction(ZTWavesTiles3D::actionWithWaves(1, 20, ztg(2, 2), 1), 1);
+    ZTAccelAmplitude* forward =
+        ZTAccelAmplitude::actionWithAction(ZTWavesTiles3D::actionWithWaves(1, 20, ztg(2, 2), 1), 1);
     auto* backward = dynamic_cast<ZTAccelAmplitude*>(forward->reverse());
     ASSERT_NE(backward, nullptr);
     EXPECT_FLOAT_EQ(backward->getRate(), 1.0f);
@@ -338,29 +338,24 @@ TEST_F(GridActionTest, aKeptGridThatDoesNotFitIsReplacedWithOneWarning)
     start(ZTSplitRows::actionWithRows(2, 1));
     ZTGridBase* other = tiledGrid();
     start(ZTReuseGrid::actionWithTimes(3));
-    testing::internal::CaptureStdout();
-    ZTSplitRows* rows = start(ZTSplitRows::actionWithRows(4, 1));
-    std::string output = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
+    ZTSplitRows* rows = nullptr;
+    std::string output = printedBy([&] { rows = start(ZTSplitRows::actionWithRows(4, 1)); }).out;
+    EXPECT_EQ(lineBreaks(output), 1) << output;
     EXPECT_NE(output.find("ZTGridAction: WARNING:"), std::string::npos);
     EXPECT_NE(tiledGrid(), other);
     EXPECT_EQ(tiledGrid()->getGridSize(), ztg(1, 4));
     rows->update(1.0f);
 
     start(ZTReuseGrid::actionWithTimes(1));
-    testing::internal::CaptureStdout();
-    start(ZTGrid3DAction::actionWithSize(ztg(1, 4), 1));
-    output = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
+    output = printedBy([&] { start(ZTGrid3DAction::actionWithSize(ztg(1, 4), 1)); }).out;
+    EXPECT_EQ(lineBreaks(output), 1) << output;
     ASSERT_NE(dynamic_cast<ZTGrid3D*>(scene->getGrid()), nullptr) << "of the other kind: replaced";
 
     auto* grid = dynamic_cast<ZTGridBase*>(scene->getGrid());
     grid->setReuseGrid(1);
     grid->setActive(false);
-    testing::internal::CaptureStdout();
-    start(ZTGrid3DAction::actionWithSize(ztg(1, 4), 1));
-    output = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << "inactive: replaced";
+    output = printedBy([&] { start(ZTGrid3DAction::actionWithSize(ztg(1, 4), 1)); }).out;
+    EXPECT_EQ(lineBreaks(output), 1) << "inactive: replaced";
     EXPECT_NE(scene->getGrid(), grid);
 }
 
@@ -390,15 +385,16 @@ TEST_F(GridActionTest, aGridActionRunsThroughTheDirectorAndReversesInTime)
 
 TEST(GridActionRefusals, emptyGridsRangesRowsAndColumnsAreRefusedWithOneWarningEach)
 {
-    for (auto make : {+[] { EXPECT_EQ(ZTShakyTiles3D::actionWithRange(0, false, ztg(2, 2), 1), nullptr); },
-                      +[] { EXPECT_EQ(ZTShatteredTiles3D::actionWithRange(-3, true, ztg(2, 2), 1), nullptr); },
-                      +[] { EXPECT_EQ(ZTSplitRows::actionWithRows(0, 1), nullptr); },
-                      +[] { EXPECT_EQ(ZTSplitCols::actionWithCols(-1, 1), nullptr); },
-                      +[] { EXPECT_EQ(ZTTurnOffTiles::actionWithSize(ztg(0, 12), 1), nullptr); },
-                      +[] { EXPECT_EQ(ZTTiledGrid3DAction::actionWithSize(ztg(3, 0), 1), nullptr); },
-                      +[] { EXPECT_EQ(ZTAccelAmplitude::actionWithAction(nullptr, 1), nullptr); }}) {
-        const std::string output = capture(make);
-        EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
+    for (auto make :
+         {+[] { EXPECT_EQ(ZTShakyTiles3D::actionWithRange(0, false, ztg(2, 2), 1), nullptr); },
+          +[] { EXPECT_EQ(ZTShatteredTiles3D::actionWithRange(-3, true, ztg(2, 2), 1), nullptr); },
+          +[] { EXPECT_EQ(ZTSplitRows::actionWithRows(0, 1), nullptr); },
+          +[] { EXPECT_EQ(ZTSplitCols::actionWithCols(-1, 1), nullptr); },
+          +[] { EXPECT_EQ(ZTTurnOffTiles::actionWithSize(ztg(0, 12), 1), nullptr); },
+          +[] { EXPECT_EQ(ZTTiledGrid3DAction::actionWithSize(ztg(3, 0), 1), nullptr); },
+          +[] { EXPECT_EQ(ZTAccelAmplitude::actionWithAction(nullptr, 1), nullptr); }}) {
+        const std::string output = printedBy(make).out;
+        EXPECT_EQ(lineBreaks(output), 1) << output;
         EXPECT_NE(output.find(": WARNING:"), std::string::npos) << output;
     }
 }

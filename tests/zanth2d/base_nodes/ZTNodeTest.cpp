@@ -74,6 +74,17 @@ protected:
         return result;
     }
 
+    static void tick() { ZTDirector::sharedDirector()->getScheduler()->tick(0.1f); }
+
+    // Takes the node from its parent to another without letting it go.
+    static void moveTo(ZTNode* node, ZTNode* parent)
+    {
+        node->retain();
+        node->getParent()->removeChild(node, false);
+        parent->addChild(node);
+        node->release();
+    }
+
     std::vector<std::string> log;
 };
 
@@ -444,10 +455,7 @@ TEST_F(NodeTest, nodeMovedToAnotherParentAtTheSameLocalPositionIsAtItsNewPlaceIn
     root->visit();
     expectTransform(inner->getCachedNodeToWorldTransform(), 1, 0, 0, 1, 11, 2);
 
-    moved->retain();
-    from->removeChild(moved, false);
-    to->addChild(moved);
-    moved->release();
+    moveTo(moved, to);
     // Before any visit: conversions below the moved node read the cache of its new place.
     const ZTPoint before = inner->convertToWorldSpace(ZTPoint(0, 0));
     EXPECT_TRUE(pointIs(before, 101, 52));
@@ -553,18 +561,17 @@ TEST_F(NodeTest, updatesArePausedUntilTheNodeEntersAndStopAfterCleanup)
 {
     RecordingNode* node = RecordingNode::create(&log, "n");
     node->scheduleUpdate();
-    ZTScheduler* scheduler = ZTDirector::sharedDirector()->getScheduler();
-    scheduler->tick(0.1f);
+    tick();
     EXPECT_EQ(node->updates, 0);
     node->onEnter();
-    scheduler->tick(0.1f);
+    tick();
     EXPECT_EQ(node->updates, 1);
     node->onExit();
-    scheduler->tick(0.1f);
+    tick();
     EXPECT_EQ(node->updates, 1);
     node->onEnter();
     node->cleanup();
-    scheduler->tick(0.1f);
+    tick();
     EXPECT_EQ(node->updates, 1);
     node->onExit();
 }
@@ -589,17 +596,16 @@ TEST_F(NodeTest, actionsWaitForTheNodeToEnterAndStopOnCleanup)
     action->setTag(5);
     EXPECT_EQ(node->runAction(action), action);
     action->release();
-    ZTScheduler* scheduler = ZTDirector::sharedDirector()->getScheduler();
-    scheduler->tick(0.1f);
+    tick();
     EXPECT_EQ(action->steps, 0) << "a node that is not running holds its actions paused";
     EXPECT_EQ(node->numberOfRunningActions(), 1u);
 
     node->onEnter();
-    scheduler->tick(0.1f);
+    tick();
     EXPECT_EQ(action->steps, 1);
     EXPECT_EQ(node->getActionByTag(5), action);
     node->onExit();
-    scheduler->tick(0.1f);
+    tick();
     EXPECT_EQ(action->steps, 1);
 
     node->onEnter();
@@ -611,7 +617,6 @@ TEST_F(NodeTest, actionsWaitForTheNodeToEnterAndStopOnCleanup)
 
 TEST_F(NodeTest, pauseGivenByItsOwnerOutlastsAMoveToAnotherParent)
 {
-    ZTScheduler* scheduler = ZTDirector::sharedDirector()->getScheduler();
     ZTNode* from = ZTNode::node();
     ZTNode* to = ZTNode::node();
     from->onEnter();
@@ -624,22 +629,19 @@ TEST_F(NodeTest, pauseGivenByItsOwnerOutlastsAMoveToAnotherParent)
     node->scheduleUpdate();
     node->pauseSchedulerAndActions();
 
-    node->retain();
-    from->removeChild(node, false);
-    to->addChild(node);
-    node->release();
-    scheduler->tick(0.1f);
+    moveTo(node, to);
+    tick();
     EXPECT_EQ(action->steps, 0);
     EXPECT_EQ(node->updates, 0);
 
     node->resumeSchedulerAndActions();
-    scheduler->tick(0.1f);
+    tick();
     EXPECT_EQ(action->steps, 1);
     EXPECT_EQ(node->updates, 1);
     // A node nobody paused still stops while it is out of the tree and goes on once back.
     to->removeChild(node, false);
     to->addChild(node);
-    scheduler->tick(0.1f);
+    tick();
     EXPECT_EQ(action->steps, 2);
     node->cleanup();
     from->onExit();
@@ -648,7 +650,6 @@ TEST_F(NodeTest, pauseGivenByItsOwnerOutlastsAMoveToAnotherParent)
 
 TEST_F(NodeTest, pauseGivenByItsOwnerHoldsForActionsAndUpdatesAddedBeforeItIsResumed)
 {
-    ZTScheduler* scheduler = ZTDirector::sharedDirector()->getScheduler();
     ZTNode* from = ZTNode::node();
     ZTNode* to = ZTNode::node();
     from->onEnter();
@@ -662,22 +663,19 @@ TEST_F(NodeTest, pauseGivenByItsOwnerHoldsForActionsAndUpdatesAddedBeforeItIsRes
     node->runAction(action);
     action->release();
     node->scheduleUpdate();
-    scheduler->tick(0.1f);
+    tick();
     EXPECT_EQ(action->steps, 0);
     EXPECT_EQ(node->updates, 0);
 
     // Moved and resumed: then it goes on, and it goes on after a later move too.
-    node->retain();
-    from->removeChild(node, false);
-    to->addChild(node);
-    node->release();
+    moveTo(node, to);
     node->resumeSchedulerAndActions();
-    scheduler->tick(0.1f);
+    tick();
     EXPECT_EQ(action->steps, 1);
     EXPECT_EQ(node->updates, 1);
     to->removeChild(node, false);
     from->addChild(node);
-    scheduler->tick(0.1f);
+    tick();
     EXPECT_EQ(action->steps, 2);
     EXPECT_EQ(node->updates, 2);
     node->cleanup();
@@ -688,12 +686,12 @@ TEST_F(NodeTest, pauseGivenByItsOwnerHoldsForActionsAndUpdatesAddedBeforeItIsRes
     ticking->schedule(schedule_selector(RecordingNode::update), 0.0f);
     ticking->pauseSchedulerAndActions();
     ticking->schedule(schedule_selector(RecordingNode::update), 0.05f);
-    scheduler->tick(0.1f);
+    tick();
     EXPECT_EQ(ticking->updates, 0);
     ticking->resumeSchedulerAndActions();
     // A timer's first tick starts its clock.
-    scheduler->tick(0.1f);
-    scheduler->tick(0.1f);
+    tick();
+    tick();
     EXPECT_GE(ticking->updates, 1);
     ticking->cleanup();
     from->onExit();

@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "DirectorWindow.h"
@@ -57,18 +58,23 @@ std::string printed(const RGB& c)
     return "(" + std::to_string(c[0]) + ", " + std::to_string(c[1]) + ", " + std::to_string(c[2]) + ")";
 }
 
-float eyeX(ZTScene* scene)
+// The scene camera's eye: {x, y, z}.
+std::array<float, 3> eye(ZTScene* scene)
 {
-    float x = 0, y = 0, z = 0;
-    scene->getCamera()->getEyeXYZ(&x, &y, &z);
-    return x;
+    std::array<float, 3> at{};
+    scene->getCamera()->getEyeXYZ(&at[0], &at[1], &at[2]);
+    return at;
 }
 
-float eyeY(ZTScene* scene)
+// The window pixel (origin bottom left) is the colour, give or take the tolerance in each channel.
+::testing::AssertionResult pixelNear(int x, int y, const RGB& expected, int tolerance)
 {
-    float x = 0, y = 0, z = 0;
-    scene->getCamera()->getEyeXYZ(&x, &y, &z);
-    return y;
+    const RGB seen = DirectorWindow::pixel(x, y);
+    if (near(seen, expected, tolerance)) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure()
+           << "(" << x << ", " << y << ") is " << printed(seen) << ", not " << printed(expected);
 }
 
 // A 480 x 320 window running a red scene; transitions go from it to a blue one. The test keeps both.
@@ -116,15 +122,12 @@ TEST_F(TransitionTest, fadeOverWhiteCoversTheRedSceneThenUncoversTheBlueOne)
 {
     auto* fade = ZTTransitionFade::transitionWithDuration(2, blue, ztColor3B{255, 255, 255});
     begin(fade);
-    run(0.5);
-    EXPECT_TRUE(near(DirectorWindow::pixel(240, 160), RGB{255, 127, 127}, 10))
-        << printed(DirectorWindow::pixel(240, 160));
-    run(0.5);
-    EXPECT_TRUE(near(DirectorWindow::pixel(240, 160), RGB{255, 255, 255}, 5))
-        << printed(DirectorWindow::pixel(240, 160));
-    run(0.5);
-    EXPECT_TRUE(near(DirectorWindow::pixel(240, 160), RGB{127, 127, 255}, 10))
-        << printed(DirectorWindow::pixel(240, 160));
+    for (const auto& [colour, tolerance] :
+         {std::pair{RGB{255, 127, 127}, 10}, std::pair{RGB{255, 255, 255}, 5},
+          std::pair{RGB{127, 127, 255}, 10}}) {
+        run(0.5);
+        EXPECT_TRUE(pixelNear(240, 160, colour, tolerance));
+    }
     EXPECT_NE(fade->getChildByTag(kSceneFade), nullptr);
     fade->retain();
     run(0.5);
@@ -142,10 +145,8 @@ TEST_F(TransitionTest, crossFadeMixesTheTwoPicturesHalfAndHalfAtHalfTime)
     begin(crossFade);
     EXPECT_EQ(DirectorWindow::pixel(240, 160), kRed);
     run(1);
-    EXPECT_TRUE(near(DirectorWindow::pixel(240, 160), RGB{128, 0, 127}, 8))
-        << printed(DirectorWindow::pixel(240, 160));
-    EXPECT_TRUE(near(DirectorWindow::pixel(3, 316), RGB{128, 0, 127}, 8))
-        << printed(DirectorWindow::pixel(3, 316));
+    EXPECT_TRUE(pixelNear(240, 160, RGB{128, 0, 127}, 8));
+    EXPECT_TRUE(pixelNear(3, 316, RGB{128, 0, 127}, 8));
     crossFade->retain();
     run(1);
     window.frames(2);
@@ -193,14 +194,14 @@ TEST_F(TransitionTest, flipXTurnsTheOutSceneAwayInTheFirstHalfAndTheInSceneInThe
     run(0.5);
     EXPECT_TRUE(red->getIsVisible());
     EXPECT_FALSE(blue->getIsVisible());
-    EXPECT_GT(eyeX(red), 0) << "turned from z angle 0 towards 90";
+    EXPECT_GT(eye(red)[0], 0) << "turned from z angle 0 towards 90";
     EXPECT_EQ(DirectorWindow::pixel(240, 160), kRed);
     EXPECT_EQ(DirectorWindow::pixel(30, 160), kBlack) << "seen edge on, the scene is narrower";
 
     run(0.55);
     EXPECT_FALSE(red->getIsVisible()) << "hidden after its turn";
     EXPECT_TRUE(blue->getIsVisible());
-    EXPECT_LT(eyeX(blue), 0) << "from z angle 270";
+    EXPECT_LT(eye(blue)[0], 0) << "from z angle 270";
 
     run(0.45);
     EXPECT_EQ(DirectorWindow::pixel(240, 160), kBlue);
@@ -216,17 +217,17 @@ TEST_F(TransitionTest, flipYChoosesItsTurnByOrientation)
 {
     begin(ZTTransitionFlipY::transitionWithDuration(1, blue, kZTOrientationUpOver));
     run(0.6);
-    EXPECT_LT(eyeY(blue), 0) << "orientation 0 turns in from z angle 270";
+    EXPECT_LT(eye(blue)[1], 0) << "orientation 0 turns in from z angle 270";
     run(0.5);
     ASSERT_EQ(window.director()->getRunningScene(), blue);
 
     ZTScene* green = colourScene(0, 255, 0);
     begin(ZTTransitionFlipY::transitionWithDuration(1, green, kZTOrientationDownOver));
     run(0.6);
-    EXPECT_GT(eyeY(green), 0) << "orientation 1 turns in from z angle 90";
+    EXPECT_GT(eye(green)[1], 0) << "orientation 1 turns in from z angle 90";
 }
 
-// Every kind
+// Every kind on its way
 
 namespace {
 
@@ -241,12 +242,6 @@ template <class Kind> std::function<ZTScene*(ZTScene*)> lasting(float seconds, t
         return Kind::transitionWithDuration(seconds, scene, orientation);
     };
 }
-
-} // namespace
-
-// Every kind on its way
-
-namespace {
 
 const RGB kYellow{255, 255, 0};
 const RGB kGreen{0, 255, 0};
@@ -355,16 +350,14 @@ TEST_F(TransitionTest, everyKindShowsItsOwnPictureOnTheWayAndEndsOnTheIncomingSc
         run(picture.seconds);
         EXPECT_NE(window.director()->getRunningScene(), to) << "still in transition";
         for (const Expected& e : picture.pixels) {
-            const RGB seen = DirectorWindow::pixel(e.x, e.y);
-            EXPECT_TRUE(near(seen, e.colour, e.tolerance))
-                << "(" << e.x << ", " << e.y << ") is " << printed(seen) << ", not " << printed(e.colour);
+            EXPECT_TRUE(pixelNear(e.x, e.y, e.colour, e.tolerance));
         }
         run(2 - picture.seconds);
         window.frames(2);
         EXPECT_EQ(window.director()->getRunningScene(), to);
         for (const Expected& e :
              {Expected{240, 160, kBlue}, Expected{2, 2, kBlue}, Expected{477, 317, kBlue}}) {
-            EXPECT_EQ(DirectorWindow::pixel(e.x, e.y), e.colour) << e.x << ", " << e.y;
+            EXPECT_TRUE(pixelNear(e.x, e.y, e.colour, 0));
         }
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     }

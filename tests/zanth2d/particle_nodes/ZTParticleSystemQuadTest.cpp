@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ParticleTestSupport.h"
+#include "QuadValues.h"
 #include "particle_nodes/ZTParticleSystemQuad.h"
 #include "sprite_nodes/SpriteScene.h"
 #include "textures/ZTTexture2D.h"
@@ -68,15 +69,7 @@ TEST_F(ParticleQuads, quadsMadeWithoutTextureShowTheUnitSquare)
 {
     auto* e = ZTParticleSystemQuad::particleWithTotalParticles(2);
     ASSERT_NE(e, nullptr);
-    const ztV2F_C4B_T2F_Quad& quad = e->getQuads()[1];
-    EXPECT_EQ(quad.bl.texCoords.u, 0.0f);
-    EXPECT_EQ(quad.bl.texCoords.v, 1.0f);
-    EXPECT_EQ(quad.br.texCoords.u, 1.0f);
-    EXPECT_EQ(quad.br.texCoords.v, 1.0f);
-    EXPECT_EQ(quad.tl.texCoords.u, 0.0f);
-    EXPECT_EQ(quad.tl.texCoords.v, 0.0f);
-    EXPECT_EQ(quad.tr.texCoords.u, 1.0f);
-    EXPECT_EQ(quad.tr.texCoords.v, 0.0f);
+    EXPECT_EQ(cornerTexCoords(e->getQuads()[1]), (std::vector<float>{0, 0, 0, 1, 1, 1, 1, 0}));
 }
 
 TEST_F(ParticleQuads, sameGLTextureAgainOnlyRecomputesTheTextureCoordinates)
@@ -125,10 +118,7 @@ TEST_F(ParticleQuads, colourComponentsAreTruncatedToBytes)
     e->addParticle();
     frame(e, 0.01f);
     for (const ztV2F_C4B_T2F* vertex : {&e->getQuads()[0].bl, &e->getQuads()[0].tr}) {
-        EXPECT_EQ(vertex->colors.r, 127);
-        EXPECT_EQ(vertex->colors.g, 255);
-        EXPECT_EQ(vertex->colors.b, 0);
-        EXPECT_EQ(vertex->colors.a, 127);
+        EXPECT_EQ(channels4(vertex->colors), (std::array<int, 4>{127, 255, 0, 127}));
     }
 }
 

@@ -49,6 +49,17 @@ protected:
         EXPECT_EQ(batch->getTextureAtlas()->getTotalQuads(), descendants->count());
     }
 
+    static std::vector<unsigned int> atlasIndices(std::initializer_list<ZTSprite*> sprites)
+    {
+        std::vector<unsigned int> indices;
+        for (ZTSprite* sprite : sprites) {
+            indices.push_back(sprite->getAtlasIndex());
+        }
+        return indices;
+    }
+
+    ZTSprite* sprite() const { return ZTSprite::spriteWithTexture(m_texture); }
+
     SpriteScene m_scene;
     FixtureDir m_dir;
     ZTTexture2D* m_texture = nullptr;
@@ -90,13 +101,13 @@ TEST_F(ZTSpriteBatchNodeTest, atlasGrowsByAThirdWhenFull)
     ZTSpriteBatchNode* batch = ZTSpriteBatchNode::batchNodeWithTexture(m_texture);
     EXPECT_EQ(batch->getTextureAtlas()->getCapacity(), kDefaultSpriteBatchCapacity);
     for (int i = 0; i < 29; ++i) {
-        batch->addChild(ZTSprite::spriteWithTexture(m_texture));
+        batch->addChild(sprite());
     }
     EXPECT_EQ(batch->getTextureAtlas()->getCapacity(), 29u);
-    batch->addChild(ZTSprite::spriteWithTexture(m_texture));
+    batch->addChild(sprite());
     EXPECT_EQ(batch->getTextureAtlas()->getCapacity(), 40u);
     for (int i = 30; i < 41; ++i) {
-        batch->addChild(ZTSprite::spriteWithTexture(m_texture));
+        batch->addChild(sprite());
     }
     EXPECT_EQ(batch->getTextureAtlas()->getCapacity(), 54u);
     expectIndicesInOrder(batch);
@@ -105,15 +116,12 @@ TEST_F(ZTSpriteBatchNodeTest, atlasGrowsByAThirdWhenFull)
 TEST_F(ZTSpriteBatchNodeTest, insertingAtTheFrontRenumbersEveryLaterSprite)
 {
     ZTSpriteBatchNode* batch = ZTSpriteBatchNode::batchNodeWithTexture(m_texture);
-    ZTSprite* first = ZTSprite::spriteWithTexture(m_texture);
-    ZTSprite* second = ZTSprite::spriteWithTexture(m_texture);
+    ZTSprite *first = sprite(), *second = sprite();
     batch->addChild(first, 0);
     batch->addChild(second, 1);
-    ZTSprite* front = ZTSprite::spriteWithTexture(m_texture);
+    ZTSprite* front = sprite();
     batch->addChild(front, -1);
-    EXPECT_EQ(front->getAtlasIndex(), 0u);
-    EXPECT_EQ(first->getAtlasIndex(), 1u);
-    EXPECT_EQ(second->getAtlasIndex(), 2u);
+    EXPECT_EQ(atlasIndices({front, first, second}), (std::vector<unsigned int>{0, 1, 2}));
     expectIndicesInOrder(batch);
 }
 
@@ -121,17 +129,13 @@ TEST_F(ZTSpriteBatchNodeTest, spriteChildrenSortAroundTheirParentByZ)
 {
     ZTSpriteBatchNode* batch = ZTSpriteBatchNode::batchNodeWithTexture(m_texture);
     for (int i = 0; i < 3; ++i) {
-        batch->addChild(ZTSprite::spriteWithTexture(m_texture), i);
+        batch->addChild(sprite(), i);
     }
-    ZTSprite* parent = ZTSprite::spriteWithTexture(m_texture);
-    ZTSprite* below = ZTSprite::spriteWithTexture(m_texture);
-    ZTSprite* above = ZTSprite::spriteWithTexture(m_texture);
+    ZTSprite *parent = sprite(), *below = sprite(), *above = sprite();
     parent->addChild(below, -1);
     parent->addChild(above, 1);
     batch->addChild(parent, 3);
-    EXPECT_EQ(below->getAtlasIndex(), 3u);
-    EXPECT_EQ(parent->getAtlasIndex(), 4u);
-    EXPECT_EQ(above->getAtlasIndex(), 5u);
+    EXPECT_EQ(atlasIndices({below, parent, above}), (std::vector<unsigned int>{3, 4, 5}));
     expectIndicesInOrder(batch);
 
     batch->removeChild(parent, true);
@@ -144,7 +148,7 @@ TEST_F(ZTSpriteBatchNodeTest, spriteChildrenSortAroundTheirParentByZ)
 TEST_F(ZTSpriteBatchNodeTest, unchangedSpriteLeavesItsQuadAlone)
 {
     ZTSpriteBatchNode* batch = ZTSpriteBatchNode::batchNodeWithTexture(m_texture);
-    ZTSprite* sprite = ZTSprite::spriteWithTexture(m_texture);
+    ZTSprite* sprite = this->sprite();
     sprite->setPosition(ZTPoint(50, 50));
     batch->addChild(sprite);
     batch->visit();
@@ -161,7 +165,7 @@ TEST_F(ZTSpriteBatchNodeTest, unchangedSpriteLeavesItsQuadAlone)
 TEST_F(ZTSpriteBatchNodeTest, hiddenSpriteCollapsesItsQuadAndComesBackWhenShown)
 {
     ZTSpriteBatchNode* batch = ZTSpriteBatchNode::batchNodeWithTexture(m_texture);
-    ZTSprite* sprite = ZTSprite::spriteWithTexture(m_texture);
+    ZTSprite* sprite = this->sprite();
     sprite->setPosition(ZTPoint(50, 50));
     batch->addChild(sprite);
     batch->visit();
@@ -180,7 +184,7 @@ TEST_F(ZTSpriteBatchNodeTest, hiddenSpriteCollapsesItsQuadAndComesBackWhenShown)
 TEST_F(ZTSpriteBatchNodeTest, quadWithOnlyItsBottomRightAtTheOriginIsStillCollapsedWhenHidden)
 {
     ZTSpriteBatchNode* batch = ZTSpriteBatchNode::batchNodeWithTexture(m_texture);
-    ZTSprite* sprite = ZTSprite::spriteWithTexture(m_texture);
+    ZTSprite* sprite = this->sprite();
     // Anchored at its bottom right corner at (0, 0): br is (0, 0, 0) but the other corners are not.
     sprite->setAnchorPoint(ZTPoint(1, 0));
     batch->addChild(sprite);
@@ -201,7 +205,7 @@ TEST_F(ZTSpriteBatchNodeTest, hidingAParentCollapsesItsBatchedChildren)
     ZTSpriteBatchNode* batch = ZTSpriteBatchNode::batchNodeWithTexture(m_texture);
     ZTNode* holder = ZTNode::node();
     holder->setPosition(ZTPoint(40, 40));
-    ZTSprite* sprite = ZTSprite::spriteWithTexture(m_texture);
+    ZTSprite* sprite = this->sprite();
     holder->addChild(sprite);
     batch->insertChild(sprite, 0);
     holder->visit();
@@ -225,7 +229,7 @@ TEST_F(ZTSpriteBatchNodeTest, spriteOutlivingItsBatchNodeDrawsItselfAgain)
     auto* batch = new ZTSpriteBatchNode();
     ASSERT_TRUE(batch->initWithTexture(m_texture, 4));
     ZTNode* holder = ZTNode::node();
-    ZTSprite* sprite = ZTSprite::spriteWithTexture(m_texture);
+    ZTSprite* sprite = this->sprite();
     sprite->setPosition(ZTPoint(100, 100));
     holder->addChild(sprite);
     batch->insertChild(sprite, 0);
@@ -241,9 +245,9 @@ TEST_F(ZTSpriteBatchNodeTest, removingAllChildrenFreesSpritesInsertedUnderOtherP
 {
     auto* batch = new ZTSpriteBatchNode();
     ASSERT_TRUE(batch->initWithTexture(m_texture, 4));
-    batch->addChild(ZTSprite::spriteWithTexture(m_texture));
+    batch->addChild(sprite());
     ZTNode* holder = ZTNode::node();
-    ZTSprite* elsewhere = ZTSprite::spriteWithTexture(m_texture);
+    ZTSprite* elsewhere = sprite();
     elsewhere->setPosition(ZTPoint(100, 100));
     holder->addChild(elsewhere);
     batch->insertChild(elsewhere, 1);
@@ -262,24 +266,20 @@ TEST_F(ZTSpriteBatchNodeTest, removingAllChildrenFreesSpritesInsertedUnderOtherP
 TEST_F(ZTSpriteBatchNodeTest, plainNodesUnderASpriteGetNoQuadAndNoPlaceInTheAtlas)
 {
     ZTSpriteBatchNode* batch = ZTSpriteBatchNode::batchNodeWithTexture(m_texture);
-    batch->addChild(ZTSprite::spriteWithTexture(m_texture));
+    batch->addChild(sprite());
     // A self-drawn sprite that already holds plain nodes beside its sprite children, inserted whole.
     ZTNode* holder = ZTNode::node();
-    ZTSprite* parent = ZTSprite::spriteWithTexture(m_texture);
-    ZTSprite* below = ZTSprite::spriteWithTexture(m_texture);
-    ZTSprite* above = ZTSprite::spriteWithTexture(m_texture);
+    ZTSprite *parent = sprite(), *below = sprite(), *above = sprite();
     ZTNode* plainBelow = ZTNode::node();
     ZTNode* plainLast = ZTNode::node();
-    plainLast->addChild(ZTSprite::spriteWithTexture(m_texture));
+    plainLast->addChild(sprite());
     parent->addChild(plainBelow, -2);
     parent->addChild(below, -1);
     parent->addChild(above, 1);
     parent->addChild(plainLast, 2);
     holder->addChild(parent);
     batch->insertChild(parent, 1);
-    EXPECT_EQ(below->getAtlasIndex(), 1u);
-    EXPECT_EQ(parent->getAtlasIndex(), 2u);
-    EXPECT_EQ(above->getAtlasIndex(), 3u);
+    EXPECT_EQ(atlasIndices({below, parent, above}), (std::vector<unsigned int>{1, 2, 3}));
     EXPECT_EQ(batch->highestAtlasIndexInChild(parent), 3u);
     EXPECT_EQ(batch->lowestAtlasIndexInChild(parent), 1u);
     EXPECT_EQ(batch->rebuildIndexInOrder(parent, 1), 4u);
@@ -293,8 +293,8 @@ TEST_F(ZTSpriteBatchNodeTest, plainNodesUnderASpriteGetNoQuadAndNoPlaceInTheAtla
 TEST_F(ZTSpriteBatchNodeTest, plainChildrenOfABatchedSpriteAreReorderedAndRemovedLikeAnyChild)
 {
     ZTSpriteBatchNode* batch = ZTSpriteBatchNode::batchNodeWithTexture(m_texture);
-    ZTSprite* parent = ZTSprite::spriteWithTexture(m_texture);
-    ZTSprite* sprite = ZTSprite::spriteWithTexture(m_texture);
+    ZTSprite* parent = sprite();
+    ZTSprite* sprite = this->sprite();
     ZTNode* plain = ZTNode::node();
     ZTNode* other = ZTNode::node();
     parent->addChild(plain, 1);
@@ -309,8 +309,7 @@ TEST_F(ZTSpriteBatchNodeTest, plainChildrenOfABatchedSpriteAreReorderedAndRemove
     EXPECT_EQ(plain->getParent(), parent);
     parent->reorderChild(sprite, -1);
     EXPECT_EQ(parent->getChildren()->objectAtIndex(0), sprite);
-    EXPECT_EQ(sprite->getAtlasIndex(), 0u);
-    EXPECT_EQ(parent->getAtlasIndex(), 1u);
+    EXPECT_EQ(atlasIndices({sprite, parent}), (std::vector<unsigned int>{0, 1}));
     expectIndicesInOrder(batch);
 
     parent->removeChild(other, true);
@@ -330,9 +329,9 @@ TEST_F(ZTSpriteBatchNodeTest, aSpriteInsertedAgainOrIntoAnotherBatchNodeKeepsOne
     ASSERT_TRUE(first->initWithTexture(m_texture, 4));
     auto* second = new ZTSpriteBatchNode();
     ASSERT_TRUE(second->initWithTexture(m_texture, 4));
-    first->addChild(ZTSprite::spriteWithTexture(m_texture));
+    first->addChild(sprite());
     ZTNode* holder = ZTNode::node();
-    ZTSprite* sprite = ZTSprite::spriteWithTexture(m_texture);
+    ZTSprite* sprite = this->sprite();
     holder->addChild(sprite);
     first->insertChild(sprite, 0);
     first->insertChild(sprite, 1);
@@ -373,7 +372,7 @@ TEST_F(ZTSpriteBatchNodeTest, outlinesAreADebuggingAidThatIsOffByDefault)
 {
     ZTSpriteBatchNode* batch = ZTSpriteBatchNode::batchNodeWithTexture(m_texture);
     EXPECT_FALSE(batch->getDrawsSpriteOutlines());
-    ZTSprite* sprite = ZTSprite::spriteWithTexture(m_texture);
+    ZTSprite* sprite = this->sprite();
     sprite->setPosition(ZTPoint(100, 100));
     sprite->setOpacity(0);
     batch->addChild(sprite);

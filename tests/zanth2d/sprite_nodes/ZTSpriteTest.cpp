@@ -1,7 +1,9 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
+#include "QuadValues.h"
 #include "SpriteScene.h"
 #include "sprite_nodes/ZTSprite.h"
 #include "sprite_nodes/ZTSpriteBatchNode.h"
@@ -206,15 +208,9 @@ TEST(ZTSpriteTest, rotatedFrameMapsItsCornersTurned)
     ZTSpriteFrame* frame =
         ZTSpriteFrame::frameWithTexture(texture, ZTRect(0, 0, 16, 8), true, ZTPointZero, ZTSize(16, 8));
     ZTSprite* sprite = ZTSprite::spriteWithSpriteFrame(frame);
-    const ztV3F_C4B_T2F_Quad& quad = sprite->getQuad();
-    EXPECT_FLOAT_EQ(quad.tl.texCoords.u, 0.25f);
-    EXPECT_FLOAT_EQ(quad.tl.texCoords.v, 0);
-    EXPECT_FLOAT_EQ(quad.bl.texCoords.u, 0);
-    EXPECT_FLOAT_EQ(quad.bl.texCoords.v, 0);
-    EXPECT_FLOAT_EQ(quad.br.texCoords.u, 0);
-    EXPECT_FLOAT_EQ(quad.br.texCoords.v, 0.5f);
-    EXPECT_FLOAT_EQ(quad.tr.texCoords.u, 0.25f);
-    EXPECT_FLOAT_EQ(quad.tr.texCoords.v, 0.5f);
+    EXPECT_THAT(
+        cornerTexCoords(sprite->getQuad()),
+        ::testing::Pointwise(::testing::FloatEq(), std::vector<float>{0.25f, 0, 0, 0, 0, 0.5f, 0.25f, 0.5f}));
 }
 
 TEST(ZTSpriteTest, premultipliedOpacityScalesTheWrittenColourButNotTheReadOne)
@@ -224,14 +220,8 @@ TEST(ZTSpriteTest, premultipliedOpacityScalesTheWrittenColourButNotTheReadOne)
     ZTSprite* sprite = ZTSprite::spriteWithFile(writeQuadrantPng(dir).c_str());
     sprite->setOpacity(128);
     sprite->setColor(ztColor3B{200, 100, 50});
-    const ztColor4B written = sprite->getQuad().tl.colors;
-    EXPECT_EQ(written.r, 100);
-    EXPECT_EQ(written.g, 50);
-    EXPECT_EQ(written.b, 25);
-    EXPECT_EQ(written.a, 128);
-    EXPECT_EQ(sprite->getColor().r, 200);
-    EXPECT_EQ(sprite->getColor().g, 100);
-    EXPECT_EQ(sprite->getColor().b, 50);
+    EXPECT_EQ(channels4(sprite->getQuad().tl.colors), (std::array<int, 4>{100, 50, 25, 128}));
+    EXPECT_EQ(channels3(sprite->getColor()), (std::array<int, 3>{200, 100, 50}));
 }
 
 TEST(ZTSpriteTest, displayedFrameRestoresWhatWasShown)

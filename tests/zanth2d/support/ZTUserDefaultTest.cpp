@@ -15,6 +15,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include "PrintedOutput.h"
 #include "support/ZTUserDefault.h"
 
 using namespace zanth2d;
@@ -38,12 +39,12 @@ void writeFile(const std::string& path, const std::string& text)
 
 int countLines(const std::string& text, const std::string& needle)
 {
-    int n = 0;
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);) {
-        n += line.find(needle) != std::string::npos ? 1 : 0;
-    }
-    return n;
+    return linesHolding(text, needle);
+}
+
+int warnings(const std::string& text)
+{
+    return linesHolding(text, "ZTUserDefault: WARNING:");
 }
 
 // Runs this test program again in read-back mode: a fresh process with the same HOME.
@@ -96,6 +97,14 @@ protected:
     {
         ZTUserDefault::purgeSharedUserDefault();
         ASSERT_NE(store(), nullptr);
+    }
+    // Opens the store afresh from path(), with what it printed.
+    static Printed opened()
+    {
+        ZTUserDefault::purgeSharedUserDefault();
+        const Printed printed = printedBy([] { store(); });
+        EXPECT_NE(store(), nullptr);
+        return printed;
     }
 };
 
@@ -178,21 +187,18 @@ TEST_F(UserDefaultTest, markupCharactersInValuesSurviveTheFile)
 TEST_F(UserDefaultTest, keysAndValuesTheFileCantHoldAreRefusedAndTheFileStaysReadable)
 {
     store()->setIntegerForKey("good", 1);
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    store()->setIntegerForKey("two words", 2);
-    store()->setIntegerForKey("1st", 3);
-    store()->setIntegerForKey("key\xc7", 4);
-    store()->setStringForKey("control", "a\x01z");
-    store()->setStringForKey("bytes", "caf\xe9");
-    store()->setStringForKey("after", "kept");
-    store()->flush();
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    const std::string log = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(countLines(log, "ZTUserDefault: WARNING:"), 5) << log;
-    testing::internal::CaptureStdout();
-    reload();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    const Printed refused = printedBy([] {
+        store()->setIntegerForKey("two words", 2);
+        store()->setIntegerForKey("1st", 3);
+        store()->setIntegerForKey("key\xc7", 4);
+        store()->setStringForKey("control", "a\x01z");
+        store()->setStringForKey("bytes", "caf\xe9");
+        store()->setStringForKey("after", "kept");
+        store()->flush();
+    });
+    EXPECT_EQ(refused.err, "");
+    EXPECT_EQ(warnings(refused.out), 5) << refused.out;
+    EXPECT_EQ(opened().out, "");
     EXPECT_EQ(store()->getIntegerForKey("good", 0), 1);
     EXPECT_EQ(store()->getIntegerForKey("two words", -1), -1);
     EXPECT_EQ(store()->getStringForKey("control", "none"), "none");
@@ -221,14 +227,10 @@ TEST_F(UserDefaultTest, flushRecreatesAFileRemovedMeanwhile)
 TEST_F(UserDefaultTest, malformedFileGivesTheDefaultsAndOneLogLine)
 {
     writeFile(path(), "\x01\x02 this is not XML <<<");
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    ASSERT_NE(store(), nullptr);
-    const std::string err = testing::internal::GetCapturedStderr();
-    const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(countLines(out, ""), 1) << out;
-    EXPECT_EQ(countLines(out, "ZTUserDefault: WARNING:"), 1) << out;
-    EXPECT_EQ(err, "");
+    const Printed log = opened();
+    EXPECT_EQ(countLines(log.out, ""), 1) << log.out;
+    EXPECT_EQ(warnings(log.out), 1) << log.out;
+    EXPECT_EQ(log.err, "");
     EXPECT_EQ(store()->getIntegerForKey("n", 42), 42);
     EXPECT_EQ(store()->getStringForKey("s", "dflt"), "dflt");
 
@@ -241,11 +243,9 @@ TEST_F(UserDefaultTest, malformedFileGivesTheDefaultsAndOneLogLine)
 TEST_F(UserDefaultTest, truncatedFileKeepsTheValuesBeforeTheDamage)
 {
     writeFile(path(), "<?xml version=\"1.0\"?>\n<userDefaultRoot><a>5</a><b>6");
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    ASSERT_NE(store(), nullptr);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    EXPECT_EQ(countLines(testing::internal::GetCapturedStdout(), "ZTUserDefault: WARNING:"), 1);
+    const Printed log = opened();
+    EXPECT_EQ(log.err, "");
+    EXPECT_EQ(warnings(log.out), 1);
     EXPECT_EQ(store()->getIntegerForKey("a", 0), 5);
 }
 
@@ -260,12 +260,10 @@ TEST_F(UserDefaultTest, everyDamagedFileIsKeptBesideAndTheFiveNewestCopiesStay)
         return path() + ".damaged" + (number == 1 ? std::string() : "." + std::to_string(number));
     };
     for (int number = 1; number <= 7; ++number) {
-        ZTUserDefault::purgeSharedUserDefault();
+        ZTUserDefault::purgeSharedUserDefault(); // its end writes the file
         writeFile(path(), damaged(number));
-        testing::internal::CaptureStdout();
-        ASSERT_NE(store(), nullptr);
+        const std::string log = opened().out;
         EXPECT_EQ(store()->getIntegerForKey("a", 0), number);
-        const std::string log = testing::internal::GetCapturedStdout();
         EXPECT_EQ(countLines(log, "is damaged, it is kept as " + copy(number) + " "), 1) << log;
         EXPECT_EQ(countLines(log, "the oldest, " + copy(number - 5) + ", was removed"), number > 5 ? 1 : 0)
             << log;
@@ -293,11 +291,9 @@ TEST_F(UserDefaultTest, damagedCopiesGoOverNothingBesideTheStoreWhateverItsName)
     const std::string first = "<?xml version=\"1.0\"?>\n<userDefaultRoot><a>1</a><b>";
     const std::string second = "<?xml version=\"1.0\"?>\n<userDefaultRoot><a>2</a><b>";
     for (const std::string& damaged : {first, second}) {
-        ZTUserDefault::purgeSharedUserDefault();
+        ZTUserDefault::purgeSharedUserDefault(); // its end writes the file
         writeFile(path(), damaged);
-        testing::internal::CaptureStdout();
-        ASSERT_NE(store(), nullptr);
-        testing::internal::GetCapturedStdout();
+        opened();
         if (damaged == first) {
             ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
         }
@@ -321,11 +317,9 @@ TEST_F(UserDefaultTest, theSameDamageMetAgainIsNotCopiedAgain)
 {
     const std::string damaged = "<?xml version=\"1.0\"?>\n<userDefaultRoot><a>1</a><b>";
     for (int start = 0; start < 2; ++start) {
-        ZTUserDefault::purgeSharedUserDefault();
+        ZTUserDefault::purgeSharedUserDefault(); // its end writes the file
         writeFile(path(), damaged);
-        testing::internal::CaptureStdout();
-        ASSERT_NE(store(), nullptr);
-        const std::string log = testing::internal::GetCapturedStdout();
+        const std::string log = opened().out;
         EXPECT_EQ(countLines(log, start == 0 ? "is damaged, it is kept as " + path() + ".damaged "
                                              : "is damaged, it is kept already as " + path() + ".damaged "),
                   1)
@@ -341,17 +335,17 @@ TEST_F(UserDefaultTest, unreadableFileIsLeftAloneAndReportedOnce)
     writeFile(path(), saved);
     chmod(path().c_str(), 0200);
     ignoreFileModes(false);
-    testing::internal::CaptureStdout();
-    ASSERT_NE(store(), nullptr);
-    EXPECT_EQ(store()->getIntegerForKey("n", 42), 42);
-    store()->setIntegerForKey("m", 1);
-    store()->flush();
-    ZTUserDefault::purgeSharedUserDefault();
-    const std::string log = testing::internal::GetCapturedStdout();
+    const std::string log = printedBy([] {
+                                ASSERT_NE(store(), nullptr);
+                                EXPECT_EQ(store()->getIntegerForKey("n", 42), 42);
+                                store()->setIntegerForKey("m", 1);
+                                store()->flush();
+                                ZTUserDefault::purgeSharedUserDefault();
+                            }).out;
     ignoreFileModes(true);
     chmod(path().c_str(), 0600);
 
-    EXPECT_EQ(countLines(log, "ZTUserDefault: WARNING:"), 1) << log;
+    EXPECT_EQ(warnings(log), 1) << log;
     EXPECT_EQ(readFile(path()), saved);
     reload();
     EXPECT_EQ(store()->getIntegerForKey("n", 0), 5);
@@ -383,9 +377,7 @@ TEST_F(UserDefaultTest, failedWriteKeepsThePreviousFile)
     const rlimit small{4096, limit.rlim_max};
     const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
     setrlimit(RLIMIT_FSIZE, &small);
-    testing::internal::CaptureStdout();
-    store()->flush();
-    const std::string log = testing::internal::GetCapturedStdout();
+    const std::string log = printedBy([] { store()->flush(); }).out;
     setrlimit(RLIMIT_FSIZE, &limit);
     std::signal(SIGXFSZ, previousHandler);
 
@@ -397,16 +389,15 @@ TEST_F(UserDefaultTest, failedWriteKeepsThePreviousFile)
 TEST_F(UserDefaultTest, recoveredFileIsRepairedByTheNextWrite)
 {
     writeFile(path(), "<\xff/\xff\xff");
-    testing::internal::CaptureStdout();
-    ASSERT_NE(store(), nullptr);
-    store()->setStringForKey("k", "v & <w>");
-    store()->flush();
-    EXPECT_EQ(countLines(testing::internal::GetCapturedStdout(), "ZTUserDefault: WARNING:"), 1);
+    EXPECT_EQ(warnings(printedBy([] {
+                           ASSERT_NE(store(), nullptr);
+                           store()->setStringForKey("k", "v & <w>");
+                           store()->flush();
+                       }).out),
+              1);
 
     for (int pass = 0; pass < 2; ++pass) {
-        testing::internal::CaptureStdout();
-        reload();
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "the written file is well-formed";
+        EXPECT_EQ(opened().out, "") << "the written file is well-formed";
         EXPECT_EQ(store()->getStringForKey("k", ""), "v & <w>");
         store()->flush();
     }
@@ -416,18 +407,14 @@ TEST_F(UserDefaultTest, damagedFileKeepsItsKeysAndTextsInTheRepairedFile)
 {
     writeFile(path(),
               "<?xml version=\"1.0\"?>\n<userDefaultRoot><a>x &amp; y</a><e/><b>6</b><c>\xff</c><d>7</d>");
-    testing::internal::CaptureStdout();
-    ASSERT_NE(store(), nullptr);
-    testing::internal::GetCapturedStdout();
+    opened();
     const std::string a = store()->getStringForKey("a", "");
     const int b = store()->getIntegerForKey("b", 0);
     EXPECT_EQ(a, "x & y");
     EXPECT_EQ(b, 6);
     EXPECT_EQ(store()->getStringForKey("e", "empty"), "empty");
     store()->flush();
-    testing::internal::CaptureStdout();
-    reload();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(opened().out, "");
     EXPECT_EQ(store()->getStringForKey("a", ""), a);
     EXPECT_EQ(store()->getIntegerForKey("b", 0), b);
     EXPECT_EQ(store()->getStringForKey("e", "empty"), "empty");
@@ -457,13 +444,10 @@ TEST_P(UserDefaultFileKinds, valuesSetAfterReadingItSurviveAndADamagedFileIsKept
     const StoredFile file = GetParam();
     const std::string kept = path() + ".damaged";
     writeFile(path(), file.bytes);
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    ASSERT_NE(store(), nullptr);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    const std::string log = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(countLines(log, ""), file.damaged ? 1 : 0) << log;
-    EXPECT_EQ(countLines(log, "ZTUserDefault: WARNING:"), file.damaged ? 1 : 0) << log;
+    const Printed log = opened();
+    EXPECT_EQ(log.err, "");
+    EXPECT_EQ(countLines(log.out, ""), file.damaged ? 1 : 0) << log.out;
+    EXPECT_EQ(warnings(log.out), file.damaged ? 1 : 0) << log.out;
     const int earlier = store()->getIntegerForKey("a", -1);
 
     const std::string markup = "v & <w> \"q\" 'a' 1.5";
@@ -471,9 +455,7 @@ TEST_P(UserDefaultFileKinds, valuesSetAfterReadingItSurviveAndADamagedFileIsKept
     store()->setIntegerForKey("n", 5);
     store()->flush();
     EXPECT_EQ(readIntegerInNewProcess("n", 5), 0);
-    testing::internal::CaptureStdout();
-    reload();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "the written file is sound";
+    EXPECT_EQ(opened().out, "") << "the written file is sound";
     EXPECT_EQ(store()->getStringForKey("text", ""), markup);
     EXPECT_EQ(store()->getIntegerForKey("n", 0), 5);
     EXPECT_EQ(store()->getIntegerForKey("a", -1), earlier);

@@ -160,6 +160,46 @@ bool setWindowManagerState(const std::string& windowId, long state)
     return true;
 }
 
+// Presses at (100, 100), drags to (200, 150) and lets go: the program reports a touch that begins and
+// ends there, moving between.
+void pressDragRelease(PlatformRun& program, bool throughTheMiddle)
+{
+    const std::string w = program.windowId();
+    runCommand("xdotool mousemove --window " + w + " 100 100 mousedown 1");
+    ASSERT_TRUE(program.waitForLine("touch began")) << program.output();
+    if (throughTheMiddle) {
+        runCommand("xdotool mousemove --window " + w + " 150 125");
+    }
+    runCommand("xdotool mousemove --window " + w + " 200 150");
+    ASSERT_TRUE(program.waitForLine("touch moved 200 150")) << program.output();
+    runCommand("xdotool mouseup 1");
+    ASSERT_TRUE(program.waitForLine("touch ended")) << program.output();
+    const auto touches = program.linesStartingWith("touch ");
+    ASSERT_GE(touches.size(), 3u) << program.output();
+    EXPECT_EQ("touch began 100 100", touches.front());
+    EXPECT_EQ("touch ended 200 150", touches.back());
+    for (std::size_t i = 1; i + 1 < touches.size(); ++i) {
+        EXPECT_EQ(0u, touches[i].find("touch moved ")) << touches[i];
+    }
+}
+
+// The one click at (100, 100) the program reported, and nothing else.
+void expectOneClickAt100(PlatformRun& program)
+{
+    const auto touches = program.linesStartingWith("touch ");
+    ASSERT_EQ(2u, touches.size()) << program.output();
+    EXPECT_EQ("touch began 100 100", touches[0]);
+    EXPECT_EQ("touch ended 100 100", touches[1]);
+}
+
+// The program reports its status 0 within a second of being asked to end, and then exits with it.
+void expectEndsWithinASecond(PlatformRun& program, Clock::time_point asked)
+{
+    EXPECT_TRUE(program.waitForLine("exit 0", 60.0)) << program.output();
+    EXPECT_LT(std::chrono::duration<double>(Clock::now() - asked).count(), 1.0);
+    EXPECT_EQ(0, program.waitExit(120.0)) << program.output();
+}
+
 const auto* const g_connection = ::testing::AddGlobalTestEnvironment(new XServerConnection());
 const VisibleWindowLock g_windowLock;
 
@@ -191,21 +231,15 @@ TEST(PlatformDrawing, colourLayersAndPrimitivesReadBackWhereExpected)
     ASSERT_TRUE(program.ready()) << program.output();
     ASSERT_TRUE(program.waitForLine("readback-done")) << program.output();
     auto pixels = readBackPixels(program);
-
-    EXPECT_TRUE(near(pixels[{50, 50}], 255, 0, 0));
-    EXPECT_TRUE(near(pixels[{950, 630}], 255, 0, 0));
-    // Blue at alpha 128 over red, with source-alpha blending.
-    EXPECT_TRUE(near(pixels[{150, 150}], 127, 0, 128));
-    EXPECT_TRUE(near(pixels[{290, 190}], 127, 0, 128));
-    // Line, polygon outline, circle outline, filled rectangle, filled triangle.
-    EXPECT_TRUE(near(pixels[{500, 50}], 0, 255, 0));
-    EXPECT_TRUE(near(pixels[{500, 52}], 255, 0, 0));
-    EXPECT_TRUE(near(pixels[{400, 250}], 0, 255, 0));
-    EXPECT_TRUE(near(pixels[{450, 250}], 255, 0, 0));
-    EXPECT_TRUE(near(pixels[{650, 400}], 0, 255, 0));
-    EXPECT_TRUE(near(pixels[{700, 400}], 255, 0, 0));
-    EXPECT_TRUE(near(pixels[{850, 550}], 255, 255, 0));
-    EXPECT_TRUE(near(pixels[{200, 450}], 0, 255, 255));
+    // Red; blue at alpha 128 over red, with source-alpha blending; then line, polygon outline, circle
+    // outline (each in green beside red), filled rectangle, filled triangle.
+    const std::array<int, 5> expected[] = {
+        {50, 50, 255, 0, 0},   {950, 630, 255, 0, 0}, {150, 150, 127, 0, 128}, {290, 190, 127, 0, 128},
+        {500, 50, 0, 255, 0},  {500, 52, 255, 0, 0},  {400, 250, 0, 255, 0},   {450, 250, 255, 0, 0},
+        {650, 400, 0, 255, 0}, {700, 400, 255, 0, 0}, {850, 550, 255, 255, 0}, {200, 450, 0, 255, 255}};
+    for (const auto& [x, y, r, g, b] : expected) {
+        EXPECT_TRUE(near(pixels[{x, y}], r, g, b)) << "at " << x << ", " << y;
+    }
 }
 
 TEST(PlatformDrawing, screenshotOfTheRootWindowShowsTheSameColours)
@@ -239,22 +273,7 @@ TEST(PlatformInput, pressDragReleaseGivesTouchesInViewPointsFromTheTopLeft)
 {
     PlatformRun program("Zanth mouse");
     ASSERT_TRUE(program.ready()) << program.output();
-    const std::string w = program.windowId();
-    runCommand("xdotool mousemove --window " + w + " 100 100 mousedown 1");
-    ASSERT_TRUE(program.waitForLine("touch began")) << program.output();
-    runCommand("xdotool mousemove --window " + w + " 150 125");
-    runCommand("xdotool mousemove --window " + w + " 200 150");
-    ASSERT_TRUE(program.waitForLine("touch moved 200 150")) << program.output();
-    runCommand("xdotool mouseup 1");
-    ASSERT_TRUE(program.waitForLine("touch ended")) << program.output();
-
-    const auto touches = program.linesStartingWith("touch ");
-    ASSERT_GE(touches.size(), 3u);
-    EXPECT_EQ("touch began 100 100", touches.front());
-    EXPECT_EQ("touch ended 200 150", touches.back());
-    for (std::size_t i = 1; i + 1 < touches.size(); ++i) {
-        EXPECT_EQ(0u, touches[i].find("touch moved ")) << touches[i];
-    }
+    pressDragRelease(program, true);
 }
 
 TEST(PlatformInput, aClickReadLateIsWhereItHappenedNotWhereThePointerIsNow)
@@ -271,10 +290,7 @@ TEST(PlatformInput, aClickReadLateIsWhereItHappenedNotWhereThePointerIsNow)
     ASSERT_TRUE(program.waitForLine("scroll ")) << program.output();
 
     EXPECT_TRUE(program.waitForLine("idle")) << program.output();
-    const auto touches = program.linesStartingWith("touch ");
-    ASSERT_EQ(2u, touches.size()) << program.output();
-    EXPECT_EQ("touch began 100 100", touches[0]);
-    EXPECT_EQ("touch ended 100 100", touches[1]);
+    expectOneClickAt100(program);
     EXPECT_EQ("scroll 100 100 -1 0", program.linesStartingWith("scroll ").front());
 }
 
@@ -289,10 +305,7 @@ TEST(PlatformInput, aClickWhileTheProgramLaunchesReachesTheSceneOfItsFirstFrame)
     runCommand("xdotool mousemove --window " + w + " 100 100 click 1 mousemove --window " + w + " 200 150");
     ASSERT_TRUE(program.waitForLine("first-frame")) << program.output();
     ASSERT_TRUE(program.waitForLine("touch ended")) << program.output();
-    const auto touches = program.linesStartingWith("touch ");
-    ASSERT_EQ(2u, touches.size()) << program.output();
-    EXPECT_EQ("touch began 100 100", touches[0]);
-    EXPECT_EQ("touch ended 100 100", touches[1]);
+    expectOneClickAt100(program);
 }
 
 TEST(PlatformInput, mouseMovesWithoutAPressedButtonGiveNoTouches)
@@ -322,26 +335,19 @@ TEST(PlatformInput, keysBecomeQtKeysAndTextInput)
 {
     PlatformRun program("Zanth keys");
     ASSERT_TRUE(program.ready()) << program.output();
-    runCommand("xdotool key a");
-    ASSERT_TRUE(program.waitForLine("key-release 0x41 0x0")) << program.output();
-    EXPECT_TRUE(program.waitForLine("key-press 0x41 0x0"));
-    EXPECT_TRUE(program.waitForLine("insert-text 1 [a]"));
-
-    runCommand("xdotool key ctrl+1");
-    EXPECT_TRUE(program.waitForLine("key-press 0x31 0x4000000")) << program.output();
-
-    runCommand("xdotool key F1");
-    EXPECT_TRUE(program.waitForLine("key-press 0x1000030 0x0")) << program.output();
-
-    runCommand("xdotool key Delete");
-    EXPECT_TRUE(program.waitForLine("key-press 0x1000007 0x0")) << program.output();
-    EXPECT_TRUE(program.waitForLine("delete-backward")) << program.output();
-
-    runCommand("xdotool key shift+b Return");
-    EXPECT_TRUE(program.waitForLine("key-press 0x42 0x2000000")) << program.output();
-    EXPECT_TRUE(program.waitForLine("insert-text 1 [B]")) << program.output();
-    EXPECT_TRUE(program.waitForLine("key-press 0x1000004 0x0")) << program.output();
-    EXPECT_TRUE(program.waitForLine("insert-text 1 [\n]")) << program.output();
+    const std::pair<const char*, std::vector<std::string>> keys[] = {
+        {"a", {"key-release 0x41 0x0", "key-press 0x41 0x0", "insert-text 1 [a]"}},
+        {"ctrl+1", {"key-press 0x31 0x4000000"}},
+        {"F1", {"key-press 0x1000030 0x0"}},
+        {"Delete", {"key-press 0x1000007 0x0", "delete-backward"}},
+        {"shift+b Return",
+         {"key-press 0x42 0x2000000", "insert-text 1 [B]", "key-press 0x1000004 0x0", "insert-text 1 [\n]"}}};
+    for (const auto& [pressed, reports] : keys) {
+        runCommand(std::string("xdotool key ") + pressed);
+        for (const std::string& report : reports) {
+            EXPECT_TRUE(program.waitForLine(report)) << pressed << ": " << program.output();
+        }
+    }
 }
 
 TEST(PlatformWindow, resizingTheWindowRedrawsThroughTheSink)
@@ -384,9 +390,7 @@ TEST(PlatformLifetime, escapeEndsTheProcessWithStatusZeroWithinASecond)
     runCommand("xdotool key Escape");
     // The run ends when main() reports its status; the sanitizers' exit work (the leak scan) follows
     // and takes its own time on a loaded machine.
-    EXPECT_TRUE(program.waitForLine("exit 0", 60.0)) << program.output();
-    EXPECT_LT(std::chrono::duration<double>(Clock::now() - pressed).count(), 1.0);
-    EXPECT_EQ(0, program.waitExit(120.0)) << program.output();
+    expectEndsWithinASecond(program, pressed);
     EXPECT_NE(std::string::npos, program.output().find("key-press 0x1000000")) << program.output();
 }
 
@@ -396,9 +400,7 @@ TEST(PlatformLifetime, closingTheWindowEndsTheProcessWithStatusZeroWithinASecond
     ASSERT_TRUE(program.ready()) << program.output();
     const auto asked = Clock::now();
     ASSERT_TRUE(requestClose(program.windowId()));
-    EXPECT_TRUE(program.waitForLine("exit 0", 60.0)) << program.output();
-    EXPECT_LT(std::chrono::duration<double>(Clock::now() - asked).count(), 1.0);
-    EXPECT_EQ(0, program.waitExit(120.0)) << program.output();
+    expectEndsWithinASecond(program, asked);
 }
 
 TEST(PlatformPacing, drawsAboutSixtyFramesASecondWithoutSpinning)
@@ -446,28 +448,15 @@ protected:
 
 TEST_F(PlatformSlowFrames, pressDragReleaseAndKeysReachTheScene)
 {
-    const std::string w = program.windowId();
-    runCommand("xdotool mousemove --window " + w + " 100 100 mousedown 1");
-    ASSERT_TRUE(program.waitForLine("touch began")) << program.output();
-    runCommand("xdotool mousemove --window " + w + " 200 150");
-    ASSERT_TRUE(program.waitForLine("touch moved 200 150")) << program.output();
-    runCommand("xdotool mouseup 1");
-    ASSERT_TRUE(program.waitForLine("touch ended")) << program.output();
+    pressDragRelease(program, false);
     runCommand("xdotool key a");
     EXPECT_TRUE(program.waitForLine("insert-text 1 [a]")) << program.output();
     EXPECT_TRUE(program.waitForLine("key-release 0x41 0x0")) << program.output();
-
-    const auto touches = program.linesStartingWith("touch ");
-    ASSERT_GE(touches.size(), 3u) << program.output();
-    EXPECT_EQ("touch began 100 100", touches.front());
-    EXPECT_EQ("touch ended 200 150", touches.back());
 }
 
 TEST_F(PlatformSlowFrames, closingTheWindowEndsTheProcessWithStatusZeroWithinASecond)
 {
     const auto asked = Clock::now();
     ASSERT_TRUE(requestClose(program.windowId()));
-    ASSERT_TRUE(program.waitForLine("exit 0", 60.0)) << program.output();
-    EXPECT_LT(std::chrono::duration<double>(Clock::now() - asked).count(), 1.0);
-    EXPECT_EQ(0, program.waitExit(120.0)) << program.output();
+    expectEndsWithinASecond(program, asked);
 }
