@@ -10,6 +10,7 @@
 //   second width ...                         the declared names in the second order
 //   change width = NaN                       run-time writes, in order
 //   on onRunningChanged: { visible = false } handlers added to the last declaration
+//   child B.DebugDraw { world: parent }      declared inside every instance, the one with nothing too
 //   helper helperBody B.Body                 instances beside the case ("helpers" alone: none)
 //
 // A file that is QML already (a case written by hand) loads as it stands.
@@ -32,6 +33,7 @@ struct TypeCaseFile
     QStringList secondOrder;
     QStringList changes;
     QStringList handlers;
+    QStringList children;
     bool hasHelpers = false;
     QList<QPair<QString, QString>> helpers; // id, element
 
@@ -49,6 +51,8 @@ struct TypeCaseFile
             s << "change " << change << "\n";
         for (const QString& handler : handlers)
             s << "on " << handler << "\n";
+        for (const QString& child : children)
+            s << "child " << child << "\n";
         if (hasHelpers && helpers.isEmpty())
             s << "helpers\n";
         for (const auto& helper : helpers)
@@ -82,6 +86,8 @@ struct TypeCaseFile
                 c.changes.append(rest);
             } else if (keyword == "on") {
                 c.handlers.append(rest);
+            } else if (keyword == "child") {
+                c.children.append(rest);
             } else if (keyword == "helpers" || keyword == "helper") {
                 c.hasHelpers = true;
                 if (keyword == "helper")
@@ -112,7 +118,11 @@ struct TypeCaseFile
             s << "        case " << i << ": target." << c.changes[i] << "; break\n";
         s << "        }\n    }\n";
         s << "    function make(component) { return component.createObject(host) }\n";
-        s << "    property Component pristine: Component { " << c.element << " {} }\n";
+        if (c.children.isEmpty())
+            s << "    property Component pristine: Component { " << c.element << " {} }\n";
+        else
+            s << "    property Component pristine: Component { " << c.element << " {\n            "
+              << c.children.join("\n            ") << "\n        } }\n";
         const auto component = [&](const char* name, const QStringList& lines) {
             s << "    property Component " << name << ": Component {\n        " << c.element << " {\n";
             for (const QString& line : lines)
@@ -121,9 +131,9 @@ struct TypeCaseFile
         };
         for (const auto& entry : c.declarations)
             live << entry.second;
-        component("first", live);
-        component("second", second);
-        component("live", live + c.handlers);
+        component("first", live + c.children);
+        component("second", second + c.children);
+        component("live", live + c.handlers + c.children);
         s << "    Component { id: plainComponent; Item { width: 10; height: 10 } }\n";
         s << "    QtObject { id: plainObject; objectName: \"plainObject\" }\n";
         s << "    Item { id: host; objectName: \"host\"; width: 200; height: 200 }\n";
