@@ -8,6 +8,7 @@
 //   case "Zanth.Sprite" Z.Sprite item        type name, element, item or object
 //   declare width: 10                        in the first order
 //   second width ...                         the declared names in the second order
+//   live width ...                           the order of the last declaration (else the first's)
 //   change width = NaN                       run-time writes, in order
 //   on onRunningChanged: { visible = false } handlers added to the last declaration
 //   child B.DebugDraw { world: parent }      declared inside every instance, the one with nothing too
@@ -31,6 +32,7 @@ struct TypeCaseFile
     bool isItem = true;
     QList<QPair<QString, QString>> declarations; // name, declaration
     QStringList secondOrder;
+    QStringList liveOrder;
     QStringList changes;
     QStringList handlers;
     QStringList children;
@@ -47,6 +49,8 @@ struct TypeCaseFile
         for (const auto& entry : declarations)
             s << "declare " << entry.second << "\n";
         s << "second " << secondOrder.join(' ') << "\n";
+        if (!liveOrder.isEmpty())
+            s << "live " << liveOrder.join(' ') << "\n";
         for (const QString& change : changes)
             s << "change " << change << "\n";
         for (const QString& handler : handlers)
@@ -82,6 +86,8 @@ struct TypeCaseFile
                 byName.insert(rest.section(':', 0, 0), rest);
             } else if (keyword == "second") {
                 c.secondOrder = rest.split(' ', Qt::SkipEmptyParts);
+            } else if (keyword == "live") {
+                c.liveOrder = rest.split(' ', Qt::SkipEmptyParts);
             } else if (keyword == "change") {
                 c.changes.append(rest);
             } else if (keyword == "on") {
@@ -98,11 +104,17 @@ struct TypeCaseFile
         }
         if (c.typeName.isEmpty())
             return {};
-        QStringList names, second, live;
-        for (const auto& entry : c.declarations)
+        QStringList names, first, second, live;
+        for (const auto& entry : c.declarations) {
             names << "\"" + entry.first + "\"";
+            first << entry.second;
+        }
         for (const QString& name : c.secondOrder)
             second << byName.value(name);
+        for (const QString& name : c.liveOrder)
+            live << byName.value(name);
+        if (c.liveOrder.isEmpty())
+            live = first;
         QString out;
         QTextStream s(&out);
         for (const QString& comment : c.comments)
@@ -129,9 +141,7 @@ struct TypeCaseFile
                 s << "            " << line << "\n";
             s << "        }\n    }\n";
         };
-        for (const auto& entry : c.declarations)
-            live << entry.second;
-        component("first", live + c.children);
+        component("first", first + c.children);
         component("second", second + c.children);
         component("live", live + c.handlers + c.children);
         s << "    Component { id: plainComponent; Item { width: 10; height: 10 } }\n";
