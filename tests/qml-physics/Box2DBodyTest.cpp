@@ -8,8 +8,7 @@
 
 TEST(Box2DBodyTest, bodyStartsAtItsItemInBox2DUnits)
 {
-    PhysicsScene scene;
-    scene.load(R"(
+    PhysicsScene scene(R"(
 World {
     Body { objectName: "body"; x: 64; y: -32; rotation: 90; linearVelocity: Qt.point(32, 64) }
 }
@@ -25,8 +24,7 @@ World {
 
 TEST(Box2DBodyTest, positiveAngularVelocityTurnsCounterClockwiseOnScreen)
 {
-    PhysicsScene scene;
-    scene.load(R"(
+    PhysicsScene scene(R"(
 World {
     gravity: Qt.point(0, 0)
     Body { objectName: "body"; angularVelocity: 1; fixtures: Circle { radius: 16; density: 1 } }
@@ -40,8 +38,7 @@ World {
 
 TEST(Box2DBodyTest, bodyCompletingAfterTheWorldRegistersThroughPhysicsWorld)
 {
-    PhysicsScene scene;
-    scene.load("World {}");
+    PhysicsScene scene("World {}");
     QQmlComponent component(&scene.engine);
     component.setData("import Box2D 1.0\nBody { fixtures: Box { width: 8; height: 8 } }", QUrl());
     std::unique_ptr<QObject> body(component.create());
@@ -53,8 +50,7 @@ TEST(Box2DBodyTest, bodyCompletingAfterTheWorldRegistersThroughPhysicsWorld)
 
 TEST(Box2DBodyTest, targetFollowsTheBodyUntilSomethingElseMovesIt)
 {
-    PhysicsScene scene;
-    scene.load(R"(
+    PhysicsScene scene(R"(
 World {
     gravity: Qt.point(0, -10)
     Item { id: entity; objectName: "entity"; x: 100; y: 50 }
@@ -78,9 +74,9 @@ World {
 
 TEST(Box2DBodyTest, targetDestroyedIsForgotten)
 {
-    PhysicsScene scene;
-    scene.load("World { Item { id: entity; objectName: \"entity\" } Body { objectName: \"body\"; target: "
-               "entity } }");
+    PhysicsScene scene(
+        "World { Item { id: entity; objectName: \"entity\" } Body { objectName: \"body\"; target: "
+        "entity } }");
     auto* body = scene.find<Box2DBody>("body");
     QSignalSpy changed(body, &Box2DBody::targetChanged);
     delete scene.find<QQuickItem>("entity");
@@ -91,8 +87,7 @@ TEST(Box2DBodyTest, targetDestroyedIsForgotten)
 
 TEST(Box2DBodyTest, collisionTestingOnlyModeLetsTheItemDriveTheBody)
 {
-    PhysicsScene scene;
-    scene.load(R"(
+    PhysicsScene scene(R"(
 World {
     Body { objectName: "body"; x: 10; y: 10; collisionTestingOnlyMode: true; fixtures: Box { width: 16; height: 16; density: 1 } }
 }
@@ -112,8 +107,7 @@ World {
 
 TEST(Box2DBodyTest, activatingMovesTheItemToTheBodyAtOnce)
 {
-    PhysicsScene scene;
-    scene.load(
+    PhysicsScene scene(
         "World { Body { objectName: \"body\"; fixtures: Box { width: 16; height: 16; density: 1 } } }");
     auto* body = scene.find<Box2DBody>("body");
     body->setActive(false);
@@ -126,9 +120,9 @@ TEST(Box2DBodyTest, activatingMovesTheItemToTheBodyAtOnce)
 
 TEST(Box2DBodyTest, inactiveBodyNeitherMovesNorIsFound)
 {
-    PhysicsScene scene;
-    scene.load("World { Body { objectName: \"body\"; active: false; fixtures: Box { width: 16; height: 16; "
-               "density: 1 } } }");
+    PhysicsScene scene(
+        "World { Body { objectName: \"body\"; active: false; fixtures: Box { width: 16; height: 16; "
+        "density: 1 } } }");
     auto* body = scene.find<Box2DBody>("body");
     scene.step(10);
     EXPECT_EQ(body->position(), QPointF(0, 0));
@@ -137,8 +131,7 @@ TEST(Box2DBodyTest, inactiveBodyNeitherMovesNorIsFound)
 
 TEST(Box2DBodyTest, staticBodyKeepsTheVelocityPropertyToItself)
 {
-    PhysicsScene scene;
-    scene.load("World { Body { objectName: \"body\"; bodyType: Body.Static } }");
+    PhysicsScene scene("World { Body { objectName: \"body\"; bodyType: Body.Static } }");
     auto* body = scene.find<Box2DBody>("body");
     body->setLinearVelocity(QPointF(64, 0));
     EXPECT_EQ(body->linearVelocity(), QPointF(64, 0));
@@ -147,8 +140,7 @@ TEST(Box2DBodyTest, staticBodyKeepsTheVelocityPropertyToItself)
 
 TEST(Box2DBodyTest, forceAndTorqueActOnEveryStep)
 {
-    PhysicsScene scene;
-    scene.load(R"(
+    PhysicsScene scene(R"(
 World {
     gravity: Qt.point(0, 0)
     Body { objectName: "pushed"; force: Qt.point(10, 0); fixtures: Box { width: 32; height: 32; density: 1 } }
@@ -166,8 +158,7 @@ World {
 
 TEST(Box2DBodyTest, impulseAndWorldQueriesUsePixels)
 {
-    PhysicsScene scene;
-    scene.load(R"(
+    PhysicsScene scene(R"(
 World {
     gravity: Qt.point(0, 0)
     Body { objectName: "body"; x: 32; y: 32; rotation: 90; fixtures: Box { width: 64; height: 64; density: 1 } }
@@ -189,8 +180,7 @@ World {
 
 TEST(Box2DBodyTest, settersRefuseWhatBox2DCannotTake)
 {
-    PhysicsScene scene;
-    scene.load("World { Body { objectName: \"body\"; linearDamping: 0.5 } }");
+    PhysicsScene scene("World { Body { objectName: \"body\"; linearDamping: 0.5 } }");
     auto* body = scene.find<Box2DBody>("body");
     MessageLog log;
     body->setLinearDamping(-1);

@@ -5,8 +5,7 @@
 
 TEST(Box2DDistanceJointTest, withoutLengthTheStartingDistanceHolds)
 {
-    PhysicsScene scene;
-    scene.load(
+    PhysicsScene scene(
         jointScene("DistanceJoint { objectName: \"joint\"; world: world; bodyA: anchor; bodyB: ball }"));
     auto* joint = scene.find<Box2DDistanceJoint>("joint");
     EXPECT_FLOAT_EQ(joint->length(), 96.0f);
@@ -18,8 +17,7 @@ TEST(Box2DDistanceJointTest, withoutLengthTheStartingDistanceHolds)
 
 TEST(Box2DDistanceJointTest, lengthHoldsTheBodiesAtItFromElsewhere)
 {
-    PhysicsScene scene;
-    scene.load(jointScene(
+    PhysicsScene scene(jointScene(
         "DistanceJoint { objectName: \"joint\"; world: world; bodyA: anchor; bodyB: ball; length: 64 }"));
     auto* joint = scene.find<Box2DDistanceJoint>("joint");
     EXPECT_FLOAT_EQ(joint->length(), 64.0f) << "read as it was written";
@@ -35,8 +33,7 @@ TEST(Box2DDistanceJointTest, lengthHoldsTheBodiesAtItFromElsewhere)
 
 TEST(Box2DDistanceJointTest, springSettlesAtItsLength)
 {
-    PhysicsScene scene;
-    scene.load(jointScene(
+    PhysicsScene scene(jointScene(
         "DistanceJoint { objectName: \"joint\"; world: world; bodyA: anchor; bodyB: ball; length: 64;"
         " frequencyHz: 2; dampingRatio: 0.5 }",
         "Qt.point(0, 0)"));
@@ -52,8 +49,7 @@ TEST(Box2DDistanceJointTest, springSettlesAtItsLength)
 
 TEST(Box2DDistanceJointTest, liveSettingsBecomeStiffnessAndWakeTheBodies)
 {
-    PhysicsScene scene;
-    scene.load(jointScene(
+    PhysicsScene scene(jointScene(
         "DistanceJoint { objectName: \"joint\"; world: world; bodyA: anchor; bodyB: ball; length: 96 }",
         "Qt.point(0, 0)"));
     auto* joint = scene.find<Box2DDistanceJoint>("joint");

@@ -141,8 +141,7 @@ TEST(Box2DFixtureTest, materialSettersRefuseWhatBox2DCannotTake)
 
 TEST(Box2DFixtureTest, liveDensityChangesTheBodyMass)
 {
-    PhysicsScene scene;
-    scene.load(
+    PhysicsScene scene(
         R"(World { Body { objectName: "body"; fixtures: Box { objectName: "shape"; width: 32; height: 32; density: 1 } } })");
     b2Body* body = scene.find<Box2DBody>("body")->body();
     EXPECT_FLOAT_EQ(body->GetMass(), 1.0f);
@@ -169,8 +168,7 @@ TEST(Box2DFixtureTest, filterChangesReachTheLiveFixture)
 
 TEST(Box2DFixtureTest, fixturesCollideOnlyWhereTheirFiltersAgree)
 {
-    PhysicsScene scene;
-    scene.load(R"(
+    PhysicsScene scene(R"(
 World {
     Body { y: 300; bodyType: Body.Static; fixtures: Box { width: 640; height: 32; categories: Box.Category2 } }
     Body { objectName: "ghost"; x: 100; y: 200; fixtures: Box { width: 32; height: 32; density: 1; collidesWith: Box.Category1 } }

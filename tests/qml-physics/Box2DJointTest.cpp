@@ -20,8 +20,7 @@ World {
 
 TEST(Box2DJointTest, jointIsMadeOnceWorldAndBothBodiesAreThere)
 {
-    PhysicsScene scene;
-    scene.load(kTwoBodies);
+    PhysicsScene scene(kTwoBodies);
     Box2DDistanceJoint joint;
     joint.setBodyA(scene.find<Box2DBody>("left"));
     joint.setBodyB(scene.find<Box2DBody>("right"));
@@ -34,8 +33,7 @@ TEST(Box2DJointTest, jointIsMadeOnceWorldAndBothBodiesAreThere)
 
 TEST(Box2DJointTest, jointWaitsForBodiesMadeAfterIt)
 {
-    PhysicsScene scene;
-    scene.load("World {}");
+    PhysicsScene scene("World {}");
     const QByteArray body = "import Box2D 1.0\nBody { fixtures: Box { width: 8; height: 8; density: 1 } }";
     QQmlComponent first(&scene.engine);
     first.setData(body, QUrl());
@@ -59,8 +57,7 @@ TEST(Box2DJointTest, jointWaitsForBodiesMadeAfterIt)
 
 TEST(Box2DJointTest, settingABodyTwiceKeepsTheFirst)
 {
-    PhysicsScene scene;
-    scene.load(kTwoBodies);
+    PhysicsScene scene(kTwoBodies);
     Box2DDistanceJoint joint;
     joint.setBodyA(scene.find<Box2DBody>("left"));
     joint.setBodyA(scene.find<Box2DBody>("far"));
@@ -69,8 +66,7 @@ TEST(Box2DJointTest, settingABodyTwiceKeepsTheFirst)
 
 TEST(Box2DJointTest, jointOnOneBodyIsRefusedWithOneWarning)
 {
-    PhysicsScene scene;
-    scene.load(kTwoBodies);
+    PhysicsScene scene(kTwoBodies);
     MessageLog log;
     Box2DDistanceJoint joint;
     joint.setWorld(scene.world());
@@ -83,8 +79,7 @@ TEST(Box2DJointTest, jointOnOneBodyIsRefusedWithOneWarning)
 
 TEST(Box2DJointTest, bodyDestroyedTakesItsJointsAndTheirItems)
 {
-    PhysicsScene scene;
-    scene.load(kTwoBodies);
+    PhysicsScene scene(kTwoBodies);
     QPointer<Box2DDistanceJoint> joint = new Box2DDistanceJoint;
     joint->setWorld(scene.world());
     joint->setBodyA(scene.find<Box2DBody>("left"));
@@ -98,8 +93,7 @@ TEST(Box2DJointTest, bodyDestroyedTakesItsJointsAndTheirItems)
 
 TEST(Box2DJointTest, deletedJointLeavesTheWorld)
 {
-    PhysicsScene scene;
-    scene.load(kTwoBodies);
+    PhysicsScene scene(kTwoBodies);
     auto joint = std::make_unique<Box2DDistanceJoint>();
     joint->setWorld(scene.world());
     joint->setBodyA(scene.find<Box2DBody>("left"));
@@ -111,11 +105,10 @@ TEST(Box2DJointTest, deletedJointLeavesTheWorld)
 
 TEST(Box2DJointTest, worldGoingFirstTakesJointsDeclaredInQml)
 {
-    PhysicsScene scene;
-    scene.load(QByteArray(kTwoBodies)
-                   .replace("gravity: Qt.point(0, 0)",
-                            "gravity: Qt.point(0, 0)\n DistanceJoint { objectName: "
-                            "\"joint\"; world: world; bodyA: left; bodyB: right }"));
+    PhysicsScene scene(QByteArray(kTwoBodies)
+                           .replace("gravity: Qt.point(0, 0)",
+                                    "gravity: Qt.point(0, 0)\n DistanceJoint { objectName: "
+                                    "\"joint\"; world: world; bodyA: left; bodyB: right }"));
     QPointer<Box2DDistanceJoint> joint = scene.find<Box2DDistanceJoint>("joint");
     ASSERT_NE(joint->joint(), nullptr);
     scene.root.reset();
@@ -124,10 +117,8 @@ TEST(Box2DJointTest, worldGoingFirstTakesJointsDeclaredInQml)
 
 TEST(Box2DJointTest, bodiesOfAnotherWorldAreNotJoined)
 {
-    PhysicsScene scene;
-    scene.load(kTwoBodies);
-    PhysicsScene other;
-    other.load("World {}");
+    PhysicsScene scene(kTwoBodies);
+    PhysicsScene other("World {}");
     MessageLog log;
     Box2DDistanceJoint joint;
     joint.setWorld(other.world());

@@ -16,8 +16,7 @@ int bodyCount(const PhysicsScene& scene)
 
 TEST(Box2DMouseJointTest, strongJointBringsItsBodyToTheTarget)
 {
-    PhysicsScene scene;
-    scene.load(jointScene(kMouse));
+    PhysicsScene scene(jointScene(kMouse));
     auto* joint = scene.find<Box2DMouseJoint>("joint");
     ASSERT_NE(joint->joint(), nullptr);
     EXPECT_NEAR(scene.find<Box2DBody>("ball")->body()->GetMass(), 0.7853981, 1e-5);
@@ -30,8 +29,7 @@ TEST(Box2DMouseJointTest, strongJointBringsItsBodyToTheTarget)
 
 TEST(Box2DMouseJointTest, groundBodyGoesWithTheJointHoweverItGoes)
 {
-    PhysicsScene scene;
-    scene.load(jointScene(kMouse));
+    PhysicsScene scene(jointScene(kMouse));
     auto* joint = scene.find<Box2DMouseJoint>("joint");
     ASSERT_NE(joint->groundBody(), nullptr);
     EXPECT_EQ(bodyCount(scene), 3);
@@ -40,13 +38,11 @@ TEST(Box2DMouseJointTest, groundBodyGoesWithTheJointHoweverItGoes)
     EXPECT_EQ(joint->groundBody(), nullptr);
     EXPECT_EQ(bodyCount(scene), 2);
 
-    PhysicsScene deleted;
-    deleted.load(jointScene(kMouse));
+    PhysicsScene deleted(jointScene(kMouse));
     delete deleted.find<Box2DMouseJoint>("joint");
     EXPECT_EQ(bodyCount(deleted), 2);
 
-    PhysicsScene withBody;
-    withBody.load(jointScene(kMouse));
+    PhysicsScene withBody(jointScene(kMouse));
     QPointer<Box2DMouseJoint> orphaned = withBody.find<Box2DMouseJoint>("joint");
     delete withBody.find<Box2DBody>("ball");
     EXPECT_TRUE(orphaned.isNull());
@@ -56,8 +52,7 @@ TEST(Box2DMouseJointTest, groundBodyGoesWithTheJointHoweverItGoes)
 
 TEST(Box2DMouseJointTest, collisionBodySetFirstStandsInForTheGround)
 {
-    PhysicsScene scene;
-    scene.load(jointScene(
+    PhysicsScene scene(jointScene(
         "MouseJoint { objectName: \"joint\"; world: world; collisionBody: anchor; movingBody: ball;"
         " maxForce: 100 }"));
     auto* joint = scene.find<Box2DMouseJoint>("joint");
@@ -68,8 +63,7 @@ TEST(Box2DMouseJointTest, collisionBodySetFirstStandsInForTheGround)
 
 TEST(Box2DMouseJointTest, liveFrequencyBecomesStiffness)
 {
-    PhysicsScene scene;
-    scene.load(jointScene(kMouse));
+    PhysicsScene scene(jointScene(kMouse));
     auto* joint = scene.find<Box2DMouseJoint>("joint");
     auto* mouse = static_cast<b2MouseJoint*>(joint->joint());
     const float stiffness = mouse->GetStiffness();

@@ -28,9 +28,9 @@ TEST(Box2DPluginTest, physicsTypesImportAsBox2DAndAsZanth)
 
 TEST(Box2DPluginTest, enumsAndFlagsReadFromQml)
 {
-    PhysicsScene scene;
-    scene.load("World { Body { objectName: \"body\"; bodyType: Body.Kinematic;"
-               " fixtures: Box { objectName: \"shape\"; collidesWith: Box.All & ~Box.Category16 } } }");
+    PhysicsScene scene(
+        "World { Body { objectName: \"body\"; bodyType: Body.Kinematic;"
+        " fixtures: Box { objectName: \"shape\"; collidesWith: Box.All & ~Box.Category16 } } }");
     EXPECT_EQ(scene.find<Box2DBody>("body")->bodyType(), Box2DBody::Kinematic);
     EXPECT_EQ(scene.find<Box2DFixture>("shape")->collidesWith().toInt(), 0x7FFF);
 }

@@ -3,8 +3,7 @@
 
 TEST(Box2DPrismaticJointTest, motorDrivesTheBodyAlongTheAxisUpToTheLimit)
 {
-    PhysicsScene scene;
-    scene.load(
+    PhysicsScene scene(
         jointScene("PrismaticJoint { objectName: \"joint\"; world: world; bodyA: anchor; bodyB: ball;"
                    " axis: Qt.point(1, 0); enableLimit: true; lowerTranslation: -32; upperTranslation: 32;"
                    " enableMotor: true; motorSpeed: 2; maxMotorForce: 1000 }"));

@@ -10,9 +10,9 @@ TEST(Box2DRevoluteJointTest, anglesAreWrittenInMultiplesOfPiAndReadInRadians)
 
 TEST(Box2DRevoluteJointTest, limitsKeepThePendulumInItsArc)
 {
-    PhysicsScene scene;
-    scene.load(jointScene("RevoluteJoint { objectName: \"joint\"; world: world; bodyA: anchor; bodyB: ball;"
-                          " enableLimit: true; lowerAngle: -0.1; upperAngle: 0.1 }"));
+    PhysicsScene scene(
+        jointScene("RevoluteJoint { objectName: \"joint\"; world: world; bodyA: anchor; bodyB: ball;"
+                   " enableLimit: true; lowerAngle: -0.1; upperAngle: 0.1 }"));
     auto* joint = static_cast<b2RevoluteJoint*>(scene.find<Box2DRevoluteJoint>("joint")->joint());
     EXPECT_NEAR(joint->GetLowerLimit(), -0.1 * b2_pi, 1e-5);
     for (int i = 0; i < 10; ++i) {

@@ -9,8 +9,7 @@ const QByteArray kRope =
 
 TEST(Box2DRopeJointTest, hangingBodyNeverGoesBeyondTheMaximum)
 {
-    PhysicsScene scene;
-    scene.load(jointScene(kRope));
+    PhysicsScene scene(jointScene(kRope));
     EXPECT_FLOAT_EQ(scene.find<Box2DRopeJoint>("joint")->maxLength(), 4.0f);
     double longest = 0.0;
     for (int i = 0; i < 300; ++i) {
@@ -24,16 +23,14 @@ TEST(Box2DRopeJointTest, hangingBodyNeverGoesBeyondTheMaximum)
 
 TEST(Box2DRopeJointTest, ropeShorterThanTheMaximumHangsSlack)
 {
-    PhysicsScene scene;
-    scene.load(jointScene(kRope, "Qt.point(0, 0)"));
+    PhysicsScene scene(jointScene(kRope, "Qt.point(0, 0)"));
     scene.step(120);
     EXPECT_NEAR(centreDistance(scene), 96.0, 0.01);
 }
 
 TEST(Box2DRopeJointTest, unsetAnchorsLieOneMetreOutside)
 {
-    PhysicsScene scene;
-    scene.load(jointScene("RopeJoint { objectName: \"joint\" }"));
+    PhysicsScene scene(jointScene("RopeJoint { objectName: \"joint\" }"));
     auto* joint = scene.find<Box2DRopeJoint>("joint");
     EXPECT_EQ(joint->localAnchorA(), QPointF(-32, 0));
     EXPECT_EQ(joint->localAnchorB(), QPointF(32, 0));
@@ -42,8 +39,7 @@ TEST(Box2DRopeJointTest, unsetAnchorsLieOneMetreOutside)
 
 TEST(Box2DRopeJointTest, changingTheMaximumOfALiveRopeWarnsAndTakesEffect)
 {
-    PhysicsScene scene;
-    scene.load(jointScene(kRope));
+    PhysicsScene scene(jointScene(kRope));
     MessageLog log;
     scene.find<Box2DRopeJoint>("joint")->setMaxLength(64);
     EXPECT_EQ(warnings(log).size(), 1);

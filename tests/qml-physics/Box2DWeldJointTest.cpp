@@ -3,8 +3,8 @@
 
 TEST(Box2DWeldJointTest, bodyWeldedToAStaticBodyStaysWhereItIs)
 {
-    PhysicsScene scene;
-    scene.load(jointScene("WeldJoint { objectName: \"joint\"; world: world; bodyA: anchor; bodyB: ball }"));
+    PhysicsScene scene(
+        jointScene("WeldJoint { objectName: \"joint\"; world: world; bodyA: anchor; bodyB: ball }"));
     auto* ball = scene.find<Box2DBody>("ball");
     const QPointF start = ball->getWorldCenter();
     double drift = 0.0;
@@ -18,9 +18,9 @@ TEST(Box2DWeldJointTest, bodyWeldedToAStaticBodyStaysWhereItIs)
 
 TEST(Box2DWeldJointTest, anchorOffsetKeepsTheBodiesWhereTheyAre)
 {
-    PhysicsScene scene;
-    scene.load(jointScene("WeldJoint { objectName: \"joint\"; world: world; bodyA: anchor; bodyB: ball;"
-                          " localAnchorA: Qt.point(48, 0) }"));
+    PhysicsScene scene(
+        jointScene("WeldJoint { objectName: \"joint\"; world: world; bodyA: anchor; bodyB: ball;"
+                   " localAnchorA: Qt.point(48, 0) }"));
     auto* ball = scene.find<Box2DBody>("ball");
     const QPointF start = ball->getWorldCenter();
     scene.step(300);
@@ -29,8 +29,8 @@ TEST(Box2DWeldJointTest, anchorOffsetKeepsTheBodiesWhereTheyAre)
 
 TEST(Box2DWeldJointTest, referenceAngleOfALiveWeldWarns)
 {
-    PhysicsScene scene;
-    scene.load(jointScene("WeldJoint { objectName: \"joint\"; world: world; bodyA: anchor; bodyB: ball }"));
+    PhysicsScene scene(
+        jointScene("WeldJoint { objectName: \"joint\"; world: world; bodyA: anchor; bodyB: ball }"));
     MessageLog log;
     scene.find<Box2DWeldJoint>("joint")->setReferenceAngle(0.5f);
     EXPECT_EQ(warnings(log).size(), 1);

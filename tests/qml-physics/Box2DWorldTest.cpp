@@ -77,8 +77,7 @@ QStringList changeInsidePreSolve(PhysicsScene& scene, const std::function<void()
 
 TEST(Box2DWorldTest, droppedBoxFallsLandsAndSleepsUnrotated)
 {
-    PhysicsScene scene;
-    scene.load(kBoxDrop);
+    PhysicsScene scene(kBoxDrop);
     auto* box = scene.find<Box2DBody>("box");
     scene.step(60);
     EXPECT_NEAR(box->y(), 262.67, 0.05);
@@ -93,8 +92,7 @@ TEST(Box2DWorldTest, droppedBoxFallsLandsAndSleepsUnrotated)
 
 TEST(Box2DWorldTest, thirtyHertzWorldRestsByStepForty)
 {
-    PhysicsScene scene;
-    scene.load(kBoxDrop);
+    PhysicsScene scene(kBoxDrop);
     scene.world()->setTimeStep(1.0f / 30.0f);
     auto* box = scene.find<Box2DBody>("box");
     scene.step(40);
@@ -108,8 +106,7 @@ TEST(Box2DWorldTest, thirtyHertzWorldRestsByStepForty)
 
 TEST(Box2DWorldTest, landingBeginsOneContactPerFixtureWithNormalsPointingAtTheOther)
 {
-    PhysicsScene scene;
-    scene.load(kBoxDrop);
+    PhysicsScene scene(kBoxDrop);
     ContactRecorder recorder(scene, {"boxShape", "floorShape"});
     scene.step(120);
     ASSERT_EQ(recorder.begins.size(), 2);
@@ -127,8 +124,7 @@ TEST(Box2DWorldTest, landingBeginsOneContactPerFixtureWithNormalsPointingAtTheOt
 
 TEST(Box2DWorldTest, notRunningWorldNeitherStepsNorSignals)
 {
-    PhysicsScene scene;
-    scene.load(kBoxDrop);
+    PhysicsScene scene(kBoxDrop);
     scene.world()->setRunning(false);
     QSignalSpy stepped(scene.world(), &Box2DWorld::stepped);
     scene.frames(30);
@@ -143,8 +139,7 @@ TEST(Box2DWorldTest, notRunningWorldNeitherStepsNorSignals)
 
 TEST(Box2DWorldTest, worldCompletedNotRunningStartsWhenRunning)
 {
-    PhysicsScene scene;
-    scene.load("World { running: false }");
+    PhysicsScene scene("World { running: false }");
     QSignalSpy stepped(scene.world(), &Box2DWorld::stepped);
     EXPECT_FALSE(scene.scheduler.isScheduled(scene.world()));
     scene.world()->setRunning(true);
@@ -155,8 +150,7 @@ TEST(Box2DWorldTest, worldCompletedNotRunningStartsWhenRunning)
 
 TEST(Box2DWorldTest, timeStepIsTheSchedulerRate)
 {
-    PhysicsScene scene;
-    scene.load("World { timeStep: 0.1 }");
+    PhysicsScene scene("World { timeStep: 0.1 }");
     QSignalSpy stepped(scene.world(), &Box2DWorld::stepped);
     scene.scheduler.scheduleUpdates(0.05);
     scene.scheduler.scheduleUpdates(0.05);
@@ -167,8 +161,7 @@ TEST(Box2DWorldTest, timeStepIsTheSchedulerRate)
 
 TEST(Box2DWorldTest, gravityChangesOnlyBeyondTheTolerance)
 {
-    PhysicsScene scene;
-    scene.load("World {}");
+    PhysicsScene scene("World {}");
     Box2DWorld* world = scene.world();
     EXPECT_EQ(world->gravity(), QPointF(0, -10));
     QSignalSpy changed(world, &Box2DWorld::gravityChanged);
@@ -192,8 +185,7 @@ TEST(Box2DWorldTest, missingSchedulerWarnsAndLeavesTheWorldStill)
 
 TEST(Box2DWorldTest, bodyAtFindsTheFirstActiveBodyRegistered)
 {
-    PhysicsScene scene;
-    scene.load(R"(
+    PhysicsScene scene(R"(
 World {
     gravity: Qt.point(0, 0)
     Body { objectName: "hidden"; x: 0; active: false; fixtures: Box { width: 64; height: 64 } }
@@ -211,8 +203,7 @@ World {
 
 TEST(Box2DWorldTest, laterWorldTakesOverPhysicsWorldAndAGoneWorldIsUnpublished)
 {
-    PhysicsScene scene;
-    scene.load("World { objectName: \"one\" }");
+    PhysicsScene scene("World { objectName: \"one\" }");
     auto physicsWorld = [&scene] {
         return scene.engine.rootContext()->contextProperty("physicsWorld").value<QObject*>();
     };
@@ -239,8 +230,7 @@ TEST(Box2DWorldTest, laterWorldTakesOverPhysicsWorldAndAGoneWorldIsUnpublished)
 
 TEST(Box2DWorldTest, sensorContactsCarryNoNormal)
 {
-    PhysicsScene scene;
-    scene.load(R"(
+    PhysicsScene scene(R"(
 World {
     Body { y: 300; bodyType: Body.Static; fixtures: Box { objectName: "zone"; width: 640; height: 32; sensor: true } }
     Body { x: 100; y: 250; fixtures: Box { objectName: "box"; width: 32; height: 32; density: 1 } }
@@ -255,8 +245,7 @@ World {
 
 TEST(Box2DWorldTest, bodyDestroyedInBeginContactDropsItsQueuedEvents)
 {
-    PhysicsScene scene;
-    scene.load(R"(
+    PhysicsScene scene(R"(
 World {
     gravity: Qt.point(0, 0)
     Body { objectName: "left"; x: 0; linearVelocity: Qt.point(60, 0); fixtures: Box { objectName: "leftShape"; width: 32; height: 32; density: 1 } }
@@ -279,8 +268,7 @@ World {
 
 TEST(Box2DWorldTest, handlerDeactivatingABodyWhileContactsGoOutIsSafe)
 {
-    PhysicsScene scene;
-    scene.load(kBoxDrop);
+    PhysicsScene scene(kBoxDrop);
     auto* box = scene.find<Box2DBody>("box");
     int changes = 0;
     QObject::connect(scene.find<Box2DFixture>("boxShape"), &Box2DFixture::contactChanged, [box, &changes] {
@@ -297,8 +285,7 @@ TEST(Box2DWorldTest, handlerDeactivatingABodyWhileContactsGoOutIsSafe)
 
 TEST(Box2DWorldTest, onlyPairsStillTouchingAfterTheBeginAndEndSignalsGetContactChanged)
 {
-    PhysicsScene scene;
-    scene.load(kBoxDrop);
+    PhysicsScene scene(kBoxDrop);
     auto* box = scene.find<Box2DBody>("box");
     QStringList events;
     for (const char* name : {"boxShape", "floorShape"}) {
@@ -321,8 +308,7 @@ TEST(Box2DWorldTest, onlyPairsStillTouchingAfterTheBeginAndEndSignalsGetContactC
     EXPECT_EQ(events.mid(2).filter("end ").size(), 2) << events.join(", ").toStdString();
 
     // A contactChanged handler ending its contact spares the other fixture its contactChanged.
-    PhysicsScene second;
-    second.load(kBoxDrop);
+    PhysicsScene second(kBoxDrop);
     auto* secondBox = second.find<Box2DBody>("box");
     int changes = 0;
     for (const char* name : {"boxShape", "floorShape"}) {
@@ -339,8 +325,7 @@ TEST(Box2DWorldTest, onlyPairsStillTouchingAfterTheBeginAndEndSignalsGetContactC
 
 TEST(Box2DWorldTest, fixtureDestroyedOnItsOwnTakesItsBox2DFixtureAndEvents)
 {
-    PhysicsScene scene;
-    scene.load(kBoxDrop);
+    PhysicsScene scene(kBoxDrop);
     auto* box = scene.find<Box2DBody>("box");
     int begins = 0;
     const auto destroyBoxShape = [&scene, &begins] {
@@ -359,22 +344,19 @@ TEST(Box2DWorldTest, fixtureDestroyedOnItsOwnTakesItsBox2DFixtureAndEvents)
 
 TEST(Box2DWorldTest, poseTypeAndActiveChangedInPreSolveReachBox2DWhenTheStepReturns)
 {
-    PhysicsScene scene;
-    scene.load(kBoxDrop);
+    PhysicsScene scene(kBoxDrop);
     auto* box = scene.find<Box2DBody>("box");
     EXPECT_EQ(changeInsidePreSolve(scene, [box] { box->setX(200); }).size(), 1);
     EXPECT_EQ(box->x(), 200.0);
     EXPECT_FLOAT_EQ(box->body()->GetPosition().x, 6.25f);
 
-    PhysicsScene second;
-    second.load(kBoxDrop);
+    PhysicsScene second(kBoxDrop);
     auto* secondBox = second.find<Box2DBody>("box");
     EXPECT_EQ(changeInsidePreSolve(second, [secondBox] { secondBox->setBodyType(Box2DBody::Static); }).size(),
               1);
     EXPECT_EQ(secondBox->body()->GetType(), b2_staticBody);
 
-    PhysicsScene third;
-    third.load(kBoxDrop);
+    PhysicsScene third(kBoxDrop);
     auto* thirdBox = third.find<Box2DBody>("box");
     EXPECT_EQ(changeInsidePreSolve(third, [thirdBox] { thirdBox->setActive(false); }).size(), 1);
     EXPECT_FALSE(thirdBox->body()->IsEnabled());
@@ -382,8 +364,7 @@ TEST(Box2DWorldTest, poseTypeAndActiveChangedInPreSolveReachBox2DWhenTheStepRetu
 
 TEST(Box2DWorldTest, bodiesAndJointsMadeInPreSolveAppearWhenTheStepReturns)
 {
-    PhysicsScene scene;
-    scene.load(kBoxDrop);
+    PhysicsScene scene(kBoxDrop);
     QQmlComponent component(&scene.engine);
     component.setData("import Box2D 1.0\nBody { x: 400; fixtures: Box { width: 8; height: 8 } }", QUrl());
     std::unique_ptr<QObject> late;
@@ -402,8 +383,7 @@ TEST(Box2DWorldTest, bodiesAndJointsMadeInPreSolveAppearWhenTheStepReturns)
 
 TEST(Box2DWorldTest, bodyDestroyedInPreSolveGoesWhenTheStepReturns)
 {
-    PhysicsScene scene;
-    scene.load(kBoxDrop);
+    PhysicsScene scene(kBoxDrop);
     auto* floor = scene.find<Box2DFixture>("floorShape");
     int floorSignals = 0;
     QObject::connect(floor, &Box2DFixture::beginContact, [&floorSignals] { ++floorSignals; });
@@ -417,8 +397,7 @@ TEST(Box2DWorldTest, bodyDestroyedInPreSolveGoesWhenTheStepReturns)
 
 TEST(Box2DWorldTest, cleanupInPreSolveIsRefused)
 {
-    PhysicsScene scene;
-    scene.load(kBoxDrop);
+    PhysicsScene scene(kBoxDrop);
     auto* box = scene.find<Box2DBody>("box");
     EXPECT_EQ(changeInsidePreSolve(scene, [box] { box->cleanup(box->body()->GetWorld()); }).size(), 1);
     EXPECT_NE(box->body(), nullptr);

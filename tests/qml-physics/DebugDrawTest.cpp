@@ -28,8 +28,7 @@ QImage paintView(Box2DDebugDraw* view)
 
 TEST(DebugDrawTest, shapesShowInTheirBox2DColoursWhereTheBodiesAre)
 {
-    PhysicsScene scene;
-    scene.load(kScene);
+    PhysicsScene scene(kScene);
     const QImage image = paintView(scene.find<Box2DDebugDraw>("view"));
     // Awake dynamic bodies are pink (0.9, 0.7, 0.7), static ones green (0.5, 0.9, 0.5).
     EXPECT_EQ(image.pixelColor(132, 132), QColor(229, 178, 178));
@@ -41,8 +40,7 @@ TEST(DebugDrawTest, shapesShowInTheirBox2DColoursWhereTheBodiesAre)
 
 TEST(DebugDrawTest, viewWithoutWorldPaintsNothing)
 {
-    PhysicsScene scene;
-    scene.load(kScene);
+    PhysicsScene scene(kScene);
     auto* view = scene.find<Box2DDebugDraw>("view");
     view->setWorld(nullptr);
     const QImage image = paintView(view);

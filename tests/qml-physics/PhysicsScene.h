@@ -25,6 +25,8 @@ public:
         QmlTypeRegistry::registerRows(QmlTypeRows::Physics, QmlTypeRows::Physics);
         engine.rootContext()->setContextProperty("zanthScheduler", &scheduler);
     }
+    // A scene made of the QML as load() takes it.
+    explicit PhysicsScene(const QByteArray& qml) : PhysicsScene() { load(qml); }
 
     // Creates the QML below "import QtQuick 2.15; import Box2D 1.0"; null (and a test failure) on errors.
     QQuickItem* load(const QByteArray& qml)

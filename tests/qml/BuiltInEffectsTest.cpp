@@ -34,6 +34,8 @@ struct BuiltInEffect
     QPointF gravity;
 };
 
+// One row an effect, kept on one line each.
+// clang-format off
 const BuiltInEffect kEffects[] = {
     {"AboutFlames", "AboutFlames", "particleNapalm.png", 0, 49, 0, 1, 770, 1, "#0000a2", {7, 1000}},
     {"AboutSparkle", "AboutSparkle", "karo.png", 0, 428, 0, 1, 770, 1, "#000000", {0, -61}},
@@ -66,21 +68,12 @@ const BuiltInEffect kEffects[] = {
     {"SmokeParticle", "SmokeParticle", "particleSmoke.png", 0, 20, 5, 1, 770, 771, "#bfbfbf", {0, 30}},
     {"Snowing", "Snowing", "snow.png", 0, 102, 0, 1, 770, 1, "#ffffff", {0, -61}},
     {"SpacePort", "SpacePort", "point.png", 0, 1468, 0, 1, 770, 1, "#24d4d1", {71, -71}},
-    {"SplatterParticle",
-     "SplatterParticle",
-     "particleSplatter.png",
-     0,
-     20,
-     0.5,
-     1,
-     770,
-     771,
-     "#bfbfbf",
-     {0, 0}},
+    {"SplatterParticle", "SplatterParticle", "particleSplatter.png", 0, 20, 0.5, 1, 770, 771, "#bfbfbf", {0, 0}},
     {"SunExplosion", "SunExplosion", "point.png", 0, 709, 1.01, 0, 770, 1, "#ff7f00", {0, 0}},
     {"WarpfieldSmall", "WarpfieldSmall", "circle.png", 0, 290, 0, 1, 770, 1, "#ffffff", {0, 0}},
     {"Wormhole", "Wormhole", "particleBlood.png", 0, 80, 0, 1, 770, 1, "#00ff00", {0, 0}},
 };
+// clang-format on
 
 const QStringList kOpacityKeys = {"startColorAlpha", "startColorVarianceAlpha", "finishColorAlpha",
                                   "finishColorVarianceAlpha"};

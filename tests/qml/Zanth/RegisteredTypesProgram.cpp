@@ -5,12 +5,14 @@
 //   RegisteredTypesProgram --catalogue
 //   RegisteredTypesProgram --generate DIR --seed S --cases N [--types Name,Name]
 //   RegisteredTypesProgram --run FILE...
+//   RegisteredTypesProgram --expand FILE      prints the QML a kept case loads
 //
 // --run reports on standard output, one line each: "case-begin FILE", "case-fail FILE: why",
 // "case-end FILE"; a case that takes too long is reported as "case-hang FILE: step" and ends the program.
 
 #include "GLViewFinger.h"
 #include "InProcessEngine.h"
+#include "TypeCaseFile.h"
 #include "TypeCaseGenerator.h"
 #include "TypeCatalogue.h"
 
@@ -303,7 +305,7 @@ public:
             return {"cannot be read"};
         m_baseMemory = residentMegabytes();
         step("loading the file");
-        m_root = m_engine.load(file.readAll());
+        m_root = m_engine.load(TypeCaseFile::toQml(file.readAll()));
         if (!m_root || !m_root->property("typeName").isValid())
             return {"does not load: " + LogCount::lastLines(3)};
         const QStringList declared = m_root->property("declared").toStringList();
@@ -657,6 +659,13 @@ QString argument(const QStringList& arguments, const QString& name, const QStrin
 int main(int argc, char** argv)
 {
     LogCount::captureStandardOutput();
+    if (argc == 3 && QByteArray(argv[1]) == "--expand") {
+        QFile file(argv[2]);
+        const QByteArray qml =
+            file.open(QIODevice::ReadOnly) ? TypeCaseFile::toQml(file.readAll()) : QByteArray();
+        std::fwrite(qml.constData(), 1, size_t(qml.size()), report);
+        return qml.isEmpty() ? 1 : 0;
+    }
     InProcessEngine engine(argc, argv, "Zanth types");
     if (!engine.started())
         return 1;
@@ -694,7 +703,7 @@ int main(int argc, char** argv)
                 continue;
             const int count = std::max(cases, TypeCaseGenerator::casesToCoverAll(type));
             for (int i = 0; i < count; ++i)
-                writeTestFile(QString("%1/%2.%3-%4.qml").arg(folder, type.module, type.name).arg(i),
+                writeTestFile(QString("%1/%2.%3-%4.typecase").arg(folder, type.module, type.name).arg(i),
                               generator.generate(type, seed, i));
         }
         for (const QString& name : registeredButNotDeclarable())

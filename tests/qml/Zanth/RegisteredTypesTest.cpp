@@ -156,10 +156,10 @@ void reportFailures(const Failures& failures)
     }
 }
 
-std::vector<std::string> qmlFilesIn(const QString& folder)
+std::vector<std::string> caseFilesIn(const QString& folder)
 {
     std::vector<std::string> files;
-    const QStringList names = QDir(folder).entryList({"*.qml"}, QDir::Files, QDir::Name);
+    const QStringList names = QDir(folder).entryList({"*.qml", "*.typecase"}, QDir::Files, QDir::Name);
     for (const QString& name : names)
         files.push_back(QDir(folder).filePath(name).toStdString());
     return files;
@@ -206,7 +206,7 @@ TEST(RegisteredTypes, generatedCasesOfEveryTypeRunWithoutAFault)
                          environment("ZANTH_TYPES_CASES", "1"), "--types",
                          environment("ZANTH_TYPES_ONLY", "")});
     ASSERT_EQ(generate.waitExit(120), 0) << generate.output();
-    const std::vector<std::string> files = qmlFilesIn(folder.path());
+    const std::vector<std::string> files = caseFilesIn(folder.path());
     ASSERT_FALSE(files.empty());
     std::printf("seed %s: %zu cases\n", seed.c_str(), files.size());
     const Failures failures = runCases({files.begin(), files.end()}, workers());
@@ -215,7 +215,7 @@ TEST(RegisteredTypes, generatedCasesOfEveryTypeRunWithoutAFault)
 
 TEST(RegisteredTypes, everyKeptCaseRunsWithoutAFault)
 {
-    const std::vector<std::string> files = qmlFilesIn(ZANTH_CHECKOUT "/tests/qml/Zanth/type-cases");
+    const std::vector<std::string> files = caseFilesIn(ZANTH_CHECKOUT "/tests/qml/Zanth/type-cases");
     ASSERT_FALSE(files.empty());
     reportFailures(runCases({files.begin(), files.end()}, workers()));
 }

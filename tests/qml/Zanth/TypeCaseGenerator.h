@@ -4,8 +4,9 @@
 // properties set to values from the edges of their kind, in two orders, lists the changes a game makes at
 // run time, and declares the type once more with handlers of its own signals that disable, hide, destroy
 // or move it and its parent. The case runner reads everything it needs from the file, so the file alone
-// replays the case.
+// replays the case (TypeCaseFile: how it is written).
 
+#include "TypeCaseFile.h"
 #include "TypeCatalogue.h"
 
 #include <QRegularExpression>
@@ -72,51 +73,24 @@ public:
             chosen, [&](const QString& name, const QString& text) { changes.append(name + " = " + text); });
         std::shuffle(changes.begin(), changes.end(), m_random);
 
-        const QString qualifier = type.module == "Box2D" ? "B." : "Z.";
-        QString out;
-        QTextStream s(&out);
-        s << "// " << type.module << "." << type.name << ", seed " << seed << ", case " << caseIndex
-          << ": replay with RegisteredTypesProgram --run <this file>\n";
-        s << "import QtQuick 2.15\nimport Zanth 1.0 as Z\nimport Box2D 1.0 as B\n\n";
-        s << "Z.GameWindow {\n    id: fuzzRoot\n    width: 320; height: 240; displayFpsEnabled: false\n";
-        s << "    readonly property string typeName: \"" << type.module << "." << type.name << "\"\n";
-        s << "    readonly property bool isItem: " << (type.isItem ? "true" : "false") << "\n";
-        s << "    readonly property var declared: [";
-        for (int i = 0; i < declarations.size(); ++i)
-            s << (i ? ", " : "") << "\"" << declarations[i].first << "\"";
-        s << "]\n";
-        s << "    readonly property int changeCount: " << changes.size() << "\n";
-        s << "    function change(target, step) {\n        switch (step) {\n";
-        for (int i = 0; i < changes.size(); ++i)
-            s << "        case " << i << ": target." << changes[i] << "; break\n";
-        s << "        }\n    }\n";
-        s << "    function make(component) { return component.createObject(host) }\n";
-        s << "    property Component pristine: Component { " << qualifier << type.name << " {} }\n";
-        s << "    property Component first: Component {\n        " << qualifier << type.name << " {\n";
-        for (const auto& entry : declarations)
-            s << "            " << entry.second << "\n";
-        s << "        }\n    }\n";
-        s << "    property Component second: Component {\n        " << qualifier << type.name << " {\n";
+        TypeCaseFile out;
+        out.comments
+            << QString("// %1.%2, seed %3, case %4: replay with RegisteredTypesProgram --run <this file>")
+                   .arg(type.module, type.name)
+                   .arg(seed)
+                   .arg(caseIndex);
+        out.typeName = type.module + "." + type.name;
+        out.element = (type.module == "Box2D" ? "B." : "Z.") + type.name;
+        out.isItem = type.isItem;
+        out.declarations = declarations;
         for (const auto& entry : secondOrder)
-            s << "            " << entry.second << "\n";
-        s << "        }\n    }\n";
-        s << "    property Component live: Component {\n        " << qualifier << type.name << " {\n";
-        for (const auto& entry : declarations)
-            s << "            " << entry.second << "\n";
-        for (const QString& handler : handlers(type))
-            s << "            " << handler << "\n";
-        s << "        }\n    }\n";
-        s << "    Component { id: plainComponent; Item { width: 10; height: 10 } }\n";
-        s << "    QtObject { id: plainObject; objectName: \"plainObject\" }\n";
-        s << "    Item { id: host; objectName: \"host\"; width: 200; height: 200 }\n";
-        s << "    Item { id: elsewhere; objectName: \"elsewhere\"; x: 40; y: 40; width: 100; height: 100 }\n";
-        s << "    Item {\n        id: helpers\n";
+            out.secondOrder << entry.first;
+        out.changes = changes;
+        out.handlers = handlers(type);
+        out.hasHelpers = true;
         for (auto it = m_helpers.cbegin(); it != m_helpers.cend(); ++it)
-            s << "        " << it.value() << " { id: " << it.key() << "; objectName: \"" << it.key()
-              << "\" }\n";
-        s << "    }\n}\n";
-        s.flush();
-        return out.toUtf8();
+            out.helpers.append({it.key(), it.value()});
+        return out.text();
     }
 
 private:

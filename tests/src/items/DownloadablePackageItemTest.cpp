@@ -126,6 +126,19 @@ Item::DownloadError download(Item* item)
     return finished.last().at(0).value<Item::DownloadError>();
 }
 
+// An archive that must be refused: the download fails in extraction, nothing below HOME changes, the item
+// stays unavailable and one line says why, holding the given words.
+void expectRefusedLeavingNothing(Item* item, const char* why = "")
+{
+    const QStringList before = homeSnapshot();
+    MessageLog log;
+    EXPECT_EQ(download(item), Item::FileExtractionError);
+    EXPECT_EQ(homeSnapshot(), before);
+    EXPECT_EQ(item->status(), Item::UnAvailable);
+    ASSERT_EQ(log.lines().size(), 1) << log.lines().join('\n').toStdString();
+    EXPECT_TRUE(log.lines().first().contains(why)) << log.lines().first().toStdString();
+}
+
 std::shared_ptr<QStringList> recordSignals(Item* item)
 {
     auto log = std::make_shared<QStringList>();
@@ -337,13 +350,7 @@ TEST_P(MaliciousArchive, failsExtractionWithNothingChangedOutside)
     const QByteArray zip = makeZip(archives.at(GetParam()), GetParam() == 5 ? stored : QByteArray());
     const QByteArray path = "/evil" + QByteArray::number(GetParam()) + ".zip";
     serve(path, zip);
-    auto item = scene.create(url(QString::fromUtf8(path)));
-    const QStringList before = homeSnapshot();
-    MessageLog log;
-    EXPECT_EQ(download(item.get()), Item::FileExtractionError);
-    EXPECT_EQ(homeSnapshot(), before);
-    EXPECT_EQ(item->status(), Item::UnAvailable);
-    EXPECT_EQ(log.lines().size(), 1) << log.lines().join('\n').toStdString();
+    expectRefusedLeavingNothing(scene.create(url(QString::fromUtf8(path))).get());
 }
 
 INSTANTIATE_TEST_SUITE_P(Archives, MaliciousArchive, ::testing::Range(0, 6));
@@ -366,14 +373,7 @@ TEST_F(DownloadablePackage, archiveInflatingPastTheLimitIsRefusedWithNothingLeft
     auto item = scene.create(url("/bomb.zip"), QString(), "extractionSizeLimit: 2000000\n");
     EXPECT_EQ(item->extractionSizeLimit(), 2000000);
     QDir().mkpath(packagesFolder());
-    const QStringList before = homeSnapshot();
-    MessageLog log;
-    EXPECT_EQ(download(item.get()), Item::FileExtractionError);
-    EXPECT_EQ(homeSnapshot(), before);
-    EXPECT_EQ(item->status(), Item::UnAvailable);
-    ASSERT_EQ(log.lines().size(), 1) << log.lines().join('\n').toStdString();
-    EXPECT_TRUE(log.lines().first().contains("more than the limit of 2000000 bytes"))
-        << log.lines().first().toStdString();
+    expectRefusedLeavingNothing(item.get(), "more than the limit of 2000000 bytes");
 
     auto defaults = scene.create(url("/other.zip"));
     EXPECT_EQ(defaults->extractionSizeLimit(), qint64(1) << 30);
@@ -396,14 +396,7 @@ TEST_F(DownloadablePackage, archivePastTheDownloadSizeLimitIsRefusedWithNothingL
     EXPECT_EQ(item->downloadSizeLimit(), 1600000 + 200000 + 1048576);
     EXPECT_EQ(limitChanges.size(), 1);
     QDir().mkpath(packagesFolder());
-    const QStringList before = homeSnapshot();
-    MessageLog log;
-    EXPECT_EQ(download(item.get()), Item::FileExtractionError);
-    EXPECT_EQ(homeSnapshot(), before);
-    EXPECT_EQ(item->status(), Item::UnAvailable);
-    ASSERT_EQ(log.lines().size(), 1) << log.lines().join('\n').toStdString();
-    EXPECT_TRUE(log.lines().first().contains("passes the size limit of 2848576 bytes"))
-        << log.lines().first().toStdString();
+    expectRefusedLeavingNothing(item.get(), "passes the size limit of 2848576 bytes");
 
     // Once set, it stays whatever the extraction limit does.
     item->setDownloadSizeLimit(5000000);
