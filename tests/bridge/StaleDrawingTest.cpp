@@ -1,9 +1,12 @@
 // What a game changes must show in the frame it was made for, and nothing old may stay: a seeded generator
 // builds random scenes (rectangles with borders, radii and gradients, texts, images in fill modes, clipping
-// items, positioners, loaders, repeaters, flickables) whose handlers change other items, applies random
-// changes between frames, and draws every frame of it twice: once with retention on and once with every
-// node visited. The two runs must agree frame by frame. A failure prints the seed, the scene and the changes
-// so far; ZANTH_STALE_DRAWING_SEEDS=<count> runs that many seeds instead of the few kept for CI.
+// items, anchors to siblings, states with transitions, positioners, loaders, repeaters, flickables, list
+// and grid views over a shared model) whose handlers change other items, applies random changes between
+// frames, and draws every frame of it twice: once with retention on and once with
+// every node visited. The two runs must agree frame by frame, and each frame must agree with one drawn after
+// it without changes. A failure prints the seed, the scene and the changes so far;
+// ZANTH_STALE_DRAWING_SEEDS=<count> runs that many seeds instead of the few kept for CI, and
+// ZANTH_STALE_DRAWING_SEED=<seed> starts there (alone, replays that seed).
 
 #include <gtest/gtest.h>
 
@@ -427,7 +430,8 @@ private:
     std::vector<GeneratedItem> m_items;
 };
 
-// The frames of one run of a scene and its changes, each drawn without game time passing.
+// The frames of one run of a scene and its changes, each drawn without game time passing, two a step: the
+// frame after the step's changes and one more without changes, which must show the same.
 std::vector<QImage> drawRun(const std::string& qml, const std::vector<std::vector<std::string>>& steps,
                             bool retained)
 {
@@ -444,9 +448,11 @@ std::vector<QImage> drawRun(const std::string& qml, const std::vector<std::vecto
             if (expression.hasError())
                 qWarning("%s: %s", statement.c_str(), qPrintable(expression.error().toString()));
         }
-        ZTDirector::sharedDirector()->setNextDeltaTimeZero(true);
-        engine->stepFrames(1);
-        frames.push_back(engine->grabWindow());
+        for (int again = 0; again < 2; ++again) {
+            ZTDirector::sharedDirector()->setNextDeltaTimeZero(true);
+            engine->stepFrames(1);
+            frames.push_back(engine->grabWindow());
+        }
     }
     return frames;
 }
@@ -464,33 +470,32 @@ std::string replay(const std::string& name, const std::string& qml,
     return text;
 }
 
-// Draws the scene with its changes retained and visited: every frame must agree, and a frame without
-// changes, after one that started no timer, must show what the one before showed.
+// Draws the scene with its changes retained and visited: every frame must agree, and the frame drawn
+// after a step's without changes must show the same, unless a timer started in the step
+// fires in it. A change that shows a frame late shows there.
 ::testing::AssertionResult sameRetainedAsVisited(const std::string& name, const std::string& qml,
                                                  const std::vector<std::vector<std::string>>& steps)
 {
     const std::vector<QImage> retained = drawRun(qml, steps, true);
     const std::vector<QImage> visited = drawRun(qml, steps, false);
-    if (retained.size() != steps.size() || visited.size() != steps.size())
+    if (retained.size() != steps.size() * 2 || visited.size() != steps.size() * 2)
         return ::testing::AssertionFailure() << "the scene did not load\n" << replay(name, qml, steps, 0);
     for (size_t i = 0; i < steps.size(); ++i) {
-        const auto same = samePicture(retained[i], visited[i]);
-        if (!same)
-            return ::testing::AssertionFailure() << "frame " << i << ": " << same.message() << "\n"
-                                                 << replay(name, qml, steps, i);
-        // A change that shows a frame late would show here.
-        const auto started = [](const std::vector<std::string>& statements) {
-            return std::any_of(statements.begin(), statements.end(), [](const std::string& statement) {
-                return statement.find("restart") != std::string::npos;
-            });
-        };
-        if (i > 0 && steps[i].empty() && !started(steps[i - 1])) {
-            const auto settled = samePicture(visited[i - 1], visited[i]);
-            if (!settled)
+        for (size_t again = 0; again < 2; ++again) {
+            const auto same = samePicture(retained[2 * i + again], visited[2 * i + again]);
+            if (!same)
                 return ::testing::AssertionFailure()
-                       << "frame " << i << " without changes: " << settled.message() << "\n"
+                       << "frame " << i << (again ? " drawn again: " : ": ") << same.message() << "\n"
                        << replay(name, qml, steps, i);
         }
+        const bool started = std::any_of(steps[i].begin(), steps[i].end(), [](const std::string& statement) {
+            return statement.find("restart") != std::string::npos;
+        });
+        const auto settled = samePicture(visited[2 * i], visited[2 * i + 1]);
+        if (!started && !settled)
+            return ::testing::AssertionFailure()
+                   << "frame " << i << " drawn again: " << settled.message() << "\n"
+                   << replay(name, qml, steps, i);
     }
     return ::testing::AssertionSuccess();
 }
