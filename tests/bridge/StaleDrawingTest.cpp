@@ -211,13 +211,17 @@ private:
             break;
         }
         case Kind::Stated:
-            text = "Rectangle { " + head + place + "; width: 16; height: 12; color: \"" + colour() +
-                   "\"\n    states: State { name: \"on\"; PropertyChanges { target: " + id +
-                   "; x: " + number(0, 140) + "; width: " + number(4, 40) + "; color: \"" + colour() +
-                   "\"; opacity: " + (pick(2) ? "0.5" : "1") +
-                   " } }\n    transitions: Transition { NumberAnimation { properties: \"x,width,opacity\"; "
-                   "duration: " +
-                   (pick(2) ? "0" : "400") + " } }\n" + children(1) + "}\n";
+            text =
+                "Rectangle { " + head + place + "; width: 16; height: 12; color: \"" + colour() +
+                "\"\n    states: State { name: \"on\"; PropertyChanges { target: " + id +
+                "; x: " + number(0, 140) + "; width: " + number(4, 40) + "; color: \"" + colour() +
+                "\"; opacity: " + (pick(2) ? "0.5" : "1") + " } }\n" +
+                // Only transitions that end at once: a longer one starts on the wall clock when no other
+                // animation runs, which differs from run to run.
+                (pick(2) ? "    transitions: Transition { NumberAnimation { properties: \"x,width,opacity\"; "
+                           "duration: 0 } }\n"
+                         : "") +
+                children(1) + "}\n";
             break;
         case Kind::Text:
             text = "Text { " + head + place + "; text: \"Embers " + number(0, 99) + " glow\"; color: \"" +
