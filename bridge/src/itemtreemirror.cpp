@@ -10,17 +10,11 @@
 #include <QQuickWindow>
 #include <QtDebug>
 
+#include <private/qquickwindow_p.h>
+
 #include <algorithm>
 
 using namespace zanth2d;
-
-namespace {
-
-// Items of these kinds place their children only when polished (Column, ListView, layouts, ...).
-const char* const kItemsLaidOutInPolish[] = {"QQuickBasePositioner", "QQuickItemView", "QQuickPathView",
-                                             "QQuickTableView", "QQuickLayout"};
-
-} // namespace
 
 ItemTreeMirror::ItemTreeMirror(const NodeManagerList& managers, QQuickWindow& window)
     : m_managers(managers), m_window(window)
@@ -40,12 +34,9 @@ void ItemTreeMirror::mirror(QObject* object)
     auto* item = qobject_cast<QQuickItem*>(object);
     if (!item)
         return;
-    watch(item);
     AbstractZTNodeManager* manager = m_managers.managerFor(object);
-    if (!manager) {
-        watchSubtree(object);
+    if (!manager)
         return;
-    }
 
     if (!m_itemNodes.value(item) && !isTopLevel(object) && !m_itemNodes.value(parentForNode(object)))
         mirrorParentFirst(item);
@@ -86,24 +77,6 @@ void ItemTreeMirror::mirrorParentFirst(QQuickItem* item)
     m_mirroringParentOf.insert(item);
     mirrorWithAncestors(parent);
     m_mirroringParentOf.remove(item);
-}
-
-void ItemTreeMirror::watch(QQuickItem* item)
-{
-    for (const char* className : kItemsLaidOutInPolish) {
-        if (item->inherits(className))
-            m_itemsToPolish.insert(item, item);
-    }
-}
-
-void ItemTreeMirror::watchSubtree(QObject* object)
-{
-    // Nothing below shows a picture, but a positioner here still sizes itself for its parent's layout.
-    if (auto* item = qobject_cast<QQuickItem*>(object))
-        watch(item);
-    const QObjectList children = childItemsOf(object);
-    for (QObject* child : children)
-        watchSubtree(child);
 }
 
 void ItemTreeMirror::mirrorWithAncestors(QQuickItem* item)
@@ -229,7 +202,6 @@ void ItemTreeMirror::forget(QObject* object)
     if (ZTNode* kept = m_detached.take(object))
         kept->release();
     m_itemNodes.remove(object);
-    m_itemsToPolish.remove(object);
 }
 
 void ItemTreeMirror::setNodeOf(QObject* item, ZTNode* node)
@@ -240,27 +212,9 @@ void ItemTreeMirror::setNodeOf(QObject* item, ZTNode* node)
 
 void ItemTreeMirror::polishItems()
 {
-    // Deepest first, as a positioner's size comes from its children and places it in its parent.
-    QList<std::pair<int, QPointer<QQuickItem>>> byDepth;
-    for (auto entry = m_itemsToPolish.begin(); entry != m_itemsToPolish.end();) {
-        QQuickItem* item = entry.value();
-        if (!item) {
-            entry = m_itemsToPolish.erase(entry);
-            continue;
-        }
-        int depth = 0;
-        for (const QQuickItem* level = item->parentItem(); level; level = level->parentItem())
-            ++depth;
-        byDepth.append({depth, item});
-        ++entry;
-    }
-    std::stable_sort(byDepth.begin(), byDepth.end(),
-                     [](const auto& a, const auto& b) { return a.first > b.first; });
-    // A view's polish may delete items further down the list.
-    for (const auto& [depth, item] : std::as_const(byDepth)) {
-        if (item)
-            item->ensurePolished();
-    }
+    // Qt Quick's own loop, as a shown window runs it: every item that asked for a polish, then those its
+    // polish made ask (a view moved by the positioner it is in lays itself out again), until none asks.
+    QQuickWindowPrivate::get(&m_window)->polishItems();
 }
 
 bool ItemTreeMirror::isTopLevel(QObject* object) const

@@ -3,7 +3,6 @@
 #include <QByteArrayList>
 #include <QHash>
 #include <QObject>
-#include <QPointer>
 #include <QSet>
 
 class NodeManagerList;
@@ -60,8 +59,8 @@ public:
     zanth2d::ZTNode* nodeOf(QObject* item) const { return m_itemNodes.value(item); }
     // Records the node unless the item already has one.
     void setNodeOf(QObject* item, zanth2d::ZTNode* node);
-    // Positioners, views and layouts place their children only when polished, which the unshown view
-    // never does by itself: this polishes those the mirror has met, with or without a node.
+    // Positioners, views, layouts and texts place their children or size themselves only when polished,
+    // which the unshown view never does by itself: this polishes every item of the window that asked.
     void polishItems();
 
     // True for an object without a parent to hang from, or with only the window's own root item as one.
@@ -78,9 +77,6 @@ public:
 private:
     // Mirrors the item's parent, and those of its ancestors that have no node yet, before the item.
     void mirrorParentFirst(QQuickItem* item);
-    // Notes the positioners of a subtree that gets no node.
-    void watchSubtree(QObject* object);
-    void watch(QQuickItem* item);
 
     const NodeManagerList& m_managers;
     QQuickWindow& m_window;
@@ -93,6 +89,4 @@ private:
     QSet<const QObject*> m_mirroringParentOf;
     // Tops of subtrees that got no node in this pass.
     QSet<const QObject*> m_declined;
-    // Guarded: positioners without a node are never forgotten explicitly.
-    QHash<QObject*, QPointer<QQuickItem>> m_itemsToPolish;
 };

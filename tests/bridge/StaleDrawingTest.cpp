@@ -1,9 +1,12 @@
 // What a game changes must show in the frame it was made for, and nothing old may stay: a seeded generator
 // builds random scenes (rectangles with borders, radii and gradients, texts, images in fill modes, clipping
-// items, positioners, loaders, repeaters, flickables) whose handlers change other items, applies random
-// changes between frames, and draws every frame of it twice: once with retention on and once with every
-// node visited. The two runs must agree frame by frame. A failure prints the seed, the scene and the changes
-// so far; ZANTH_STALE_DRAWING_SEEDS=<count> runs that many seeds instead of the few kept for CI.
+// items, anchors to siblings, states with transitions, positioners, loaders, repeaters, flickables, list
+// and grid views over a shared model) whose handlers change other items, applies random changes between
+// frames, and draws every frame of it twice: once with retention on and once with
+// every node visited. The two runs must agree frame by frame, and each frame must agree with one drawn after
+// it without changes. A failure prints the seed, the scene and the changes so far;
+// ZANTH_STALE_DRAWING_SEEDS=<count> runs that many seeds instead of the few kept for CI, and
+// ZANTH_STALE_DRAWING_SEED=<seed> starts there (alone, replays that seed).
 
 #include <gtest/gtest.h>
 
@@ -42,17 +45,25 @@ struct RetentionBackOn
 
 enum class Kind
 {
-    Item,
+    // Kinds without children of their own come first: deep down only they are made.
     Rectangle,
     Text,
     Image,
+    Anchored,
+    Stated,
+    Item,
     Column,
     Row,
+    Grid,
+    Flow,
     Flickable,
     Loader,
     Repeater,
-    ListView
+    ListView,
+    GridView
 };
+constexpr int kLeafKinds = 6;
+constexpr int kKinds = 15;
 
 struct GeneratedItem
 {
@@ -69,8 +80,12 @@ public:
     std::string qml()
     {
         std::string body;
-        for (int i = 0, count = 2 + pick(3); i < count; ++i)
-            body += item(1);
+        int sibling = -1;
+        for (int i = 0, count = 2 + pick(3); i < count; ++i) {
+            const int made = int(m_items.size());
+            body += item(1, sibling);
+            sibling = made;
+        }
         // Handlers name items made after them only, so no change goes round in a circle.
         std::string handlers;
         for (const GeneratedItem& from : m_items) {
@@ -82,8 +97,13 @@ public:
             static const char* const kSignals[] = {
                 "onXChanged",      "onWidthChanged", "onVisibleChanged",       "onOpacityChanged",
                 "onHeightChanged", "onYChanged",     "onImplicitWidthChanged", "onChildrenRectChanged"};
+            const std::string n = "n" + std::to_string(to);
+            const std::string statement = pick(4) == 0 ? n + (pick(2) ? ".x = n" : ".y = n") +
+                                                             std::to_string(from.index) +
+                                                             (pick(2) ? ".x" : ".y") + " + " + number(0, 20)
+                                                       : handlerStatementFor(m_items[size_t(to)]);
             handlers += "    Connections { target: n" + std::to_string(from.index) + "; function " +
-                        kSignals[pick(8)] + "() { " + handlerStatementFor(m_items[size_t(to)]) + " } }\n";
+                        kSignals[pick(8)] + "() { " + statement + " } }\n";
         }
         std::string timers;
         for (int i = 0; i < 2; ++i)
@@ -101,7 +121,10 @@ public:
                "        Component.onCompleted: n0.y = n0.y + 7 } }\n"
                "    Component { id: cB; Text { text: \"loaded\"; color: \"white\"; font.pixelSize: 11\n"
                "        Component.onCompleted: color = \"pink\" } }\n"
-               "    ListModel { id: model; ListElement { c: \"red\" } ListElement { c: \"teal\" } }\n"
+               "    Component { id: cC; Column { Rectangle { width: 12; height: 6; color: \"lime\" }\n"
+               "        Text { text: \"in a column\"; font.pixelSize: 8; color: \"white\" } } }\n"
+               "    ListModel { id: model; ListElement { c: \"red\" } ListElement { c: \"teal\" }\n"
+               "        ListElement { c: \"gold\" } ListElement { c: \"white\" } }\n"
                "    Rectangle { anchors.fill: parent; color: \"#203040\" }\n" +
                body + handlers + timers + "}\n";
     }
@@ -112,8 +135,18 @@ public:
         const int at = pick(int(m_items.size()));
         if (pick(12) == 0)
             return "t" + std::to_string(pick(2)) + ".restart()";
-        if (pick(14) == 0)
-            return pick(2) ? "model.append({c: \"" + colour() + "\"})" : "model.count ? model.remove(0) : 0";
+        if (pick(8) == 0) {
+            switch (pick(4)) {
+            case 0:
+                return "model.append({c: \"" + colour() + "\"})";
+            case 1:
+                return "model.insert(0, {c: \"" + colour() + "\"})";
+            case 2:
+                return "model.count > 1 ? model.move(0, model.count - 1, 1) : 0";
+            default:
+                return "model.count ? model.remove(0) : 0";
+            }
+        }
         return statementFor(m_items[size_t(at)]);
     }
 
@@ -127,18 +160,24 @@ private:
         return kColours[pick(7)];
     }
 
-    std::string item(int depth)
+    // sibling: the item made before this one under the same parent, or -1; placed: whether a positioner
+    // places the item.
+    std::string item(int depth, int sibling, bool placed = false)
     {
         const int index = int(m_items.size());
         const std::string id = "n" + std::to_string(index);
-        Kind kind = Kind(pick(depth >= 3 ? 4 : 10));
+        Kind kind = Kind(pick(depth >= 3 ? kLeafKinds : kKinds));
         m_items.push_back({kind, index});
         std::string head = "id: " + id + "; objectName: \"" + id + "\"";
         const std::string place = "; x: " + number(0, 120) + "; y: " + number(0, 90);
-        auto children = [&](int most) {
+        auto children = [&](int most, bool positioned = false) {
             std::string inside;
-            for (int i = 0, count = pick(most + 1); i < count; ++i)
-                inside += item(depth + 1);
+            int previous = -1;
+            for (int i = 0, count = pick(most + 1); i < count; ++i) {
+                const int made = int(m_items.size());
+                inside += item(depth + 1, previous, positioned);
+                previous = made;
+            }
             return inside;
         };
         std::string text;
@@ -154,9 +193,41 @@ private:
                    "; border.width: " + number(0, 3) + "; border.color: \"" + colour() + "\"\n" +
                    children(2) + "}\n";
             break;
+        case Kind::Anchored: {
+            // Follows a sibling that moves or its parent's edge; in a positioner, which forbids anchors,
+            // takes its size from the sibling instead.
+            const std::string to = sibling >= 0 ? "n" + std::to_string(sibling) : "parent";
+            if (placed && sibling >= 0)
+                text = "Rectangle { " + head + "; width: " + to + ".width / 2 + " + number(2, 10) +
+                       "; height: " + to + ".height + " + number(-4, 4) + "; color: \"" + colour() + "\" }\n";
+            else if (placed)
+                text = "Rectangle { " + head + "; width: 12; height: 6; color: \"" + colour() + "\" }\n";
+            else
+                text = "Rectangle { " + head + "; width: " + number(4, 30) + "; height: " + number(4, 20) +
+                       "; color: \"" + colour() + "\"\n    anchors.left: " + to +
+                       (sibling >= 0 ? ".right" : ".left") + "; anchors.top: " + to +
+                       (sibling >= 0 && pick(2) ? ".bottom" : ".top") +
+                       "; anchors.leftMargin: " + number(0, 6) + " }\n";
+            break;
+        }
+        case Kind::Stated:
+            text =
+                "Rectangle { " + head + place + "; width: 16; height: 12; color: \"" + colour() +
+                "\"\n    states: State { name: \"on\"; PropertyChanges { target: " + id +
+                "; x: " + number(0, 140) + "; width: " + number(4, 40) + "; color: \"" + colour() +
+                "\"; opacity: " + (pick(2) ? "0.5" : "1") + " } }\n" +
+                // Only transitions that end at once: a longer one starts on the wall clock when no other
+                // animation runs, which differs from run to run.
+                (pick(2) ? "    transitions: Transition { NumberAnimation { properties: \"x,width,opacity\"; "
+                           "duration: 0 } }\n"
+                         : "") +
+                children(1) + "}\n";
+            break;
         case Kind::Text:
             text = "Text { " + head + place + "; text: \"Embers " + number(0, 99) + " glow\"; color: \"" +
-                   colour() + "\"; font.pixelSize: " + number(8, 16) + " }\n";
+                   colour() + "\"; font.pixelSize: " + number(8, 16) +
+                   (pick(2) ? "; width: " + number(10, 60) + "; wrapMode: Text.WordWrap" : std::string()) +
+                   " }\n";
             break;
         case Kind::Image:
             text = "Image { " + head + place + "; source: \"" + (pick(2) ? "disc.png" : "quarters.png") +
@@ -165,7 +236,15 @@ private:
         case Kind::Column:
         case Kind::Row:
             text = std::string(kind == Kind::Column ? "Column" : "Row") + " { " + head + place +
-                   "; spacing: " + number(0, 4) + "\n" + children(3) + "}\n";
+                   "; spacing: " + number(0, 4) + "\n" + children(3, true) + "}\n";
+            break;
+        case Kind::Grid:
+            text = "Grid { " + head + place + "; columns: " + number(1, 3) + "; spacing: " + number(0, 4) +
+                   "\n" + children(4, true) + "}\n";
+            break;
+        case Kind::Flow:
+            text = "Flow { " + head + place + "; width: " + number(20, 70) + "; spacing: " + number(0, 4) +
+                   "\n" + children(4, true) + "}\n";
             break;
         case Kind::Flickable:
             text = "Flickable { " + head + place +
@@ -174,19 +253,32 @@ private:
                    children(2) + "} }\n";
             break;
         case Kind::Loader:
-            text = "Loader { " + head + place + "; sourceComponent: " + (pick(2) ? "cA" : "cB") + " }\n";
+            text = "Loader { " + head + place +
+                   "; sourceComponent: " + std::vector<std::string>{"cA", "cB", "cC"}[size_t(pick(3))] +
+                   " }\n";
             break;
         case Kind::ListView:
-            text = "ListView { " + head + place +
-                   "; width: 40; height: 20; clip: true; model: model\n"
-                   "    delegate: Rectangle { width: 40; height: 8; color: model.c\n"
-                   "        Text { text: index; font.pixelSize: 7 } } }\n";
+            text = pick(2)
+                       ? "ListView { " + head + place +
+                             "; width: 40; height: 20; clip: true; model: model\n"
+                             "    delegate: Rectangle { width: 40; height: 8; color: model.c\n"
+                             "        Text { text: index; font.pixelSize: 7 } } }\n"
+                       : "ListView { " + head + place +
+                             "; width: 36; height: 12; orientation: ListView.Horizontal; spacing: 2; model: "
+                             "model\n    delegate: Rectangle { width: 10; height: 10; color: model.c; "
+                             "radius: 2 } }\n";
+            break;
+        case Kind::GridView:
+            text = "GridView { " + head + place +
+                   "; width: 40; height: 24; cellWidth: 20; cellHeight: 10; clip: " +
+                   (pick(2) ? "true" : "false") +
+                   "; model: model\n"
+                   "    delegate: Rectangle { width: 18; height: 8; color: model.c } }\n";
             break;
         case Kind::Repeater:
-            text =
-                "Repeater { " + head +
-                "; model: model; Rectangle { x: 4 + index * 9; y: 120; width: 8; height: 8; color: model.c } "
-                "}\n";
+            text = "Repeater { " + head +
+                   "; model: model; Rectangle { x: 4 + index * 9; y: 120; width: 8; height: 8; "
+                   "color: model.c ? model.c : \"gold\" } }\n";
             break;
         }
         return text;
@@ -205,9 +297,15 @@ private:
     std::string statementFor(const GeneratedItem& target)
     {
         const std::string n = "n" + std::to_string(target.index) + ".";
-        if (target.kind == Kind::Repeater)
-            return "model.count ? model.setProperty(0, \"c\", \"" + colour() + "\") : 0";
-        switch (pick(12)) {
+        if (target.kind == Kind::Repeater) {
+            switch (pick(3)) {
+            case 0:
+                return n + "model = " + std::vector<std::string>{"model", "2", "0"}[size_t(pick(3))];
+            default:
+                return "model.count ? model.setProperty(0, \"c\", \"" + colour() + "\") : 0";
+            }
+        }
+        switch (pick(14)) {
         case 0:
             return n + "x = " + number(0, 140);
         case 6:
@@ -227,6 +325,10 @@ private:
         }
         case 5:
             return n + "width = " + number(4, 70);
+        case 8:
+            return n + "clip = !" + n + "clip";
+        case 9:
+            return n + "height = " + number(4, 50);
         default:
             break;
         }
@@ -234,7 +336,8 @@ private:
         case Kind::Item:
             return n + "clip = !" + n + "clip";
         case Kind::Rectangle:
-            switch (pick(5)) {
+        case Kind::Anchored:
+            switch (pick(6)) {
             case 0:
                 return n + "color = \"" + colour() + "\"";
             case 1:
@@ -243,14 +346,22 @@ private:
                 return n + "border.width = " + number(0, 4);
             case 3:
                 return n + "border.color = \"" + colour() + "\"";
+            case 4:
+                if (target.kind == Kind::Anchored)
+                    return n + "anchors.leftMargin = " + number(0, 12);
+                [[fallthrough]];
             default:
                 return n + "gradient = " + std::vector<std::string>{"gA", "gB", "null"}[size_t(pick(3))];
             }
+        case Kind::Stated:
+            return n + "state = \"" + (pick(2) ? "on" : "") + "\"";
         case Kind::Text:
             switch (pick(8)) {
             case 0:
                 return n + "text = \"" +
-                       std::vector<std::string>{"", "A", "fire and ash", "Score 9"}[size_t(pick(4))] + "\"";
+                       std::vector<std::string>{"", "A", "fire and ash", "Score 9",
+                                                "the long ember line wraps"}[size_t(pick(5))] +
+                       "\"";
             case 1:
                 return n + "font.pixelSize = " + number(6, 20);
             case 2:
@@ -292,13 +403,27 @@ private:
             }
         case Kind::Column:
         case Kind::Row:
+        case Kind::Flow:
             return n + "spacing = " + number(0, 6);
+        case Kind::Grid:
+            return n + (pick(2) ? "spacing = " + number(0, 6) : "columns = " + number(1, 3));
         case Kind::Flickable:
             return n + (pick(2) ? "contentX = " : "contentY = ") + number(0, 70);
         case Kind::ListView:
-            return n + "contentY = " + number(-4, 12);
+        case Kind::GridView:
+            switch (pick(4)) {
+            case 0:
+                return n + "positionViewAtEnd()";
+            case 1:
+                return n + "contentX = " + number(-4, 30);
+            default:
+                return n + "contentY = " + number(-4, 20);
+            }
         case Kind::Loader:
-            return n + "sourceComponent = " + std::vector<std::string>{"cA", "cB", "null"}[size_t(pick(3))];
+            if (pick(3) == 0)
+                return n + "active = !" + n + "active";
+            return n +
+                   "sourceComponent = " + std::vector<std::string>{"cA", "cB", "cC", "null"}[size_t(pick(4))];
         case Kind::Repeater:
             break;
         }
@@ -309,7 +434,8 @@ private:
     std::vector<GeneratedItem> m_items;
 };
 
-// The frames of one run of a scene and its changes, each drawn without game time passing.
+// The frames of one run of a scene and its changes, each drawn without game time passing, two a step: the
+// frame after the step's changes and one more without changes, which must show the same.
 std::vector<QImage> drawRun(const std::string& qml, const std::vector<std::vector<std::string>>& steps,
                             bool retained)
 {
@@ -326,17 +452,19 @@ std::vector<QImage> drawRun(const std::string& qml, const std::vector<std::vecto
             if (expression.hasError())
                 qWarning("%s: %s", statement.c_str(), qPrintable(expression.error().toString()));
         }
-        ZTDirector::sharedDirector()->setNextDeltaTimeZero(true);
-        engine->stepFrames(1);
-        frames.push_back(engine->grabWindow());
+        for (int again = 0; again < 2; ++again) {
+            ZTDirector::sharedDirector()->setNextDeltaTimeZero(true);
+            engine->stepFrames(1);
+            frames.push_back(engine->grabWindow());
+        }
     }
     return frames;
 }
 
-std::string replay(unsigned seed, const std::string& qml, const std::vector<std::vector<std::string>>& steps,
-                   size_t upTo)
+std::string replay(const std::string& name, const std::string& qml,
+                   const std::vector<std::vector<std::string>>& steps, size_t upTo)
 {
-    std::string text = "seed " + std::to_string(seed) + "\n" + qml;
+    std::string text = name + "\n" + qml;
     for (size_t i = 0; i <= upTo && i < steps.size(); ++i) {
         text += "frame " + std::to_string(i) + ":";
         for (const std::string& statement : steps[i])
@@ -344,6 +472,36 @@ std::string replay(unsigned seed, const std::string& qml, const std::vector<std:
         text += "\n";
     }
     return text;
+}
+
+// Draws the scene with its changes retained and visited: every frame must agree, and the frame drawn
+// after a step's without changes must show the same, unless a timer started in the step
+// fires in it. A change that shows a frame late shows there.
+::testing::AssertionResult sameRetainedAsVisited(const std::string& name, const std::string& qml,
+                                                 const std::vector<std::vector<std::string>>& steps)
+{
+    const std::vector<QImage> retained = drawRun(qml, steps, true);
+    const std::vector<QImage> visited = drawRun(qml, steps, false);
+    if (retained.size() != steps.size() * 2 || visited.size() != steps.size() * 2)
+        return ::testing::AssertionFailure() << "the scene did not load\n" << replay(name, qml, steps, 0);
+    for (size_t i = 0; i < steps.size(); ++i) {
+        for (size_t again = 0; again < 2; ++again) {
+            const auto same = samePicture(retained[2 * i + again], visited[2 * i + again]);
+            if (!same)
+                return ::testing::AssertionFailure()
+                       << "frame " << i << (again ? " drawn again: " : ": ") << same.message() << "\n"
+                       << replay(name, qml, steps, i);
+        }
+        const bool started = std::any_of(steps[i].begin(), steps[i].end(), [](const std::string& statement) {
+            return statement.find("restart") != std::string::npos;
+        });
+        const auto settled = samePicture(visited[2 * i], visited[2 * i + 1]);
+        if (!started && !settled)
+            return ::testing::AssertionFailure()
+                   << "frame " << i << " drawn again: " << settled.message() << "\n"
+                   << replay(name, qml, steps, i);
+    }
+    return ::testing::AssertionSuccess();
 }
 
 ::testing::AssertionResult sameRetainedAsVisited(unsigned seed, int frameCount)
@@ -356,37 +514,17 @@ std::string replay(unsigned seed, const std::string& qml, const std::vector<std:
         for (int i = 0, count = int(random() % 4); i < count; ++i)
             statements.push_back(scene.change());
     }
-    const std::vector<QImage> retained = drawRun(qml, steps, true);
-    const std::vector<QImage> visited = drawRun(qml, steps, false);
-    if (retained.size() != steps.size() || visited.size() != steps.size())
-        return ::testing::AssertionFailure() << "the scene did not load\n" << replay(seed, qml, steps, 0);
-    for (size_t i = 0; i < steps.size(); ++i) {
-        const auto same = samePicture(retained[i], visited[i]);
-        if (!same)
-            return ::testing::AssertionFailure() << "frame " << i << ": " << same.message() << "\n"
-                                                 << replay(seed, qml, steps, i);
-        // A frame without changes, after one that started no timer, shows what the one before showed:
-        // a change that shows a frame late would show here.
-        const auto started = [](const std::vector<std::string>& statements) {
-            return std::any_of(statements.begin(), statements.end(), [](const std::string& statement) {
-                return statement.find("restart") != std::string::npos;
-            });
-        };
-        if (i > 0 && steps[i].empty() && !started(steps[i - 1])) {
-            const auto settled = samePicture(visited[i - 1], visited[i]);
-            if (!settled)
-                return ::testing::AssertionFailure()
-                       << "frame " << i << " without changes: " << settled.message() << "\n"
-                       << replay(seed, qml, steps, i);
-        }
-    }
-    return ::testing::AssertionSuccess();
+    return sameRetainedAsVisited("seed " + std::to_string(seed), qml, steps);
 }
 
-unsigned seedCount()
+// The seeds to run: ZANTH_STALE_DRAWING_SEED=<seed> replays one, ZANTH_STALE_DRAWING_SEEDS=<count> runs that
+// many from the first (or from 1).
+std::pair<unsigned, unsigned> seedRange()
 {
-    const int asked = qEnvironmentVariableIntValue("ZANTH_STALE_DRAWING_SEEDS");
-    return asked > 0 ? unsigned(asked) : 6u;
+    const int first = qEnvironmentVariableIntValue("ZANTH_STALE_DRAWING_SEED");
+    const int count = qEnvironmentVariableIntValue("ZANTH_STALE_DRAWING_SEEDS");
+    const unsigned from = first > 0 ? unsigned(first) : 1u;
+    return {from, from + (count > 0 ? unsigned(count) : first > 0 ? 1u : 6u)};
 }
 
 } // namespace
@@ -395,10 +533,44 @@ TEST(StaleDrawing, randomScenesChangedFromHandlersLookTheSameRetainedAsVisitedIn
 {
     writeDiscAndQuarters(engine->folder() + "/qml");
     const RetentionBackOn backOn;
-    for (unsigned seed = 1; seed <= seedCount(); ++seed) {
+    const auto [from, to] = seedRange();
+    for (unsigned seed = from; seed < to; ++seed) {
         fprintf(stderr, "stale drawing seed %u\n", seed);
-        ASSERT_TRUE(sameRetainedAsVisited(seed, 40));
+        EXPECT_TRUE(sameRetainedAsVisited(seed, 40));
     }
+}
+
+// Scenes the generator once found drawn stale, each small and with its changes frame by frame.
+struct FixedScene
+{
+    const char* name;
+    const char* qml;
+    std::vector<std::vector<std::string>> steps;
+};
+
+const char* const kFixedHead =
+    "import QtQuick 2.15\nimport Zanth 1.0\n"
+    "GameWindow { width: 200; height: 150; displayFpsEnabled: false\n"
+    "    ListModel { id: model; ListElement { c: \"red\" } ListElement { c: \"teal\" } }\n"
+    "    Rectangle { anchors.fill: parent; color: \"#203040\" }\n";
+
+const FixedScene kFixedScenes[] = {
+    // The column's move makes the view lay itself out again, which puts back a scroll beyond its end.
+    {"a list view scrolled past its end, moved by the column it is in",
+     "Column { x: 43; y: 7\n"
+     "    Rectangle { id: above; width: 20; height: 30; color: \"blue\" }\n"
+     "    ListView { id: list; width: 40; height: 20; clip: true; model: model\n"
+     "        delegate: Rectangle { width: 40; height: 8; color: model.c } } }\n",
+     {{}, {"list.contentY = 6"}, {}, {"above.height = 10"}, {}}},
+};
+
+TEST(StaleDrawing, scenesOnceDrawnStaleLookTheSameRetainedAsVisitedInEveryFrame)
+{
+    writeDiscAndQuarters(engine->folder() + "/qml");
+    const RetentionBackOn backOn;
+    for (const FixedScene& scene : kFixedScenes)
+        EXPECT_TRUE(
+            sameRetainedAsVisited(scene.name, std::string(kFixedHead) + scene.qml + "}\n", scene.steps));
 }
 
 // An item moved out from under the item declared around it, which then goes under it: each is the other's
