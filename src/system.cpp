@@ -113,9 +113,27 @@ System::System(ZanthApplication* application, QObject* parent) : QObject(parent)
         qInstallMessageHandler(emptyMessageHandler);
         storeLogOutputEnabled(false);
     }
+}
 
+void System::readDeviceIds() const
+{
+    if (m_deviceIdsRead)
+        return;
+    m_deviceIdsRead = true;
     m_macAddress = getMacAddress();
     m_udid = getUdid(m_macAddress);
+}
+
+QString System::macAddress() const
+{
+    readDeviceIds();
+    return m_macAddress;
+}
+
+QString System::udid() const
+{
+    readDeviceIds();
+    return m_udid;
 }
 
 void System::storeLogOutputEnabled(bool enabled)

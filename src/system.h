@@ -64,8 +64,9 @@ public:
     bool debugBuild() const { return m_debugBuild; }
     bool publishBuild() const { return m_publishBuild; }
     bool desktopPlatform() const { return m_desktopPlatform; }
-    QString macAddress() const { return m_macAddress; }
-    QString udid() const { return m_udid; }
+    // Read from the network interfaces on first use: most games never ask.
+    QString macAddress() const;
+    QString udid() const;
     bool logOutputEnabled() const { return m_logOutputEnabled; }
     // Installs or removes the message handler that drops every Qt message; a publish build stays silent.
     void setLogOutputEnabled(bool enabled);
@@ -134,9 +135,11 @@ private slots:
 
 private:
     void storeLogOutputEnabled(bool enabled);
+    void readDeviceIds() const;
 
-    QString m_macAddress;
-    QString m_udid;
+    mutable QString m_macAddress;
+    mutable QString m_udid;
+    mutable bool m_deviceIdsRead = false;
     Platform m_platform = Linux;
     ScreenOrientation m_screenOrientation = ScreenOrientationAuto;
     bool m_debugBuild = false;

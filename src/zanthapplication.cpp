@@ -29,6 +29,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QResource>
 #include <QThread>
 
 #include <climits>
@@ -38,6 +39,17 @@
 #include <strings.h>
 
 namespace {
+
+// A font stored uncompressed in the resources is handed over where it lies: reading the file would copy it
+// onto the heap for as long as the application runs. Anything else is read as a file.
+int addApplicationFontInPlace(const QString& file)
+{
+    const QResource resource(file);
+    if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression && resource.data())
+        return QFontDatabase::addApplicationFontFromData(
+            QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()), int(resource.size())));
+    return QFontDatabase::addApplicationFont(file);
+}
 const char* const kFileUtilsMessage = "Creation of FileUtils is not allowed, this is set by the system and "
                                       "only exists once in the application.";
 const char* const kTranslationMessage = "Creation of ZanthTranslation is not allowed, this is set by the "
@@ -185,7 +197,7 @@ void ZanthApplication::init()
     font.setPixelSize(14);
     const QString fontFile = ZanthFileUtils::findFileOrDirectoryIncludingResources(
         QStringLiteral("qml/Zanth/fonts/pts-regular.ttf"));
-    const int fontId = fontFile.isEmpty() ? -1 : QFontDatabase::addApplicationFont(fontFile);
+    const int fontId = fontFile.isEmpty() ? -1 : addApplicationFontInPlace(fontFile);
     if (fontId >= 0) {
         const QStringList families = QFontDatabase::applicationFontFamilies(fontId);
         if (!families.isEmpty())

@@ -167,10 +167,6 @@ void ZTDirector::runPurgeHook(ztDirectorPurgeHook hook)
 void ZTDirector::setFPSLabelHooks(const ztFPSLabelHooks& hooks)
 {
     s_fpsLabelHooks = hooks;
-    ZTDirector* director = sharedDirector();
-    if (director->m_pobOpenGLView) {
-        director->createFPSLabel();
-    }
 }
 
 void ZTDirector::createFPSLabel()
@@ -213,7 +209,6 @@ void ZTDirector::setGLDefaultValues()
     setDepthTest(true);
     setProjection(m_eProjection);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    createFPSLabel();
 }
 
 void ZTDirector::setAlphaBlending(bool bOn)
@@ -392,6 +387,8 @@ void ZTDirector::drawSceneContents()
 
 void ZTDirector::showFPS()
 {
+    // Made on the first frame that shows it: the label's font, glyphs and texture are not needed before.
+    createFPSLabel();
     if (!m_pFPSLabel) {
         return;
     }

@@ -439,14 +439,14 @@ TEST_F(DirectorTest, frameRateLabelComesFromTheInstalledLabelFactory)
     };
     hooks.setString = [](ZTNode*, const char* text) { s_log->push_back(std::string("text ") + text); };
     ZTDirector::setFPSLabelHooks(hooks);
-    EXPECT_EQ(log, (std::vector<std::string>{"label 00.0 Arial 24"}))
-        << "a view is set: the label appears at once";
+    director->runWithScene(RecordingScene::create(&log, "s"));
+    frame(1.0);
+    EXPECT_FALSE(contains(log, "label 00.0 Arial 24")) << "the label is made when first shown, not before";
 
     director->setDisplayFPS(true);
-    director->runWithScene(RecordingScene::create(&log, "s"));
     frame(1.0); // starts a fresh measurement
     frame(1.0);
-    EXPECT_THAT(log, IsSupersetOf({"text 1.0", "label.draw"}));
+    EXPECT_THAT(log, IsSupersetOf({"label 00.0 Arial 24", "text 1.0", "label.draw"}));
     director->setDisplayFPS(false);
 
     director->end();

@@ -94,10 +94,10 @@ bool ZTParticleSystemQuad::initWithTotalParticles(unsigned int numberOfParticles
         return false;
     }
     if (numberOfParticles > 0) {
+        // Zeroed pages cost nothing until written: the quads are written only when drawn as quads.
         m_pQuads = static_cast<ztV2F_C4B_T2F_Quad*>(std::calloc(numberOfParticles, kQuadBytes));
-        m_pIndices = static_cast<GLuint*>(std::calloc(numberOfParticles, kIndexBytesPerQuad));
         m_pSprites = static_cast<ztParticleSprite*>(std::calloc(numberOfParticles, sizeof(ztParticleSprite)));
-        if (!m_pQuads || !m_pIndices || !m_pSprites) {
+        if (!m_pQuads || !m_pSprites) {
             releaseStorage();
             ZTParticleSystem::initWithTotalParticles(0);
             ZTLog("ZTParticleSystemQuad: ERROR: no memory for the quads of %u particles\n",
@@ -115,24 +115,28 @@ bool ZTParticleSystemQuad::initWithTotalParticles(unsigned int numberOfParticles
         initTexCoordsWithRect(ZTRect(0.0f, 0.0f, 1.0f, 1.0f));
     }
 
-    GLuint buffers[3] = {0, 0, 0};
-    glGenBuffers(3, buffers);
-    m_uQuadsVBO = buffers[0];
-    m_uIndicesVBO = buffers[1];
-    m_uSpritesVBO = buffers[2];
-    glBindBuffer(GL_ARRAY_BUFFER, m_uQuadsVBO);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_uQuadCount * kQuadBytes), m_pQuads,
-                 GL_DYNAMIC_DRAW);
+    // Only the live particles are uploaded before a draw, so the buffer starts without contents. The quads'
+    // buffer and the indices wait for the first draw as quads: most emitters only ever draw sprites.
+    glGenBuffers(1, &m_uSpritesVBO);
     glBindBuffer(GL_ARRAY_BUFFER, m_uSpritesVBO);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_uQuadCount * sizeof(ztParticleSprite)),
-                 m_pSprites, GL_DYNAMIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_uQuadCount * sizeof(ztParticleSprite)), nullptr,
+                 GL_DYNAMIC_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
-    initIndices();
     return true;
 }
 
 void ZTParticleSystemQuad::initIndices()
 {
+    if (m_uQuadCount == 0) {
+        return;
+    }
+    if (!m_pIndices) {
+        m_pIndices = static_cast<GLuint*>(std::malloc(m_uQuadCount * kIndexBytesPerQuad));
+        if (!m_pIndices) {
+            ZTLog("ZTParticleSystemQuad: ERROR: no memory for the indices of %u particles\n", m_uQuadCount);
+            return;
+        }
+    }
     for (unsigned int i = 0; i < m_uQuadCount; ++i) {
         const GLuint first = i * 4;
         GLuint* quadIndices = m_pIndices + static_cast<size_t>(i) * 6;
@@ -143,12 +147,37 @@ void ZTParticleSystemQuad::initIndices()
         quadIndices[4] = first + 2;
         quadIndices[5] = first + 1;
     }
-    if (m_uIndicesVBO) {
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_uIndicesVBO);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_uQuadCount * kIndexBytesPerQuad),
-                     m_pIndices, GL_STATIC_DRAW);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    if (!m_uIndicesVBO) {
+        glGenBuffers(1, &m_uIndicesVBO);
     }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_uIndicesVBO);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_uQuadCount * kIndexBytesPerQuad),
+                 m_pIndices, GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+}
+
+const GLuint* ZTParticleSystemQuad::getIndices()
+{
+    if (!m_pIndices) {
+        initIndices();
+    }
+    return m_pIndices;
+}
+
+bool ZTParticleSystemQuad::prepareQuadBuffers()
+{
+    if (!m_pIndices || !m_uIndicesVBO) {
+        initIndices();
+    }
+    if (!m_uQuadsVBO) {
+        glGenBuffers(1, &m_uQuadsVBO);
+        glBindBuffer(GL_ARRAY_BUFFER, m_uQuadsVBO);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_uQuadCount * kQuadBytes), nullptr,
+                     GL_DYNAMIC_DRAW);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        m_bQuadsUploaded = false;
+    }
+    return m_pIndices && m_uIndicesVBO && m_uQuadsVBO;
 }
 
 void ZTParticleSystemQuad::initTexCoordsWithRect(const ZTRect& pointRect)
@@ -167,17 +196,28 @@ void ZTParticleSystemQuad::initTexCoordsWithRect(const ZTRect& pointRect)
     // Texture rows run top-down in the image.
     const float top = rect.origin.y / high;
     const float bottom = top + rect.size.height / high;
-    for (unsigned int i = 0; i < m_uQuadCount; ++i) {
-        ztV2F_C4B_T2F_Quad& quad = m_pQuads[i];
-        quad.bl.texCoords = {left, bottom};
-        quad.br.texCoords = {right, bottom};
-        quad.tl.texCoords = {left, top};
-        quad.tr.texCoords = {right, top};
-    }
     m_fTexLeft = left;
     m_fTexRight = right;
     m_fTexTop = top;
     m_fTexBottom = bottom;
+    // Written into the quads when they are next built: sprites never read them.
+    m_bTexCoordsPending = true;
+    m_bQuadsUploaded = false;
+}
+
+void ZTParticleSystemQuad::applyTexCoords()
+{
+    if (!m_bTexCoordsPending) {
+        return;
+    }
+    m_bTexCoordsPending = false;
+    for (unsigned int i = 0; i < m_uQuadCount; ++i) {
+        ztV2F_C4B_T2F_Quad& quad = m_pQuads[i];
+        quad.bl.texCoords = {m_fTexLeft, m_fTexBottom};
+        quad.br.texCoords = {m_fTexRight, m_fTexBottom};
+        quad.tl.texCoords = {m_fTexLeft, m_fTexTop};
+        quad.tr.texCoords = {m_fTexRight, m_fTexTop};
+    }
     m_bQuadsUploaded = false;
 }
 
@@ -248,6 +288,7 @@ void ZTParticleSystemQuad::updateQuads(unsigned int from, unsigned int to)
 
 void ZTParticleSystemQuad::buildQuads()
 {
+    applyTexCoords();
     if (m_bQuadsBuilt) {
         return;
     }
@@ -392,7 +433,7 @@ void ZTParticleSystemQuad::draw()
 {
     ZTTexture2D* texture = getTexture();
     const unsigned int count = std::min(getParticleIndex(), getParticleCount());
-    if (!texture || count == 0 || !m_uQuadsVBO) {
+    if (!texture || count == 0 || !m_uSpritesVBO) {
         return;
     }
     ZTRenderer::sharedRenderer()->beginDirectDraw();
@@ -477,6 +518,9 @@ void ZTParticleSystemQuad::drawSprites(unsigned int count)
 
 void ZTParticleSystemQuad::drawQuads(unsigned int count)
 {
+    if (!prepareQuadBuffers()) {
+        return;
+    }
     buildQuads();
     glBindBuffer(GL_ARRAY_BUFFER, m_uQuadsVBO);
     if (!m_bQuadsUploaded) {

@@ -61,7 +61,8 @@ public:
     bool initWithTotalParticles(unsigned int numberOfParticles) override;
     // Every quad shows pointRect (points) of the texture, or of a 1 x 1 texture space without one.
     void initTexCoordsWithRect(const ZTRect& pointRect);
-    // Fills and uploads the indices: quad i is the triangles 4i, 4i+1, 4i+2 and 4i+3, 4i+2, 4i+1.
+    // Fills and uploads the indices: quad i is the triangles 4i, 4i+1, 4i+2 and 4i+3, 4i+2, 4i+1. Made
+    // by the first draw as quads (or the first getIndices), not before.
     void initIndices();
     // Shows the whole texture; the same GL texture again only recomputes the texture coordinates.
     void setTexture(ZTTexture2D* texture) override;
@@ -75,7 +76,7 @@ public:
 
     // getTotalParticles quads (those of the live particles as of the last step) and 6 indices for each.
     const ztV2F_C4B_T2F_Quad* getQuads();
-    const GLuint* getIndices() const { return m_pIndices; }
+    const GLuint* getIndices();
     // Whether the last draw drew point sprites.
     bool getDrewPointSprites() const { return m_bDrewPointSprites; }
 
@@ -91,6 +92,10 @@ private:
     struct SpriteTransform;
 
     void releaseStorage();
+    // The quads' buffer and the indices, made on the first draw as quads; false when they can't be had.
+    bool prepareQuadBuffers();
+    // Writes the texture rectangle into every quad once it changed.
+    void applyTexCoords();
     // The quads of the live particles from the pool's last step.
     void buildQuads();
     // Whether the particles can be drawn as sprites under the current transform, and how.
@@ -115,6 +120,7 @@ private:
     bool m_bAnyTurned = false;
     GLfloat m_fSmallestSize = 0.0f;
     GLfloat m_fLargestSize = 0.0f;
+    bool m_bTexCoordsPending = false;
     bool m_bQuadsBuilt = true;
     bool m_bQuadsUploaded = true;
     bool m_bSpritesUploaded = true;

@@ -42,12 +42,15 @@ TEST(FrameRateLabel, showsTheMeasuredRateWhenEnabled)
     director->setOpenGLView(view);
     director->setProjection(kZTDirectorProjection2D);
 
-    auto* label = dynamic_cast<ZTLabelTTF*>(DirectorLabel::of(director));
-    ASSERT_NE(label, nullptr);
-    EXPECT_STREQ(label->getString(), "00.0");
-    EXPECT_STREQ(label->getFontName(), "Arial");
+    // Its font and glyphs are not needed before the label is first shown.
+    director->mainLoop();
+    EXPECT_EQ(DirectorLabel::of(director), nullptr);
 
     director->setDisplayFPS(true);
+    director->mainLoop();
+    auto* label = dynamic_cast<ZTLabelTTF*>(DirectorLabel::of(director));
+    ASSERT_NE(label, nullptr);
+    EXPECT_STREQ(label->getFontName(), "Arial");
     const auto start = std::chrono::steady_clock::now();
     // A rate is measured over half a second at least; on a loaded machine that takes more frames' time.
     while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(800) ||

@@ -232,27 +232,6 @@ TEST_F(ParticleQuads, poolAboveSixteenBitIndicesDrawsItsLastQuadsInTheirOwnPlace
 
 namespace {
 
-// A 4 x 4 texture whose quarters differ: red top left, green top right, blue bottom left, white bottom
-// right (rows top-down in the image), so that any turn or flip of the picture shows.
-ZTTexture2D* quarteredTexture()
-{
-    std::vector<unsigned char> pixels;
-    for (int y = 0; y < 4; ++y) {
-        for (int x = 0; x < 4; ++x) {
-            const bool right = x >= 2;
-            const bool bottom = y >= 2;
-            const unsigned char r = !bottom && !right ? 255 : (bottom && right ? 255 : 0);
-            const unsigned char g = !bottom && right ? 255 : (bottom && right ? 255 : 0);
-            const unsigned char b = bottom ? 255 : 0;
-            pixels.insert(pixels.end(), {r, g, b, 255});
-        }
-    }
-    auto* texture = new ZTTexture2D();
-    EXPECT_TRUE(texture->initWithData(pixels.data(), kZTTexture2DPixelFormat_RGBA8888, 4, 4, ZTSize(4, 4)));
-    texture->autorelease();
-    return texture;
-}
-
 // Particles of the quartered texture whose edges lie on pixel edges (whole centres, even sizes), drawn
 // once as sprites and once as quads; gives both pictures.
 struct TwoPictures
@@ -288,19 +267,6 @@ template <typename Setup> TwoPictures drawBothWays(SpriteScene& scene, Setup set
     }
     ZTParticleSystemQuad::setPointSpritesAllowed(true);
     return pictures;
-}
-
-// The largest difference of a colour channel between two pictures, and how many channels differ at all.
-std::pair<int, int> difference(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b)
-{
-    int largest = 0;
-    int count = 0;
-    for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
-        const int d = std::abs(int(a[i]) - int(b[i]));
-        largest = std::max(largest, d);
-        count += d ? 1 : 0;
-    }
-    return {largest, count};
 }
 
 } // namespace
