@@ -21,7 +21,7 @@ ZanthAppDelegate::ZanthAppDelegate(ConfigValueReader readConfigValue)
 
 ZanthAppDelegate::~ZanthAppDelegate()
 {
-    ZanthAudio::SimpleAudioEngine::sharedEngine();
+    // Ends the sound engine if a game started it; asking for it here would start one only to end it.
     ZanthAudio::SimpleAudioEngine::end();
 }
 
@@ -70,7 +70,8 @@ void ZanthAppDelegate::applicationDidEnterBackground()
     ZTDirector* director = ZTDirector::sharedDirector();
     director->stopAnimation();
     director->pause();
-    ZanthAudio::SimpleAudioEngine::sharedEngine()->pauseAllEffects();
+    if (ZanthAudio::SimpleAudioEngine::hasSharedEngine())
+        ZanthAudio::SimpleAudioEngine::sharedEngine()->pauseAllEffects();
     if (m_sceneGraphWrapper)
         m_sceneGraphWrapper->applicationDidEnterBackground();
     m_running = false;
@@ -85,7 +86,8 @@ void ZanthAppDelegate::applicationWillEnterForeground()
     director->startAnimation();
     if (m_sceneGraphWrapper)
         m_sceneGraphWrapper->applicationWillEnterForeground();
-    ZanthAudio::SimpleAudioEngine::sharedEngine()->resumeAllEffects();
+    if (ZanthAudio::SimpleAudioEngine::hasSharedEngine())
+        ZanthAudio::SimpleAudioEngine::sharedEngine()->resumeAllEffects();
     m_running = true;
 }
 

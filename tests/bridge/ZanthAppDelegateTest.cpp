@@ -221,6 +221,8 @@ TEST(ZanthAppDelegateLifecycle, backgroundAndForegroundEachActOnceUntilTheOtherC
     EXPECT_TRUE(director->isPaused());
     director->resume();
     EXPECT_EQ(g_log, (std::vector<std::string>{"background", "foreground"}));
+    // A game that never made a sound does not start the sound engine by going away and back.
+    EXPECT_FALSE(ZanthAudio::SimpleAudioEngine::hasSharedEngine());
 }
 
 TEST(ZanthAppDelegateLifecycle, backgroundPausesTheEffectsAndForegroundResumesOnlyThePausedOnes)
