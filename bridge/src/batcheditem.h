@@ -52,6 +52,10 @@ public:
     QPointF position;
     double rotation = 0;
     double scale = 1;
+    // The item's origin in its parent (AbstractZTNodeManager::originInParent) for a queued move or turn,
+    // read while the pass had the item at hand; unknown after every new mark.
+    QPointF origin;
+    bool originKnown = false;
     // The last pass that told the managers of an ancestor's fade (one report a pass).
     unsigned opacityPass = 0;
     // The item ended: nothing more is told of it.

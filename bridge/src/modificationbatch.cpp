@@ -112,8 +112,10 @@ BatchedItem* ModificationBatch::recordFor(QQuickItem* item)
 
 void ModificationBatch::markPosition(QQuickItem* item)
 {
-    if (BatchedItem* entry = recordFor(item))
+    if (BatchedItem* entry = recordFor(item)) {
         entry->record().flags |= ModificationData::ModificationPosition;
+        entry->originKnown = false;
+    }
 }
 
 void ModificationBatch::watch(QQuickItem* item, AbstractZTNodeManager* manager, int changes)
@@ -141,6 +143,7 @@ void ModificationBatch::markRotation(QQuickItem* item, double rotation)
     if (BatchedItem* entry = recordFor(item)) {
         entry->record().rotation = rotation;
         entry->record().flags |= ModificationData::ModificationRotation;
+        entry->originKnown = false;
     }
 }
 
@@ -252,6 +255,19 @@ void ModificationBatch::reportFades(QQuickItem* item)
 
 void ModificationBatch::readItem(QQuickItem* item, unsigned dirty)
 {
+    readItemChanges(item, dirty);
+    // The item is at hand now; the queue's walk would fetch it again.
+    BatchedItem* entry = find(item);
+    if (entry && !entry->ended && entry->queueSlot() >= 0 &&
+        (entry->record().flags &
+         (ModificationData::ModificationPosition | ModificationData::ModificationRotation))) {
+        entry->origin = AbstractZTNodeManager::originInParent(item);
+        entry->originKnown = true;
+    }
+}
+
+void ModificationBatch::readItemChanges(QQuickItem* item, unsigned dirty)
+{
     using D = QQuickItemPrivate;
     // A fade reaches the items below, with or without a node of their own; so do new ancestors.
     if (dirty & (D::OpacityValue | D::ParentChanged | D::Window))
@@ -327,8 +343,14 @@ void ModificationBatch::readChanges()
     // what goes on changing without end waits for the next one.
     size_t budget = m_items.size() * 8 + 100000;
     while (QQuickItem* item = window->dirtyItemList) {
-        if (budget-- == 0)
+        if (budget-- == 0) {
+            // Items left for the next pass may have moved since they were read.
+            for (BatchedItem* entry : m_queue) {
+                if (entry)
+                    entry->originKnown = false;
+            }
             break;
+        }
         QQuickItemPrivate* d = QQuickItemPrivate::get(item);
         const unsigned dirty = d->dirtyAttributes;
         d->removeFromDirtyList();
@@ -357,7 +379,9 @@ void ModificationBatch::apply()
                 drop(*entry, false);
             continue;
         }
-        const QPointF position = AbstractZTNodeManager::originInParent(data.item);
+        const QPointF position =
+            entry->originKnown ? entry->origin : AbstractZTNodeManager::originInParent(data.item);
+        entry->originKnown = false;
         data.node->setPosition(ZTPoint(float(position.x()), -float(position.y())));
         if (data.flags & ModificationData::ModificationRotation)
             data.node->setRotation(float(data.rotation));

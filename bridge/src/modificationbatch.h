@@ -110,8 +110,10 @@ private:
 
     // Takes Qt Quick's list of changed items and tells of each item's changes.
     void readChanges();
-    // dirty: Qt Quick's marks of the item (QQuickItemPrivate::DirtyType).
+    // dirty: Qt Quick's marks of the item (QQuickItemPrivate::DirtyType). Tells of the changes, then notes
+    // the origin of a queued move or turn.
     void readItem(QQuickItem* item, unsigned dirty);
+    void readItemChanges(QQuickItem* item, unsigned dirty);
     // Tells the watchers of the change; false when a reaction ended the item.
     bool tell(BatchedItem& entry, Change change, void (AbstractZTNodeManager::*reaction)(QQuickItem*));
     // Tells the watchers of opacity in the item's subtree, each once a pass.
