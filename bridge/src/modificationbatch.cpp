@@ -261,7 +261,13 @@ void ModificationBatch::readItem(QQuickItem* item, unsigned dirty)
     if (entry && !entry->ended && entry->queueSlot() >= 0 &&
         (entry->record().flags &
          (ModificationData::ModificationPosition | ModificationData::ModificationRotation))) {
-        entry->origin = AbstractZTNodeManager::originInParent(item);
+        // The turn and scale the managers were told of are the item's own: a plain item's origin is its
+        // position, without a look at the rest of the item.
+        const bool told = (entry->changes() & (Rotation | Scale)) == (Rotation | Scale);
+        entry->origin = told && entry->rotation == 0 && entry->scale == 1 &&
+                                QQuickItemPrivate::get(item)->transforms.isEmpty()
+                            ? item->position()
+                            : AbstractZTNodeManager::originInParent(item);
         entry->originKnown = true;
     }
 }

@@ -11,15 +11,10 @@ class ZanthTask;
 class ZanthScheduler : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(
-        int schedulingMethod READ schedulingMethod WRITE setSchedulingMethod NOTIFY schedulingMethodChanged)
+    Q_PROPERTY(int schedulingMethod READ schedulingMethod WRITE setSchedulingMethod NOTIFY schedulingMethodChanged)
 
 public:
-    enum SchedulingMethod
-    {
-        Accumulated = 0,
-        None = 1
-    };
+    enum SchedulingMethod { Accumulated = 0, None = 1 };
     Q_ENUM(SchedulingMethod)
 
     // Tasks are children of the scheduler; targets are never touched when it goes.

@@ -35,8 +35,7 @@ public:
     // The frame of that name. A name absent from "frames" gives an all-zero frame and the missing-frame
     // error; a frame with missing, wrongly typed, negative or oversized values gives nothing and a
     // warning. textureUrl only names the sheet in messages.
-    static std::optional<Frame> frame(const QVariantMap& sheet, const QString& name,
-                                      const QString& textureUrl);
+    static std::optional<Frame> frame(const QVariantMap& sheet, const QString& name, const QString& textureUrl);
     // The names of "frames", in the file's key order as Qt keeps it (sorted).
     static QStringList frameNames(const QVariantMap& sheet);
     // The texture pixel format for "meta"."format": 0 (with a warning) for an unknown name, 0 silently
