@@ -10,7 +10,8 @@ class QQuickItem;
 
 // One item as the per-frame batch knows it: its changes waiting for the pass and, once watched, the
 // managers to tell of what Qt Quick marked changed in the item (ModificationBatch::readChanges) and of its
-// end and new parents. Made and owned by the batch; it costs the item no signal connection.
+// end and new parents. Made and owned by the batch; it costs the item no signal connection, and while the
+// item has a parent item not even a change listener of its own.
 class BatchedItem
 {
 public:
@@ -36,9 +37,8 @@ public:
     // No manager is told of moves any more; the other changes still reach them.
     void stopWatchingMoves();
 
-    // Whether the batch listens to the item's end and new parents: until the item ends or the entry goes.
-    bool isListening() const { return m_listening; }
-    void setListening(bool listening) { m_listening = listening; }
+    // Whether a manager watches the item: the entry then stays until the item ends.
+    bool isWatched() const { return !m_watchers.isEmpty(); }
 
     // The changes waiting for the pass; valid while queued.
     ModificationData& record() { return m_record; }
@@ -52,6 +52,10 @@ public:
     QPointF position;
     double rotation = 0;
     double scale = 1;
+    // The item's origin in its parent (AbstractZTNodeManager::originInParent) for a queued move or turn,
+    // read while the pass had the item at hand; unknown after every new mark.
+    QPointF origin;
+    bool originKnown = false;
     // The last pass that told the managers of an ancestor's fade (one report a pass).
     unsigned opacityPass = 0;
     // The item ended: nothing more is told of it.
@@ -61,7 +65,6 @@ private:
     QQuickItem* m_item;
     ModificationData m_record;
     int m_queueSlot = -1;
-    bool m_listening = false;
     int m_changes = 0;
     QVarLengthArray<Watcher, 1> m_watchers;
 };

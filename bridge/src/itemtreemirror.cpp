@@ -122,6 +122,9 @@ void ItemTreeMirror::reattach(QQuickItem* item, ZTNode* attachment, ZTNode* laye
     QQuickItem* parent = item->parentItem();
     if (!m_initialized || !attachment)
         return;
+    // Under an item shown in no window, or in another one, the item is not shown here either.
+    if (parent && !showsHere(parent))
+        parent = nullptr;
     if (!parent) {
         // Also the first step of the item's destruction, or of its parent's: a surviving item's node is
         // out before its old parent's node is cleaned up, so its actions live on.
@@ -158,6 +161,17 @@ void ItemTreeMirror::reattach(QQuickItem* item, ZTNode* attachment, ZTNode* laye
     if (ZTNode* kept = m_detached.take(item))
         kept->release();
     restackChildren(parent);
+}
+
+bool ItemTreeMirror::showsHere(QQuickItem* item) const
+{
+    if (item->window() == &m_window)
+        return true;
+    // An item that hangs from its declaring object only is mirrored all the same.
+    QQuickItem* top = item;
+    while (top->parentItem())
+        top = top->parentItem();
+    return top->window() != nullptr ? false : m_itemNodes.value(top) != nullptr;
 }
 
 void ItemTreeMirror::restackChildren(QQuickItem* parent)

@@ -75,6 +75,9 @@ public:
     static bool existsChildInheritingClassnameList(const QByteArrayList& classNames, QObject* object);
 
 private:
+    // Whether the item is shown in the window, or at least mirrored: in no window, at the top of its items
+    // but mirrored below the object that declared it.
+    bool showsHere(QQuickItem* item) const;
     // Mirrors the item's parent, and those of its ancestors that have no node yet, before the item.
     void mirrorParentFirst(QQuickItem* item);
 

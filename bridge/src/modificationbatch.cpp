@@ -17,7 +17,16 @@ using namespace zanth2d;
 
 namespace {
 
-constexpr QQuickItemPrivate::ChangeTypes kListened = QQuickItemPrivate::Destroyed | QQuickItemPrivate::Parent;
+// Qt removes a listener only by the exact types it was added with.
+QQuickItemPrivate::ChangeTypes changeTypes(int listening)
+{
+    QQuickItemPrivate::ChangeTypes types;
+    if (listening & 1)
+        types |= QQuickItemPrivate::Destroyed | QQuickItemPrivate::Parent;
+    if (listening & 2)
+        types |= QQuickItemPrivate::Destroyed | QQuickItemPrivate::Children;
+    return types;
+}
 
 } // namespace
 
@@ -25,10 +34,50 @@ ModificationBatch::ModificationBatch(ItemTreeMirror& mirror) : m_mirror(mirror) 
 
 ModificationBatch::~ModificationBatch()
 {
-    for (BatchedItem* entry : std::as_const(m_items)) {
-        if (entry->isListening())
-            QQuickItemPrivate::get(entry->item())->removeItemChangeListener(this, kListened);
+    for (auto listened = m_listened.cbegin(); listened != m_listened.cend(); ++listened)
+        QQuickItemPrivate::get(listened.key())->removeItemChangeListener(this, changeTypes(listened.value()));
+    for (BatchedItem* entry : std::as_const(m_items))
         delete entry;
+}
+
+void ModificationBatch::listen(QQuickItem* item, int listening)
+{
+    static_assert(ForItself == 1 && ForChildren == 2, "changeTypes() reads the same bits");
+    int& now = m_listened[item];
+    const int before = now;
+    now |= listening;
+    if (now == before)
+        return;
+    QQuickItemPrivate* d = QQuickItemPrivate::get(item);
+    if (before)
+        d->removeItemChangeListener(this, changeTypes(before));
+    d->addItemChangeListener(this, changeTypes(now));
+}
+
+void ModificationBatch::stopListening(QQuickItem* item, int listening)
+{
+    const auto found = m_listened.find(item);
+    if (found == m_listened.end() || !(found.value() & listening))
+        return;
+    const int before = found.value();
+    const int now = before & ~listening;
+    QQuickItemPrivate* d = QQuickItemPrivate::get(item);
+    d->removeItemChangeListener(this, changeTypes(before));
+    if (now) {
+        d->addItemChangeListener(this, changeTypes(now));
+        found.value() = now;
+    } else {
+        m_listened.erase(found);
+    }
+}
+
+void ModificationBatch::hearLeaving(QQuickItem* item)
+{
+    if (QQuickItem* parent = item->parentItem()) {
+        listen(parent, ForChildren);
+        stopListening(item, ForItself);
+    } else {
+        listen(item, ForItself);
     }
 }
 
@@ -63,8 +112,10 @@ BatchedItem* ModificationBatch::recordFor(QQuickItem* item)
 
 void ModificationBatch::markPosition(QQuickItem* item)
 {
-    if (BatchedItem* entry = recordFor(item))
+    if (BatchedItem* entry = recordFor(item)) {
         entry->record().flags |= ModificationData::ModificationPosition;
+        entry->originKnown = false;
+    }
 }
 
 void ModificationBatch::watch(QQuickItem* item, AbstractZTNodeManager* manager, int changes)
@@ -74,10 +125,9 @@ void ModificationBatch::watch(QQuickItem* item, AbstractZTNodeManager* manager, 
         entry = new BatchedItem(item);
         m_items.insert(item, entry);
     }
-    if (!entry->isListening()) {
+    if (!entry->isWatched()) {
         QQuickItemPrivate* d = QQuickItemPrivate::get(item);
-        d->addItemChangeListener(this, kListened);
-        entry->setListening(true);
+        hearLeaving(item);
         // The manager has just read the item as it is.
         entry->position = item->position();
         entry->rotation = item->rotation();
@@ -93,6 +143,7 @@ void ModificationBatch::markRotation(QQuickItem* item, double rotation)
     if (BatchedItem* entry = recordFor(item)) {
         entry->record().rotation = rotation;
         entry->record().flags |= ModificationData::ModificationRotation;
+        entry->originKnown = false;
     }
 }
 
@@ -109,18 +160,14 @@ void ModificationBatch::markScaleX(QQuickItem* item, double scaleX)
     }
 }
 
-void ModificationBatch::drop(BatchedItem& entry, bool keepListening)
+void ModificationBatch::drop(BatchedItem& entry, bool keepWatched)
 {
     if (entry.queueSlot() >= 0) {
         m_queue[size_t(entry.queueSlot())] = nullptr;
         entry.setQueueSlot(-1);
     }
-    if (keepListening && entry.isListening())
+    if (keepWatched && entry.isWatched())
         return;
-    if (entry.isListening()) {
-        QQuickItemPrivate::get(entry.item())->removeItemChangeListener(this, kListened);
-        entry.setListening(false);
-    }
     if (m_last == &entry)
         m_last = nullptr;
     const auto found = m_items.constFind(entry.item());
@@ -144,21 +191,33 @@ const ModificationData* ModificationBatch::pending(QObject* item) const
     return entry && entry->queueSlot() >= 0 ? &entry->record() : nullptr;
 }
 
+void ModificationBatch::itemChildRemoved(QQuickItem*, QQuickItem* child)
+{
+    // Qt tells the child of its new parent (null at its end) right after this: the child hears it itself.
+    const BatchedItem* entry = find(child);
+    if (entry && entry->isWatched() && !entry->ended)
+        listen(child, ForItself);
+}
+
 void ModificationBatch::itemParentChanged(QQuickItem* item, QQuickItem*)
 {
     BatchedItem* entry = find(item);
     if (!entry || entry->ended)
         return;
-    tell(*entry, Parent, &AbstractZTNodeManager::itemParentChanged);
+    if (!tell(*entry, Parent, &AbstractZTNodeManager::itemParentChanged))
+        return;
+    // A reaction may have moved it again, which was heard the same way: its parent is the one it has now.
+    if (find(item) == entry)
+        hearLeaving(item);
 }
 
 void ModificationBatch::itemDestroyed(QQuickItem* item)
 {
+    // Qt drops its listeners once they have been told.
+    m_listened.remove(item);
     BatchedItem* entry = find(item);
     if (!entry)
         return;
-    // Qt drops its listeners once they have been told.
-    entry->setListening(false);
     entry->ended = true;
     // A reaction may make a manager watch too: the list is read again on every round.
     for (qsizetype i = 0; i < entry->watchers().size(); ++i) {
@@ -196,6 +255,25 @@ void ModificationBatch::reportFades(QQuickItem* item)
 
 void ModificationBatch::readItem(QQuickItem* item, unsigned dirty)
 {
+    readItemChanges(item, dirty);
+    // The item is at hand now; the queue's walk would fetch it again.
+    BatchedItem* entry = find(item);
+    if (entry && !entry->ended && entry->queueSlot() >= 0 &&
+        (entry->record().flags &
+         (ModificationData::ModificationPosition | ModificationData::ModificationRotation))) {
+        // The turn and scale the managers were told of are the item's own: a plain item's origin is its
+        // position, without a look at the rest of the item.
+        const bool told = (entry->changes() & (Rotation | Scale)) == (Rotation | Scale);
+        entry->origin = told && entry->rotation == 0 && entry->scale == 1 &&
+                                QQuickItemPrivate::get(item)->transforms.isEmpty()
+                            ? item->position()
+                            : AbstractZTNodeManager::originInParent(item);
+        entry->originKnown = true;
+    }
+}
+
+void ModificationBatch::readItemChanges(QQuickItem* item, unsigned dirty)
+{
     using D = QQuickItemPrivate;
     // A fade reaches the items below, with or without a node of their own; so do new ancestors.
     if (dirty & (D::OpacityValue | D::ParentChanged | D::Window))
@@ -214,6 +292,10 @@ void ModificationBatch::readItem(QQuickItem* item, unsigned dirty)
         dirty |= D::Position | D::Size | D::BasicTransform | D::Transform | D::ZValue | D::Visible |
                  D::Content | D::Clip | D::ChildrenStackingChanged;
     const int watched = entry->changes();
+    // Its node left the tree when it went out of the window, or went with an ancestor's: hung back in.
+    if ((dirty & D::Window) && (watched & Parent) &&
+        !tell(*entry, Parent, &AbstractZTNodeManager::itemParentChanged))
+        return;
     if (dirty & (D::BasicTransform | D::Transform)) {
         // Transforms in the item's list change its turn and scale alike.
         const bool transforms = dirty & D::Transform;
@@ -267,8 +349,14 @@ void ModificationBatch::readChanges()
     // what goes on changing without end waits for the next one.
     size_t budget = m_items.size() * 8 + 100000;
     while (QQuickItem* item = window->dirtyItemList) {
-        if (budget-- == 0)
+        if (budget-- == 0) {
+            // Items left for the next pass may have moved since they were read.
+            for (BatchedItem* entry : m_queue) {
+                if (entry)
+                    entry->originKnown = false;
+            }
             break;
+        }
         QQuickItemPrivate* d = QQuickItemPrivate::get(item);
         const unsigned dirty = d->dirtyAttributes;
         d->removeFromDirtyList();
@@ -293,11 +381,13 @@ void ModificationBatch::apply()
         if (!(data.flags &
               (ModificationData::ModificationPosition | ModificationData::ModificationRotation))) {
             entry->setQueueSlot(-1);
-            if (!entry->isListening())
+            if (!entry->isWatched())
                 drop(*entry, false);
             continue;
         }
-        const QPointF position = AbstractZTNodeManager::originInParent(data.item);
+        const QPointF position =
+            entry->originKnown ? entry->origin : AbstractZTNodeManager::originInParent(data.item);
+        entry->originKnown = false;
         data.node->setPosition(ZTPoint(float(position.x()), -float(position.y())));
         if (data.flags & ModificationData::ModificationRotation)
             data.node->setRotation(float(data.rotation));

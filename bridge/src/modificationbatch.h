@@ -26,8 +26,12 @@ class ZTNode;
 // changed it (bindings, animations, anchors, layouts, scripts), and the pass takes that list once a frame
 // and tells each watched item's managers what changed in it; an item nobody changed costs nothing. Only an
 // item's end and its new parents, after which the item's node must go or move at once, are heard, through
-// one change listener that serves every watched item. New items that the list shows are mirrored in the
-// same pass, wherever they come from (a model, a Repeater, a Loader, a script).
+// one change listener that serves every watched item. It sits on the parents, not on the items: Qt copies
+// an item's list of listeners on every move, and most moving items are leaves. An item leaves its parent
+// first, on its way to another parent and at its end alike (Qt unparents a dying item and then its
+// children), so the parent tells which item leaves; that item is listened to itself until it has a parent
+// again, which hears its new parent or its end. New items that the list shows are mirrored in the same
+// pass, wherever they come from (a model, a Repeater, a Loader, a script).
 //
 // Moves and turns marked by the managers (and by items that mark their own) are applied to the nodes
 // last, each item's last state once, before the director draws. Items without a node are not marked.
@@ -88,13 +92,28 @@ public:
     const ModificationData* pending(QObject* item) const;
 
 private:
+    void itemChildRemoved(QQuickItem* parent, QQuickItem* child) override;
     void itemParentChanged(QQuickItem* item, QQuickItem* parent) override;
     void itemDestroyed(QQuickItem* item) override;
 
+    // What an item is listened to for, a mask: its own new parents and end (while it has no parent item),
+    // and its children leaving it.
+    enum Listening
+    {
+        ForItself = 1,
+        ForChildren = 2,
+    };
+    void listen(QQuickItem* item, int listening);
+    void stopListening(QQuickItem* item, int listening);
+    // Hears the watched item leave: through its parent item, or from the item itself when it has none.
+    void hearLeaving(QQuickItem* item);
+
     // Takes Qt Quick's list of changed items and tells of each item's changes.
     void readChanges();
-    // dirty: Qt Quick's marks of the item (QQuickItemPrivate::DirtyType).
+    // dirty: Qt Quick's marks of the item (QQuickItemPrivate::DirtyType). Tells of the changes, then notes
+    // the origin of a queued move or turn.
     void readItem(QQuickItem* item, unsigned dirty);
+    void readItemChanges(QQuickItem* item, unsigned dirty);
     // Tells the watchers of the change; false when a reaction ended the item.
     bool tell(BatchedItem& entry, Change change, void (AbstractZTNodeManager::*reaction)(QQuickItem*));
     // Tells the watchers of opacity in the item's subtree, each once a pass.
@@ -102,10 +121,12 @@ private:
     BatchedItem* find(QObject* item) const;
     // The item's entry with a record ready for marks, made when needed; null when the item has no node.
     BatchedItem* recordFor(QQuickItem* item);
-    // Takes the entry out of the batch's queue and, unless it still listens, out of the batch.
-    void drop(BatchedItem& entry, bool keepListening);
+    // Takes the entry out of the batch's queue and, unless kept and still watched, out of the batch.
+    void drop(BatchedItem& entry, bool keepWatched);
 
     ItemTreeMirror& m_mirror;
+    // The items the batch is a change listener of, and what for (Listening); each leaves by its end.
+    QHash<QQuickItem*, int> m_listened;
     // The entries, owned.
     QHash<QObject*, BatchedItem*> m_items;
     // Entries with a record, in marking order; a dropped one leaves a hole until the pass.

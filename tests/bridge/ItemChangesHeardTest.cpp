@@ -17,6 +17,7 @@
 #include <QQuickItem>
 
 #include <private/qobject_p.h>
+#include <private/qquickitem_p.h>
 
 #include <map>
 #include <memory>
@@ -268,6 +269,12 @@ GameWindow { width: 200; height: 150; displayFpsEnabled: false
             continue;
         EXPECT_EQ(QObjectPrivate::get(item)->connections.loadRelaxed(), nullptr)
             << kind << " under " << item->parentItem()->metaObject()->className() << " has connections";
+        // Qt copies an item's change listeners whenever it moves: a leaf is heard leaving through its
+        // parent. Positioners listen to their children themselves.
+        if (item->childItems().isEmpty() && !item->parentItem()->inherits("QQuickBasePositioner")) {
+            EXPECT_TRUE(QQuickItemPrivate::get(item)->changeListeners.isEmpty())
+                << kind << " carries change listeners";
+        }
     }
     for (const char* kind :
          {"QQuickItem", "QQuickRectangle", "QQuickImage", "QQuickText", "QQuickFlickable", "QQuickColumn"}) {
