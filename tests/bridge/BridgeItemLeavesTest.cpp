@@ -118,6 +118,31 @@ const Scene kScenes[] = {
             else if (step === 3) { kid.parent = away; kid.parent = seq; seq.destroy(); }
         })",
      5},
+    {"ended and moved from a Timer's handler and from a parent's handler as children come and go",
+     R"(Item { id: p; width: 50; height: 50
+            onChildrenChanged: { if (children.length > 2) children[0].parent = away; world.settled = true }
+            Rectangle { id: kid; width: 10; height: 10; color: "red"; Rectangle { width: 4; height: 4 } }
+            Rectangle { id: sib; x: 12; width: 10; height: 10; color: "blue" } }
+        Rectangle { id: guest; x: 40; width: 6; height: 6; color: "green" }
+        property bool settled: true
+        Timer { id: timer; interval: 1
+            onTriggered: { guest.parent = p; sib.destroy(); guest.parent = world; world.settled = true } }
+        function act(step) {
+            if (step === 0) { world.settled = false; timer.start(); }
+            else if (step === 1) { world.settled = false; guest.parent = p; }
+            else if (step === 2) { kid.parent = p; p.destroy(); }
+        })",
+     4},
+    {"moved from a binding the frame's reading may run",
+     R"(property bool flip: false
+        Item { id: box; width: 50; height: 50 }
+        Rectangle { id: other; width: 6; height: 6; color: "green" }
+        Rectangle { width: { other.parent = world.flip ? box : world;
+                             other.visible = world.flip;
+                             return world.flip ? 20 : 10 }
+                    height: 8; color: "red" }
+        function act(step) { world.flip = !world.flip; if (step === 3) box.destroy() })",
+     5},
     {"made under one parent and given another before it is shown",
      R"(Component { id: maker; Rectangle { width: 6; height: 6; color: "red"; Rectangle { width: 2; height: 2 } } }
         Item { id: a; Item { id: b; x: 5 } }
@@ -148,6 +173,16 @@ struct Tracked
 {
     QPointer<QQuickItem> item;
     ZTNode* node;
+};
+
+struct HeldNodes
+{
+    std::vector<Tracked> tracked;
+    ~HeldNodes()
+    {
+        for (const Tracked& one : tracked)
+            one.node->release();
+    }
 };
 
 void track(QQuickItem* top, std::vector<Tracked>& tracked)
@@ -184,16 +219,19 @@ bool shownBelow(QQuickItem* item, QQuickItem* root)
     auto away = std::make_unique<QQuickItem>();
     root->setProperty("away", QVariant::fromValue(away.get()));
     for (int step = 0; step < scene.steps; ++step) {
-        std::vector<Tracked> tracked;
-        track(root, tracked);
+        HeldNodes held;
+        track(root, held.tracked);
         if (!QMetaObject::invokeMethod(root, "act", Q_ARG(QVariant, step)))
             return ::testing::AssertionFailure() << "the scene cannot act";
+        // A scene that acts from a timer says when it is done.
+        QQuickItem* world = findItem(root, "world");
+        if (!engine->stepFramesWithin(5, [world] { return world->property("settled") != QVariant(false); }))
+            return ::testing::AssertionFailure() << "step " << step << " did not settle";
         engine->stepFrames(1);
         QStringList found = itemNodeMismatches(engine->wrapper(), root);
-        for (const Tracked& held : tracked) {
-            if (inScene(held.node) && (!held.item || !shownBelow(held.item, root)))
-                found << (held.item ? "an item shown in no window here is drawn" : "an ended item is drawn");
-            held.node->release();
+        for (const Tracked& one : held.tracked) {
+            if (inScene(one.node) && (!one.item || !shownBelow(one.item, root)))
+                found << (one.item ? "an item shown in no window here is drawn" : "an ended item is drawn");
         }
         if (!found.isEmpty())
             return ::testing::AssertionFailure() << "step " << step << ":\n" << qPrintable(found.join('\n'));
