@@ -143,6 +143,17 @@ const Scene kScenes[] = {
                     height: 8; color: "red" }
         function act(step) { world.flip = !world.flip; if (step === 3) box.destroy() })",
      5},
+    {"sent on by the parent it arrives at, and ended by another as it arrives",
+     R"(Item { id: hub; width: 50; height: 50
+            onChildrenChanged: { for (let i = 0; i < children.length; ++i) if (children[i].objectName === "hop") children[i].parent = far } }
+        Item { id: far; x: 20; width: 30; height: 30
+            onChildrenChanged: { for (let i = 0; i < children.length; ++i) if (children[i].objectName === "gone") children[i].destroy() } }
+        Rectangle { id: kid; width: 10; height: 10; color: "red"; Rectangle { width: 4; height: 4 } }
+        function act(step) {
+            if (step === 0) { kid.objectName = "hop"; kid.parent = hub; }
+            else if (step === 1) { kid.objectName = "gone"; kid.parent = hub; kid.parent = far; }
+        })",
+     3},
     {"made under one parent and given another before it is shown",
      R"(Component { id: maker; Rectangle { width: 6; height: 6; color: "red"; Rectangle { width: 2; height: 2 } } }
         Item { id: a; Item { id: b; x: 5 } }
