@@ -145,7 +145,15 @@ void ItemTreeMirror::reattach(QQuickItem* item, ZTNode* attachment, ZTNode* laye
     }
     ZTNode* target = layer;
     if (!isTopLevel(item)) {
+        // Ancestors that get their node only now join their own parents' nodes last: stacked after.
+        QList<QQuickItem*> unmirrored;
+        for (QQuickItem* above = parent; above && !nodeOf(above); above = above->parentItem())
+            unmirrored.append(above);
         mirrorWithAncestors(parent);
+        for (QQuickItem* above : std::as_const(unmirrored)) {
+            if (nodeOf(above) && above->parentItem())
+                restackChildren(above->parentItem());
+        }
         if (ZTNode* parentNode = nodeOf(parent))
             target = parentNode;
     }

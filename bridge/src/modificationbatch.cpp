@@ -328,9 +328,13 @@ void ModificationBatch::readItemChanges(QQuickItem* item, unsigned dirty)
     if ((dirty & D::ZValue) && (watched & Z) && !tell(*entry, Z, &AbstractZTNodeManager::itemZChanged))
         return;
     // Culled or shown again by Qt Quick (a view's rows) comes as a new reference count of hiding.
-    if ((dirty & (D::Visible | D::HideReference)) && (watched & Visibility) &&
-        !tell(*entry, Visibility, &AbstractZTNodeManager::itemVisibleChanged))
-        return;
+    if ((dirty & (D::Visible | D::HideReference)) && (watched & Visibility)) {
+        if (!tell(*entry, Visibility, &AbstractZTNodeManager::itemVisibleChanged))
+            return;
+        // Shown again, an item faded to nothing stays hidden: its fade has the last word.
+        if ((watched & Opacity) && !tell(*entry, Opacity, &AbstractZTNodeManager::itemOpacityChanged))
+            return;
+    }
     if ((dirty & D::Clip) && (watched & Clip) && !tell(*entry, Clip, &AbstractZTNodeManager::itemClipChanged))
         return;
     if ((dirty & (D::Content | D::Smooth | D::Antialiasing)) && (watched & Content) &&
