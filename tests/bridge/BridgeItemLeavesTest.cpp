@@ -206,16 +206,6 @@ void track(QQuickItem* top, std::vector<Tracked>& tracked)
         track(child, tracked);
 }
 
-bool inScene(ZTNode* node)
-{
-    ZTNode* scene = engine->wrapper().getRootSceneGraphNode();
-    for (ZTNode* level = node; level; level = level->getParent()) {
-        if (level == scene)
-            return true;
-    }
-    return false;
-}
-
 bool shownBelow(QQuickItem* item, QQuickItem* root)
 {
     return item == root || root->isAncestorOf(item);
@@ -241,7 +231,7 @@ bool shownBelow(QQuickItem* item, QQuickItem* root)
         engine->stepFrames(1);
         QStringList found = itemNodeMismatches(engine->wrapper(), root);
         for (const Tracked& one : held.tracked) {
-            if (inScene(one.node) && (!one.item || !shownBelow(one.item, root)))
+            if (inDrawnScene(engine->wrapper(), one.node) && (!one.item || !shownBelow(one.item, root)))
                 found << (one.item ? "an item shown in no window here is drawn" : "an ended item is drawn");
         }
         if (!found.isEmpty())

@@ -292,17 +292,6 @@ private:
     std::string m_log;
 };
 
-// Whether the node hangs, through its ancestors, in the scene that is drawn.
-bool inScene(ZTNode* node)
-{
-    ZTNode* scene = engine->wrapper().getRootSceneGraphNode();
-    for (ZTNode* level = node; level; level = level->getParent()) {
-        if (level == scene)
-            return true;
-    }
-    return false;
-}
-
 ::testing::AssertionResult nodesFollowItems(unsigned seed, int bursts)
 {
     QQuickItem* root = engine->load(kScene);
@@ -322,7 +311,7 @@ bool inScene(ZTNode* node)
         collectBoxes(churn.outside(), outside);
         for (QQuickItem* item : outside) {
             ZTNode* node = engine->nodeOf(item);
-            if (node && inScene(node))
+            if (node && inDrawnScene(engine->wrapper(), node))
                 return ::testing::AssertionFailure() << "seed " << seed << ", burst " << burst
                                                      << ": an item outside the window is drawn\nsteps:\n"
                                                      << churn.log();

@@ -99,3 +99,14 @@ inline QStringList itemNodeMismatches(SceneGraphWrapper& wrapper, QQuickItem* ro
     }
     return found;
 }
+
+// Whether the node hangs, through its ancestors, in the scene the wrapper draws.
+inline bool inDrawnScene(SceneGraphWrapper& wrapper, zanth2d::ZTNode* node)
+{
+    zanth2d::ZTNode* scene = wrapper.getRootSceneGraphNode();
+    for (zanth2d::ZTNode* level = node; level; level = level->getParent()) {
+        if (level == scene)
+            return true;
+    }
+    return false;
+}
