@@ -1,9 +1,12 @@
 #pragma once
 
+#include "gameclockanchor.h"
+
 #include <QAnimationDriver>
 
 // Drives QML animations by the director's frame time instead of the wall clock, so that they run in
-// game time (they stop while the director is paused) and advance exactly one frame per frame.
+// game time (they stop while the director is paused) and advance exactly one frame per frame. Pauses
+// and QML timers go by the same clock: the anchor keeps Qt from falling back to the wall clock.
 class GameTimeAnimationDriver : public QAnimationDriver
 {
 public:
@@ -19,4 +22,5 @@ protected:
 
 private:
     double m_elapsedMilliseconds = 0;
+    GameClockAnchor m_anchor;
 };

@@ -16,10 +16,13 @@
 #include "scenegraphwrapper.h"
 #include "zanthscheduler.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -746,6 +749,47 @@ TEST(GameTimeAnimation, aNumberAnimationMovesItsRectangleByTheFrameTimeOfEachFra
     engine->stepFrames(3);
     EXPECT_EQ(runner->x(), paused);
     director->resume();
+}
+
+// A game left standing (its window iconified) holds every wait where it is: a sequence's pause and a
+// Timer go by game time as the animations do, and the first step after the stand covers only frames.
+TEST(GameTimeAnimation, pausesAndTimersWaitInGameTimeWhileTheWindowIsIconified)
+{
+    QQuickItem* root =
+        engine->load("import QtQuick 2.15\nItem { id: root; width: 200; height: 50; property int fired: 0\n"
+                     "  Timer { objectName: \"timer\"; interval: 300; onTriggered: root.fired++ }\n"
+                     "  Rectangle { objectName: \"runner\"; width: 10; height: 10\n"
+                     "    SequentialAnimation on x { objectName: \"sequence\"; running: false\n"
+                     "      PauseAnimation { duration: 300 }\n"
+                     "      NumberAnimation { from: 0; to: 1000; duration: 10000 } } } }\n");
+    QQuickItem* runner = findItem(root, "runner");
+    root->findChild<QObject*>("sequence")->setProperty("running", true);
+    root->findChild<QObject*>("timer")->setProperty("running", true);
+
+    // The player iconifies the window at once; the application's event loop goes on meanwhile.
+    engine->delegate().applicationDidEnterBackground();
+    QElapsedTimer standing;
+    standing.start();
+    while (standing.elapsed() < 500)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    engine->delegate().applicationWillEnterForeground();
+    EXPECT_EQ(root->property("fired").toInt(), 0);
+
+    // From here on, game time is the frames' time: the runner may have moved at most 100 points a second
+    // of what is past the pause.
+    ZTDirector* director = ZTDirector::sharedDirector();
+    double gameTime = 0;
+    bool first = true;
+    const bool ran = engine->stepFramesWithin(10, [&] {
+        if (!first)
+            gameTime += director->getDeltaTime();
+        first = false;
+        EXPECT_LE(runner->x(), std::max(0.0, gameTime - 0.3) * 100 + 0.5) << "after " << gameTime << " s";
+        if (gameTime < 0.299)
+            EXPECT_EQ(root->property("fired").toInt(), 0) << "after " << gameTime << " s";
+        return runner->x() > 2 && root->property("fired").toInt() > 0;
+    });
+    EXPECT_TRUE(ran);
 }
 
 TEST(NodeLifetime, aDestroyedItemsPixelsAreGoneInTheFrameOfItsDestruction)

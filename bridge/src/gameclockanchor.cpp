@@ -1,0 +1,11 @@
+#include "gameclockanchor.h"
+
+GameClockAnchor::GameClockAnchor()
+{
+    QUnifiedTimer::startAnimationTimer(this);
+}
+
+GameClockAnchor::~GameClockAnchor()
+{
+    QUnifiedTimer::stopAnimationTimer(this);
+}
