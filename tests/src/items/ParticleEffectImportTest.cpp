@@ -203,6 +203,20 @@ TEST_F(ParticleEffectImportTest, anEffectFileTakesItsTextureFromBesideItElseFrom
     EXPECT_EQ(readFile(storage.filePath("point.png")), texture);
 }
 
+// A texture that can't be written beside the effect (here its name leads into a folder that is not there,
+// as a full disk would refuse it) fails the whole write: the earlier effect file stays, no effect file
+// names an image that is missing, and the write reports the failure.
+TEST_F(ParticleEffectImportTest, anEffectWhoseTextureCanNotBeWrittenIsNotSavedAndTheEarlierFileStays)
+{
+    writeFile(folder.filePath("Spark Ring.plist"), propertyList(radiusEffect(discPng())));
+    const QString target = storage.filePath("Spark Ring.json");
+    writeFile(target, "the user's saved effect");
+    ASSERT_TRUE(QFile::link(storage.filePath("gone/spark.png"), storage.filePath("spark.png")));
+    EXPECT_FALSE(importer.importEffect(fileUrl("Spark Ring.plist"), builtIns(), target));
+    EXPECT_EQ(readFile(target), "the user's saved effect");
+    EXPECT_FALSE(QFileInfo::exists(storage.filePath("spark-2.png")));
+}
+
 // One damaged variant of the good files per draw: truncated, a value of the wrong type, bad base64, bad
 // gzip, sizes past every limit, a texture that is no image or is nowhere.
 struct Damaged
