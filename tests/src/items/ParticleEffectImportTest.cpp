@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QImageReader>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPainter>
@@ -384,6 +385,23 @@ TEST_F(ParticleEffectImportTest, aTextureIsAPngOrJpegImageNoLargerThanTheLargest
         EXPECT_EQ(problem.isEmpty(), usable) << name.toStdString() << ": " << problem.toStdString();
     }
     EXPECT_EQ(importer.textureProblem(fileUrl("no such image.png")), "It can't be read.");
+
+    // Whole, within the largest texture, but more than an image may take once decoded: too large, not
+    // damaged.
+    const int tall = int(QImageReader::allocationLimit() * 1024LL * 1024 / 4 / largest) + 1;
+    ASSERT_LE(tall, largest);
+    QImage big(largest, tall, QImage::Format_ARGB32);
+    big.fill(Qt::transparent);
+    writeFile(folder.filePath("big.png"), imageFile(big, "PNG"));
+    big = QImage();
+    // Told in the sentence alone: the image reader does not log its refusal too.
+    testing::internal::CaptureStderr();
+    const QString problem = importer.textureProblem(fileUrl("big.png"));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(problem, QString("It is %1 x %2 pixels, more than the %3 MB an image may take once decoded.")
+                           .arg(largest)
+                           .arg(tall)
+                           .arg(QImageReader::allocationLimit()));
 }
 
 } // namespace
