@@ -181,12 +181,11 @@ TEST(MainMenuContent, savingOrOpeningUnderABuiltInNameAsksFirst)
     ASSERT_NE(window, nullptr);
     clearStorage(window);
     QTemporaryDir elsewhere;
-    QFile file(elsewhere.filePath("Galaxy.json"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(R"({ "Galaxy" : { "speed" : 140, "textureFileName" : "particleFire.png" } })");
-    file.close();
-    const QString open =
-        "scene.opener.open('" + QUrl::fromLocalFile(file.fileName()).toString() + "', Qt.point(200, 200))";
+    writeTestFile(elsewhere.filePath("Galaxy.json"),
+                  R"({ "Galaxy" : { "textureFileName" : "particleFire.png" } })");
+    const QString open = "scene.opener.open('" +
+                         QUrl::fromLocalFile(elsewhere.filePath("Galaxy.json")).toString() +
+                         "', Qt.point(200, 200))";
     const struct
     {
         QString name;
