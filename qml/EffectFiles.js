@@ -39,3 +39,8 @@ function listed(files, fileName) {
             return true
     return false
 }
+
+// What saving under a built-in effect's name does, for the question asked before.
+function builtInNote(name) {
+    return "The saved " + name + " is listed under Custom Particles; the built-in one stays as it is."
+}

@@ -42,15 +42,18 @@ Item {
         var saved = EffectFiles.listed(fileUtils.listFiles(fileUtils.getDataStorageUrl(scene.storageLocation), ["*.json"]),
                                        name + ".json")
         var onStage = __entitiesOfType(name).length > 0 || editor.getAllEditableTypes().indexOf(name) >= 0
-        if (saved || onStage) {
+        var builtIn = EffectFiles.listed(fileUtils.listFiles(builtInFolder, ["*.json"]), name + ".json")
+        if (saved || onStage || builtIn) {
             pendingFile = file
             pendingName = name
             pendingPlace = place
             if (onStage)
                 __tell("replace", "Replace the effect \"" + name + "\"?",
                        (saved ? "The saved effect and the " : "The ") + name + " effects on the stage take the values of the opened file.")
-            else
+            else if (saved)
                 __tell("replace", "Replace the saved effect \"" + name + "\"?", "")
+            else
+                __tell("replace", "Save under the built-in name \"" + name + "\"?", EffectFiles.builtInNote(name))
             return
         }
         __write(file, name, place)

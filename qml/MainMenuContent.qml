@@ -50,13 +50,18 @@ Column {
         // Another type of that name would be merged into the saved one: its effects take these values.
         var onStage = name !== requestType
                 && (entitiesOfType(name).length > 0 || editor.getAllEditableTypes().indexOf(name) >= 0)
-        if (saved || onStage) {
+        // A built-in name is asked about too: the saved effect then stands beside the built-in one of
+        // its name, and picking either edits the same effects.
+        var builtIn = EffectFiles.listed(fileUtils.listFiles(Qt.resolvedUrl("particles/"), ["*.json"]), name + ".json")
+        if (saved || onStage || builtIn) {
             pendingName = name
             if (onStage)
                 tell("overwrite", "Replace the effect \"" + name + "\"?",
                      (saved ? "The saved effect and the " : "The ") + name + " effects on the stage take the values of " + requestType + ".")
-            else
+            else if (saved)
                 tell("overwrite", "Replace the saved effect \"" + name + "\"?", "")
+            else
+                tell("overwrite", "Save under the built-in name \"" + name + "\"?", EffectFiles.builtInNote(name))
             return
         }
         writeSavedEffect(name)

@@ -66,7 +66,8 @@ QByteArray fileBytes(const QString& path)
 }
 
 // The image's name in folder: written there as name, unless the same image already lies there; another
-// image of that name moves it to name-2, name-3 and so on.
+// image of that name moves it to name-2, name-3 and so on. Null when the image could not be written: an
+// effect file naming a texture that is not beside it would be saved without its look.
 QString placeImage(const QString& name, const QByteArray& image, const QString& folder)
 {
     const QFileInfo info(name);
@@ -77,8 +78,7 @@ QString placeImage(const QString& name, const QByteArray& image, const QString& 
         const QString target = folder + "/" + candidate;
         if (!QFileInfo::exists(target)) {
             if (!ZanthFileUtils::writeFile(target, image))
-                qWarning().noquote() << "ParticleEffectFile: WARNING: the texture could not be written to"
-                                     << target;
+                return QString();
             return candidate;
         }
         if (fileBytes(target) == image)
@@ -96,7 +96,8 @@ QString placeTexture(const QUrl& url, const QString& folder, const QObject* item
     if (image.isEmpty()) {
         qWarning().noquote() << "ParticleEffectFile: WARNING: the texture" << url.toString()
                              << "can't be read; the effect names it" << name << "without it beside";
-        return name;
+        // Never null: that would tell of an image that could not be written.
+        return name.isNull() ? QStringLiteral("") : name;
     }
     return placeImage(name, image, folder);
 }
@@ -223,9 +224,16 @@ bool ParticleEffectFile::writeWithTexture(
 {
     const QString path = ZanthFileUtils::prependDefaultWritablePathIfFileIsRelative(file);
     const QString folder = QFileInfo(path).absolutePath();
-    const QByteArray text = effectText(group, values, [&folder, &placeTexture](const QVariant& value) {
-        return placeTexture(value, folder);
-    });
+    bool texturePlaced = true;
+    const QByteArray text =
+        effectText(group, values, [&folder, &placeTexture, &texturePlaced](const QVariant& value) {
+            const QString name = placeTexture(value, folder);
+            texturePlaced = texturePlaced && !name.isNull();
+            return name;
+        });
+    // The file writer has told why the texture could not be written; the earlier effect file stays.
+    if (!texturePlaced)
+        return false;
     if (text.isNull()) {
         qWarning().noquote() << "ParticleEffectFile: WARNING: nothing was written to" << path;
         return false;

@@ -35,7 +35,8 @@ public:
     // Writes values (property names to values, as an item or the property editor holds them) as the effect
     // group in file: whole numbers without a decimal point, and the texture as a name in the file's folder,
     // copied there when it is not there yet (under a new name when another image has its name). False, with
-    // one log line, when nothing could be written; an earlier file then stays as it was.
+    // one log line, when nothing could be written (the texture's copy included); an earlier file then
+    // stays as it was.
     static bool write(const QString& file, const QString& group, const QVariantMap& values,
                       const QObject* item);
     // The same with the texture given as the content of an image file named textureName (its file name is

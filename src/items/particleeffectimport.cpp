@@ -403,6 +403,17 @@ QString ParticleEffectImport::imageProblem(const QByteArray& image, bool pngOnly
             .arg(size.width())
             .arg(size.height())
             .arg(largest);
+    // The reader refuses, with a log line of its own, an image that would take more than its limit once
+    // decoded: that one is whole, only too large.
+    const QImage::Format decodedFormat = reader.imageFormat();
+    const qint64 depth =
+        decodedFormat == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(decodedFormat).bitsPerPixel();
+    const qint64 limit = qint64(QImageReader::allocationLimit()) * 1024 * 1024;
+    if (size.isValid() && limit > 0 && qint64(size.width()) * size.height() * depth / 8 > limit)
+        return QStringLiteral("is %1 x %2 pixels, more than the %3 MB an image may take once decoded")
+            .arg(size.width())
+            .arg(size.height())
+            .arg(QImageReader::allocationLimit());
     if (reader.read().isNull())
         return QStringLiteral("is a damaged image");
     return QString();

@@ -9,6 +9,7 @@
 #include "base_nodes/ZTNode.h"
 #include "cocoa/ZTArray.h"
 #include "particle_nodes/ZTParticleSystemQuad.h"
+#include "platform/ZTFileUtils.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -16,6 +17,7 @@
 #include <QImage>
 #include <QMetaProperty>
 #include <QQmlContext>
+#include <QSet>
 #include <QtDebug>
 
 #include <zlib.h>
@@ -233,7 +235,7 @@ void ParticleItem::pushToEmitter(const ZTParticleProperty& property)
         particles->setBlendFunc({GLenum(m_blendFuncSource), GLenum(m_blendFuncDestination)});
         break;
     case ZTParticleProperty::Url:
-        if (ZTTexture2D* texture = ZTParticleProperty::loadTexture(this, m_textureFileName))
+        if (ZTTexture2D* texture = loadTexture())
             particles->setTexture(texture);
         break;
     default:
@@ -424,11 +426,34 @@ ZTParticleSystem* ParticleItem::createParticlesFromObject()
     ZTParticleProperty::copyToEmitter(
         *particles, [this](const ZTParticleProperty& property) { return emitterValue(property); });
     tellIfRefused(ZTParticleProperty::emitterType);
-    ZTTexture2D* texture = ZTParticleProperty::loadTexture(this, m_textureFileName);
+    ZTTexture2D* texture = loadTexture();
     if (!texture)
         return nullptr;
     particles->setTexture(texture);
     return particles;
+}
+
+ZTTexture2D* ParticleItem::loadTexture() const
+{
+    // An emitter is made again at each respawn and new pool size, and several effects may miss their
+    // textures: the file reader's own line would come each time, without naming the effect.
+    static QSet<QString> refused;
+    const QString path =
+        SceneGraphWrapper::getPlatformUrlString(ZTParticleProperty::resolvedUrl(this, m_textureFileName));
+    const bool notify = ZTFileUtils::getIsPopupNotify();
+    ZTFileUtils::setIsPopupNotify(false);
+    ZTTexture2D* texture = ZTParticleProperty::loadTexture(this, m_textureFileName);
+    ZTFileUtils::setIsPopupNotify(notify);
+    if (texture)
+        refused.remove(path);
+    else if (!m_textureFileName.isEmpty() && !refused.contains(path)) {
+        refused.insert(path);
+        qWarning().noquote() << "ParticleItem: WARNING: the texture" << path << "of the effect"
+                             << (m_fileName.isEmpty() ? QStringLiteral("declared in QML")
+                                                      : m_fileName.toString())
+                             << "can't be read; the effect draws nothing";
+    }
+    return texture;
 }
 
 void ParticleItem::armOneShotTimer(int ms)

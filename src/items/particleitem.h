@@ -211,6 +211,8 @@ private:
     bool isSetAllowed(const QString& name);
     // A new autoreleased emitter from the properties, or null (no texture, or a pool it can't have).
     zanth2d::ZTParticleSystem* createParticlesFromObject();
+    // The texture for an emitter, or null; one that can't be read is told of once, naming the effect.
+    zanth2d::ZTTexture2D* loadTexture() const;
     // The node's emitter, or null.
     zanth2d::ZTParticleSystem* emitter() const;
     void removeEmitter();

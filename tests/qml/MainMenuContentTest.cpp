@@ -19,9 +19,11 @@
 #include <QJsonObject>
 #include <QMouseEvent>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QUrlQuery>
 #include <QWindow>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -168,6 +170,45 @@ TEST(MainMenuContent, saveAsOntoATypeOnTheStageAsksAndAfterwardsEveryEffectOfThe
         EXPECT_EQ(emitterOf(p)->getSpeed(), 300.0f);
     }
     EXPECT_FALSE(log.contains("ERROR")) << log.lines().join("\n").toStdString();
+    clearStorage(window);
+}
+
+// Saving or opening an effect under the name of a built-in one that is not on the stage asks first: the
+// saved effect would stand beside the built-in one of its name. Declined, nothing is written.
+TEST(MainMenuContent, savingOrOpeningUnderABuiltInNameAsksFirst)
+{
+    QQuickItem* window = loadEmbervale(*engine);
+    ASSERT_NE(window, nullptr);
+    clearStorage(window);
+    QTemporaryDir elsewhere;
+    writeTestFile(elsewhere.filePath("Galaxy.json"),
+                  R"({ "Galaxy" : { "textureFileName" : "particleFire.png" } })");
+    const QString open = "scene.opener.open('" +
+                         QUrl::fromLocalFile(elsewhere.filePath("Galaxy.json")).toString() +
+                         "', Qt.point(200, 200))";
+    const struct
+    {
+        QString name;
+        bool asksName;
+        std::function<void()> start;
+    } ways[] = {{"Comet", true, [&] { press(window, "Save as"); }},
+                {"Galaxy", false, [&] { js(window, open); }}};
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name.toStdString());
+        for (const bool accept : {false, true}) {
+            DialogAnswers answers;
+            if (way.asksName)
+                answers.input(way.name);
+            answers.box(accept);
+            way.start();
+            EXPECT_TRUE(answers.allAnswered());
+            EXPECT_TRUE(answers.seen().contains(
+                "Save under the built-in name \"" + way.name + "\"? | The saved " + way.name +
+                " is listed under Custom Particles; the built-in one stays as it is."))
+                << answers.seen().join("\n").toStdString();
+            EXPECT_EQ(savedEffect(window, way.name).isEmpty(), !accept);
+        }
+    }
     clearStorage(window);
 }
 

@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QImageReader>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPainter>
@@ -203,6 +204,20 @@ TEST_F(ParticleEffectImportTest, anEffectFileTakesItsTextureFromBesideItElseFrom
     EXPECT_EQ(readFile(storage.filePath("point.png")), texture);
 }
 
+// A texture that can't be written beside the effect (here its name leads into a folder that is not there,
+// as a full disk would refuse it) fails the whole write: the earlier effect file stays, no effect file
+// names an image that is missing, and the write reports the failure.
+TEST_F(ParticleEffectImportTest, anEffectWhoseTextureCanNotBeWrittenIsNotSavedAndTheEarlierFileStays)
+{
+    writeFile(folder.filePath("Spark Ring.plist"), propertyList(radiusEffect(discPng())));
+    const QString target = storage.filePath("Spark Ring.json");
+    writeFile(target, "the user's saved effect");
+    ASSERT_TRUE(QFile::link(storage.filePath("gone/spark.png"), storage.filePath("spark.png")));
+    EXPECT_FALSE(importer.importEffect(fileUrl("Spark Ring.plist"), builtIns(), target));
+    EXPECT_EQ(readFile(target), "the user's saved effect");
+    EXPECT_FALSE(QFileInfo::exists(storage.filePath("spark-2.png")));
+}
+
 // One damaged variant of the good files per draw: truncated, a value of the wrong type, bad base64, bad
 // gzip, sizes past every limit, a texture that is no image or is nowhere.
 struct Damaged
@@ -370,6 +385,23 @@ TEST_F(ParticleEffectImportTest, aTextureIsAPngOrJpegImageNoLargerThanTheLargest
         EXPECT_EQ(problem.isEmpty(), usable) << name.toStdString() << ": " << problem.toStdString();
     }
     EXPECT_EQ(importer.textureProblem(fileUrl("no such image.png")), "It can't be read.");
+
+    // Whole, within the largest texture, but more than an image may take once decoded: too large, not
+    // damaged.
+    const int tall = int(QImageReader::allocationLimit() * 1024LL * 1024 / 4 / largest) + 1;
+    ASSERT_LE(tall, largest);
+    QImage big(largest, tall, QImage::Format_ARGB32);
+    big.fill(Qt::transparent);
+    writeFile(folder.filePath("big.png"), imageFile(big, "PNG"));
+    big = QImage();
+    // Told in the sentence alone: the image reader does not log its refusal too.
+    testing::internal::CaptureStderr();
+    const QString problem = importer.textureProblem(fileUrl("big.png"));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(problem, QString("It is %1 x %2 pixels, more than the %3 MB an image may take once decoded.")
+                           .arg(largest)
+                           .arg(tall)
+                           .arg(QImageReader::allocationLimit()));
 }
 
 } // namespace
