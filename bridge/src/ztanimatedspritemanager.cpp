@@ -85,6 +85,19 @@ QUrl sheetUrlOf(QObject* sequence)
     return url;
 }
 
+// Autoreleased: count cells of the sheet in a row from firstCell (points).
+ZTAnimation::FrameArray* sheetFrames(ZTTexture2D* texture, const ZTRect& firstCell, int count)
+{
+    auto* frames = new ZTAnimation::FrameArray();
+    frames->autorelease();
+    for (int i = 0; i < count; ++i) {
+        const ZTRect cell(firstCell.origin.x + float(i) * firstCell.size.width, firstCell.origin.y,
+                          firstCell.size.width, firstCell.size.height);
+        frames->addObject(ZTSpriteFrame::frameWithTexture(texture, cell, false, ZTPoint(0, 0), cell.size));
+    }
+    return frames;
+}
+
 ZTAnimate* animateOf(ZTSprite* sprite)
 {
     return static_cast<ZTAnimate*>(sprite->getUserData());
@@ -105,6 +118,8 @@ ZTAnimatedSpriteManager::~ZTAnimatedSpriteManager()
         action->release();
     for (ZTSpriteBatchNode* batch : std::as_const(m_batchNodeList))
         batch->release();
+    for (const auto& entry : m_sheetAnimations)
+        entry.second->release();
 }
 
 bool ZTAnimatedSpriteManager::canCreateNodeFromItem(QObject* item)
@@ -303,6 +318,7 @@ ZTSprite* ZTAnimatedSpriteManager::createSprite(QObject* spriteItem, ZTNode* seq
     }
 
     ZTAnimation::FrameArray* frames = nullptr;
+    ZTAnimation* sharedAnimation = nullptr;
     int frameCount = 0;
     if (jsonMode) {
         const QStringList names = spriteItem->property("frameNames").toStringList();
@@ -312,17 +328,18 @@ ZTSprite* ZTAnimatedSpriteManager::createSprite(QObject* spriteItem, ZTNode* seq
         frames = framesFromNames(names, spriteItem);
         frameCount = int(names.size());
     } else {
-        frames = new ZTAnimation::FrameArray();
-        frames->autorelease();
         frameCount = framesOnSheet(spriteItem, batch->getTexture());
         const float x = spriteItem->property("frameX").toFloat();
         const float y = spriteItem->property("frameY").toFloat();
         const float width = spriteItem->property("frameWidth").toFloat();
         const float height = spriteItem->property("frameHeight").toFloat();
-        for (int i = 0; i < frameCount; ++i) {
-            frames->addObject(ZTSpriteFrame::frameWithTexture(batch->getTexture(),
-                                                              ZTRect(x + float(i) * width, y, width, height),
-                                                              false, ZTPoint(0, 0), ZTSize(width, height)));
+        const float delay = float(spriteItem->property("frameDuration").toDouble() * 0.001);
+        const ZTRect firstCell(x, y, width, height);
+        if (frameCount >= 2) {
+            sharedAnimation = sheetAnimation(batch->getTexture(), firstCell, frameCount, delay);
+            frames = sharedAnimation->getFrames();
+        } else {
+            frames = sheetFrames(batch->getTexture(), firstCell, frameCount);
         }
     }
     if (frames->count() == 0)
@@ -332,8 +349,10 @@ ZTSprite* ZTAnimatedSpriteManager::createSprite(QObject* spriteItem, ZTNode* seq
     if (!sprite)
         return nullptr;
     if (frameCount >= 2) {
-        ZTAnimation* animation = ZTAnimation::animationWithFrames(
-            frames, float(spriteItem->property("frameDuration").toDouble() * 0.001));
+        ZTAnimation* animation =
+            sharedAnimation ? sharedAnimation
+                            : ZTAnimation::animationWithFrames(
+                                  frames, float(spriteItem->property("frameDuration").toDouble() * 0.001));
         const int repeatCount = spriteItem->property("repeatCount").toInt();
         ZTAnimate* animate = nullptr;
         ZTAction* action = nullptr;
@@ -654,7 +673,7 @@ void ZTAnimatedSpriteManager::frameXChanged(QObject* spriteItem)
     const float x = spriteItem->property("frameX").toFloat();
     if (m_actions.contains(spriteItem)) {
         const float width = spriteItem->property("frameWidth").toFloat();
-        ZTAnimation::FrameArray* frames = animateOf(sprite)->getAnimation()->getFrames();
+        ZTAnimation::FrameArray* frames = ownAnimation(animateOf(sprite))->getFrames();
         for (unsigned int i = 0; frames && i < frames->count(); ++i) {
             ZTSpriteFrame* frame = frames->getObjectAtIndex(i);
             ZTRect rect = frame->getRect();
@@ -680,7 +699,7 @@ void ZTAnimatedSpriteManager::frameYChanged(QObject* spriteItem)
         return;
     }
     ZTAnimate* animate = animateOf(sprite);
-    ZTAnimation::FrameArray* frames = animate->getAnimation()->getFrames();
+    ZTAnimation::FrameArray* frames = ownAnimation(animate)->getFrames();
     if (!frames || frames->count() == 0)
         return;
     for (unsigned int i = 0; i < frames->count(); ++i) {
@@ -802,7 +821,7 @@ void ZTAnimatedSpriteManager::frameNamesChanged(QObject* spriteItem)
         if (frames->count() == 0)
             return;
         ZTAnimate* animate = animateOf(sprite);
-        animate->getAnimation()->setFrames(frames);
+        ownAnimation(animate)->setFrames(frames);
         if (animate->getRestoreOriginalFrame())
             animate->setOriginalFrame(frames->getObjectAtIndex(0));
         sprite->setDisplayFrame(frames->getObjectAtIndex(0));
@@ -965,7 +984,55 @@ void ZTAnimatedSpriteManager::itemDestroyed(QObject* item)
         if (ZTAction* action = m_actions.take(item)) {
             sprite->stopAction(action);
             action->release();
+            dropUnusedSheetAnimations();
         }
     }
     AbstractZTNodeManager::itemDestroyed(item);
+}
+
+ZTAnimation* ZTAnimatedSpriteManager::sheetAnimation(ZTTexture2D* texture, const ZTRect& firstCell,
+                                                     int frameCount, float delay)
+{
+    const auto key = std::make_tuple(texture, firstCell.origin.x, firstCell.origin.y, firstCell.size.width,
+                                     firstCell.size.height, frameCount, delay);
+    const auto found = m_sheetAnimations.find(key);
+    if (found != m_sheetAnimations.end())
+        return found->second;
+    ZTAnimation* animation =
+        ZTAnimation::animationWithFrames(sheetFrames(texture, firstCell, frameCount), delay);
+    animation->retain();
+    m_sheetAnimations.emplace(key, animation);
+    return animation;
+}
+
+ZTAnimation* ZTAnimatedSpriteManager::ownAnimation(ZTAnimate* animate)
+{
+    ZTAnimation* animation = animate->getAnimation();
+    const bool shared = std::any_of(m_sheetAnimations.begin(), m_sheetAnimations.end(),
+                                    [animation](const auto& entry) { return entry.second == animation; });
+    if (!shared)
+        return animation;
+    auto* frames = new ZTAnimation::FrameArray();
+    frames->autorelease();
+    ZTAnimation::FrameArray* sharedFrames = animation->getFrames();
+    for (unsigned int i = 0; i < sharedFrames->count(); ++i) {
+        auto* copy = static_cast<ZTSpriteFrame*>(sharedFrames->getObjectAtIndex(i)->copy());
+        frames->addObject(copy);
+        copy->release();
+    }
+    ZTAnimation* own = ZTAnimation::animationWithFrames(frames, animation->getDelay());
+    animate->setAnimation(own);
+    return own;
+}
+
+void ZTAnimatedSpriteManager::dropUnusedSheetAnimations()
+{
+    for (auto entry = m_sheetAnimations.begin(); entry != m_sheetAnimations.end();) {
+        if (entry->second->retainCount() == 1) {
+            entry->second->release();
+            entry = m_sheetAnimations.erase(entry);
+        } else {
+            ++entry;
+        }
+    }
 }

@@ -10,8 +10,12 @@
 #include <QUrl>
 #include <QVariantMap>
 
+#include <map>
+#include <tuple>
+
 namespace zanth2d {
 class ZTAction;
+class ZTAnimate;
 class ZTNode;
 class ZTObject;
 class ZTSprite;
@@ -116,7 +120,19 @@ private:
     void frameNamesChanged(QObject* spriteItem);
     void mirrorChanged(QObject* spriteItem);
 
+    // The animation of a row of cells, shared by every sprite showing the same cells at the same pace,
+    // so that a frame of the sheet is one object however many sprites show it. A sprite whose frames
+    // change gets its own copy first (ownAnimation).
+    zanth2d::ZTAnimation* sheetAnimation(zanth2d::ZTTexture2D* texture, const zanth2d::ZTRect& firstCell,
+                                         int frameCount, float delay);
+    zanth2d::ZTAnimation* ownAnimation(zanth2d::ZTAnimate* animate);
+    // Lets go of the shared animations no sprite runs any more.
+    void dropUnusedSheetAnimations();
+
     QHash<QString, zanth2d::ZTSpriteBatchNode*> m_batchNodes;
+    // Each retained.
+    std::map<std::tuple<zanth2d::ZTTexture2D*, float, float, float, float, int, float>, zanth2d::ZTAnimation*>
+        m_sheetAnimations;
     QHash<QObject*, zanth2d::ZTAction*> m_actions;
     zanth2d::ZTNode* m_containerNode = nullptr;
     QObject* m_containerItem = nullptr;

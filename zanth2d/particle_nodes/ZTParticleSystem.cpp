@@ -9,6 +9,10 @@
 #include <cstdlib>
 #include <type_traits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "ZTDirector.h"
 #include "cocoa/ZTAutoreleasedFactory.h"
 #include "cocoa/ZTString.h"
@@ -403,7 +407,39 @@ void ZTParticleSystem::moveParticles(unsigned int from, unsigned int to, float d
         const float* __restrict tangentialAccel = pool.field(Pool::kTangentialAccel);
         const float gravityX = m_tGravity.x;
         const float gravityY = m_tGravity.y;
-        for (unsigned int i = from; i < to; ++i) {
+        unsigned int i = from;
+#if defined(__SSE2__)
+        // Four at a time, in the order and with the rounding of the single steps below: the same bits.
+        const __m128 zero = _mm_setzero_ps();
+        const __m128 one = _mm_set1_ps(1.0f);
+        const __m128 sign = _mm_set1_ps(-0.0f);
+        const __m128 step = _mm_set1_ps(dt);
+        const __m128 pullX = _mm_set1_ps(gravityX);
+        const __m128 pullY = _mm_set1_ps(gravityY);
+        for (; i + 4 <= to; i += 4) {
+            const __m128 x = _mm_loadu_ps(posX + i);
+            const __m128 y = _mm_loadu_ps(posY + i);
+            // A particle at the exact origin has no direction: its radial vector stays zero.
+            const __m128 away = _mm_or_ps(_mm_cmpneq_ps(x, zero), _mm_cmpneq_ps(y, zero));
+            const __m128 inverseLength =
+                _mm_div_ps(one, _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(x, x), _mm_mul_ps(y, y))));
+            const __m128 radialX = _mm_and_ps(away, _mm_mul_ps(x, inverseLength));
+            const __m128 radialY = _mm_and_ps(away, _mm_mul_ps(y, inverseLength));
+            const __m128 tangential = _mm_loadu_ps(tangentialAccel + i);
+            const __m128 radial = _mm_loadu_ps(radialAccel + i);
+            const __m128 tangentialX = _mm_mul_ps(_mm_xor_ps(radialY, sign), tangential);
+            const __m128 tangentialY = _mm_mul_ps(radialX, tangential);
+            const __m128 accelX = _mm_add_ps(_mm_add_ps(_mm_mul_ps(radialX, radial), tangentialX), pullX);
+            const __m128 accelY = _mm_add_ps(_mm_add_ps(_mm_mul_ps(radialY, radial), tangentialY), pullY);
+            const __m128 velocityX = _mm_add_ps(_mm_loadu_ps(dirX + i), _mm_mul_ps(accelX, step));
+            const __m128 velocityY = _mm_add_ps(_mm_loadu_ps(dirY + i), _mm_mul_ps(accelY, step));
+            _mm_storeu_ps(dirX + i, velocityX);
+            _mm_storeu_ps(dirY + i, velocityY);
+            _mm_storeu_ps(posX + i, _mm_add_ps(x, _mm_mul_ps(velocityX, step)));
+            _mm_storeu_ps(posY + i, _mm_add_ps(y, _mm_mul_ps(velocityY, step)));
+        }
+#endif
+        for (; i < to; ++i) {
             const float x = posX[i];
             const float y = posY[i];
             float radialX = 0.0f;

@@ -6,6 +6,10 @@
 #include <cstddef>
 #include <cstdlib>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "ZTDirector.h"
 #include "ZTMacros.h"
 #include "cocoa/ZTAutoreleasedFactory.h"
@@ -27,6 +31,9 @@ constexpr size_t kIndexBytesPerQuad = 6 * sizeof(GLuint);
 static_assert(sizeof(ztV2F_C4B_T2F) == 20, "a vertex is uploaded as 20 packed bytes");
 static_assert(kQuadBytes == 80, "a quad is uploaded as 80 packed bytes");
 static_assert(sizeof(ztParticleSprite) == 16, "a sprite is uploaded as 16 packed bytes");
+static_assert(offsetof(ztParticleSprite, position) == 0 && offsetof(ztParticleSprite, color) == 8 &&
+                  offsetof(ztParticleSprite, size) == 12,
+              "a sprite is written as the four floats x, y, colour bytes, size");
 
 bool s_pointSpritesAllowed = true;
 
@@ -272,7 +279,53 @@ void ZTParticleSystemQuad::updateQuads(unsigned int from, unsigned int to)
     bool turned = m_bAnyTurned;
     float smallest = m_fSmallestSize;
     float largest = m_fLargestSize;
-    for (unsigned int i = from; i < to; ++i) {
+    unsigned int i = from;
+#if defined(__SSE2__)
+    if (i + 4 <= to) {
+        // Four sprites at a time, each written whole: colours clamped and truncated as colorByte does
+        // (max first, so that NaN gives 0), then the four rows turned into four sprites.
+        const __m128 zero = _mm_setzero_ps();
+        const __m128 full = _mm_set1_ps(255.0f);
+        const auto channel = [&](const float* component) {
+            const __m128 scaled = _mm_mul_ps(_mm_loadu_ps(component), full);
+            return _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(scaled, zero), full));
+        };
+        __m128 turnedLanes = zero;
+        __m128 smallestLanes = _mm_set1_ps(smallest);
+        __m128 largestLanes = _mm_set1_ps(largest);
+        for (; i + 4 <= to; i += 4) {
+            const __m128i color =
+                _mm_or_si128(_mm_or_si128(channel(colorR + i), _mm_slli_epi32(channel(colorG + i), 8)),
+                             _mm_or_si128(_mm_slli_epi32(channel(colorB + i), 16),
+                                          _mm_slli_epi32(channel(colorA + i), 24)));
+            __m128 x = _mm_loadu_ps(drawX + i);
+            __m128 y = _mm_loadu_ps(drawY + i);
+            __m128 packed = _mm_castsi128_ps(color);
+            __m128 edge = _mm_loadu_ps(size + i);
+            // As std::min(smallest, size) and std::max(largest, size) take them.
+            smallestLanes = _mm_min_ps(edge, smallestLanes);
+            largestLanes = _mm_max_ps(edge, largestLanes);
+            turnedLanes = _mm_or_ps(turnedLanes, _mm_cmpneq_ps(_mm_loadu_ps(rotation + i), zero));
+            _MM_TRANSPOSE4_PS(x, y, packed, edge);
+            auto* out = reinterpret_cast<float*>(sprites + i);
+            _mm_storeu_ps(out, x);
+            _mm_storeu_ps(out + 4, y);
+            _mm_storeu_ps(out + 8, packed);
+            _mm_storeu_ps(out + 12, edge);
+        }
+        alignas(16) float lanes[4];
+        _mm_store_ps(lanes, smallestLanes);
+        for (const float lane : lanes) {
+            smallest = std::min(smallest, lane);
+        }
+        _mm_store_ps(lanes, largestLanes);
+        for (const float lane : lanes) {
+            largest = std::max(largest, lane);
+        }
+        turned |= _mm_movemask_ps(turnedLanes) != 0;
+    }
+#endif
+    for (; i < to; ++i) {
         sprites[i].position = {drawX[i], drawY[i]};
         sprites[i].color = {colorByte(colorR[i]), colorByte(colorG[i]), colorByte(colorB[i]),
                             colorByte(colorA[i])};

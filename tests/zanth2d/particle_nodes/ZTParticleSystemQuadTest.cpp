@@ -3,8 +3,11 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -119,6 +122,129 @@ TEST_F(ParticleQuads, colourComponentsAreTruncatedToBytes)
     frame(e, 0.01f);
     for (const ztV2F_C4B_T2F* vertex : {&e->getQuads()[0].bl, &e->getQuads()[0].tr}) {
         EXPECT_EQ(channels4(vertex->colors), (std::array<int, 4>{127, 255, 0, 127}));
+    }
+}
+
+// Large pools
+
+namespace {
+
+constexpr unsigned int kLargePool = 1030; // full blocks of steps, a partial one, and a short tail
+
+// A pool of kLargePool seeded, unlike particles, some born at the exact origin; each is handed to
+// beforeBirth (with its index) before it is born.
+template <typename BeforeBirth> ZTParticleSystemQuad* largeEmitter(BeforeBirth beforeBirth)
+{
+    std::srand(7);
+    auto* e = plainEmitter<ZTParticleSystemQuad>(kLargePool);
+    e->setPositionType(kZTPositionTypeGrouped);
+    e->setGravity(ZTPoint(3, -40));
+    e->setSpeed(50);
+    e->setSpeedVar(50);
+    e->setAngleVar(180);
+    e->setRadialAccel(10);
+    e->setRadialAccelVar(30);
+    e->setTangentialAccel(-5);
+    e->setTangentialAccelVar(30);
+    e->setStartSize(12);
+    e->setStartSizeVar(8);
+    e->setEndSizeVar(8);
+    e->setStartColor({0.5f, 0.5f, 0.5f, 0.5f});
+    e->setStartColorVar({0.5f, 0.5f, 0.5f, 0.5f});
+    e->setEndColorVar({1.0f, 1.0f, 1.0f, 1.0f});
+    for (unsigned int i = 0; i < kLargePool; ++i) {
+        e->setPosVar(std::rand() % 4 == 0 ? ZTPointZero : ZTPoint(20, 20));
+        beforeBirth(e, i);
+        e->addParticle();
+    }
+    return e;
+}
+
+// A particle after one gravity-mode step of dt, taken by itself.
+sZTParticle steppedAlone(sZTParticle p, const ZTPoint& gravity, float dt)
+{
+    float radialX = 0.0f;
+    float radialY = 0.0f;
+    if (p.pos.x != 0.0f || p.pos.y != 0.0f) {
+        const float length = std::sqrt(p.pos.x * p.pos.x + p.pos.y * p.pos.y);
+        radialX = p.pos.x * (1.0f / length);
+        radialY = p.pos.y * (1.0f / length);
+    }
+    const float tangentialX = -radialY * p.tangentialAccel;
+    const float tangentialY = radialX * p.tangentialAccel;
+    p.dir.x += (radialX * p.radialAccel + tangentialX + gravity.x) * dt;
+    p.dir.y += (radialY * p.radialAccel + tangentialY + gravity.y) * dt;
+    p.pos.x += p.dir.x * dt;
+    p.pos.y += p.dir.y * dt;
+    return p;
+}
+
+int byteOf(float component)
+{
+    return static_cast<int>(std::min(255.0f, std::max(0.0f, component * 255.0f)));
+}
+
+} // namespace
+
+TEST_F(ParticleQuads, everyParticleOfALargePoolStepsAndIsWrittenAsIfItWereAlone)
+{
+    ZTParticleSystemQuad* e = largeEmitter([](ZTParticleSystemQuad*, unsigned int) {});
+    std::vector<sZTParticle> before;
+    for (unsigned int i = 0; i < kLargePool; ++i) {
+        before.push_back(e->getParticle(i));
+    }
+    const float dt = 0.03f;
+    frame(e, dt);
+    ASSERT_EQ(e->getParticleCount(), kLargePool);
+    int wrong = 0;
+    for (unsigned int i = 0; i < kLargePool; ++i) {
+        const sZTParticle want = steppedAlone(before[i], e->getGravity(), dt);
+        const sZTParticle got = e->getParticle(i);
+        const ztV2F_C4B_T2F& corner = e->getQuads()[i].bl;
+        const float half = got.size * 0.5f;
+        const std::array<int, 4> colour = {byteOf(got.color.r), byteOf(got.color.g), byteOf(got.color.b),
+                                           byteOf(got.color.a)};
+        // The same operations in the same order: the same bits.
+        const bool same = got.pos.x == want.pos.x && got.pos.y == want.pos.y && got.dir.x == want.dir.x &&
+                          got.dir.y == want.dir.y && corner.vertices.x == want.pos.x - half &&
+                          corner.vertices.y == want.pos.y - half && channels4(corner.colors) == colour;
+        EXPECT_TRUE(same || wrong++ > 0) << "particle " << i << " at (" << got.pos.x << ", " << got.pos.y
+                                         << ") instead of (" << want.pos.x << ", " << want.pos.y << ")";
+    }
+    EXPECT_EQ(wrong, 0) << "particles differ from their steps alone";
+}
+
+TEST_F(ParticleQuads, oneSpinningTinyOrHugeParticleAnywhereInALargePoolIsDrawnWithQuads)
+{
+    // A slot the four-at-a-time steps write.
+    std::srand(3);
+    const unsigned int odd = static_cast<unsigned int>(std::rand()) % (kLargePool - 4);
+    const auto sized = [](float size) {
+        return [size](ZTParticleSystemQuad* e, bool on) {
+            e->setStartSizeVar(on ? 0.0f : 8.0f);
+            e->setStartSize(on ? size : 12.0f);
+        };
+    };
+    const std::pair<const char*, std::function<void(ZTParticleSystemQuad*, bool)>> cases[] = {
+        {"none", [](ZTParticleSystemQuad*, bool) {}},
+        {"one spins",
+         [](ZTParticleSystemQuad* e, bool on) {
+             e->setStartSpin(on ? 30.0f : 0.0f);
+             e->setEndSpin(on ? 30.0f : 0.0f);
+         }},
+        {"one is below a pixel", sized(0.5f)},
+        {"one is above the largest point", sized(100000.0f)},
+    };
+    for (const auto& [name, change] : cases) {
+        ZTParticleSystemQuad* e =
+            largeEmitter([&, change = change](ZTParticleSystemQuad* emitter, unsigned int i) {
+                change(emitter, i == odd);
+            });
+        e->setTexture(whiteTexture());
+        m_scene.clear();
+        frame(e, 0.01f);
+        EXPECT_EQ(e->getDrewPointSprites(), std::string(name) == "none")
+            << name << " (particle " << odd << ")";
     }
 }
 

@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QQuickItem>
+#include <QSet>
 
 #include <thread>
 
@@ -295,6 +296,26 @@ TEST(SpriteSequence, anAnimationThatFollowsItselfPlaysAgainAndAgain)
                                      "onAnimationFinished: root.finished++"));
     EXPECT_TRUE(engine->stepFramesWithin(10, [root] { return root->property("finished").toInt() >= 3; }))
         << root->property("finished").toInt();
+}
+
+// Sequences showing the same cells share their frames; one moved to other cells takes them alone.
+TEST(SpriteSequence, aSequenceMovedToOtherCellsLeavesTheOthersOnTheCellsTheyShared)
+{
+    QQuickItem* root = load(sequence("moved", 20, 20, "frameCount: 2; frameDuration: 20; running: true") +
+                            sequence("stays", 60, 20, "frameCount: 2; frameDuration: 20; running: true"));
+    currentAnimation(findItem(root, "moved"))->setProperty("frameX", 32);
+    const auto cell = [root](const char* name) {
+        return int(spriteOf(findItem(root, name))->getTextureRect().origin.x) / 16;
+    };
+    QSet<int> moved;
+    QSet<int> stays;
+    engine->stepFramesWithin(10, [&] {
+        moved << cell("moved");
+        stays << cell("stays");
+        return moved.size() >= 2 && stays.size() >= 2;
+    });
+    EXPECT_EQ(moved, QSet<int>({2, 3}));
+    EXPECT_EQ(stays, QSet<int>({0, 1}));
 }
 
 // Cells of a negative size, and more cells than the sheet's row holds from frameX on (there: 3; from a
