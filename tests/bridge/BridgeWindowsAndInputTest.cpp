@@ -1,0 +1,312 @@
+// Items that leave, come back and change while a second shown window, a StackView, popups and input are
+// involved: moved between two shown windows while animated and the second window ended under them; pages
+// pushed, popped and replaced during their transitions and ended from their own StackView handlers;
+// pressed items ended, moved away, hidden or disabled by their own handlers between press and release,
+// a drag held by an item that leaves and a Flickable dragged while its content is replaced; popups, menus,
+// drawers and tooltips opened and closed (they move to the window's overlay) and a popup's content ended
+// while it is open; clip, layer, z and visibility changed in the frame an item leaves or comes back.
+// Each scene runs a script of steps, one frame after each: act(n) calls the scene's act, "d x y", "m x y"
+// and "u" press, move and lift a finger, "w" runs frames until the scene's idle() holds, "p x y colour"
+// asks for the colour of a pixel. After every
+// frame each item shown must agree with its node, no item that ended or is shown in no window here may be
+// drawn, and the scene's own problems() (input that reached an item out of the window, taps counted
+// twice) must be empty. Under the sanitizers nothing may touch a freed item.
+
+#include <gtest/gtest.h>
+
+#include "GLViewFinger.h"
+#include "HeldItemNodes.h"
+#include "InProcessEngine.h"
+#include "ItemNodeMismatches.h"
+
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+
+namespace {
+
+InProcessEngine* engine = nullptr;
+
+struct Scene
+{
+    const char* name;
+    const char* body;
+    const char* script;
+};
+
+const Scene kScenes[] = {
+    {"moved between two shown windows while animated, the second ended under them",
+     R"(Component { id: maker; Window { width: 60; height: 60; visible: true; color: "black"
+            property Item shown: there
+            Rectangle { id: there; width: 20; height: 20; color: "blue"
+                NumberAnimation on x { from: 0; to: 30; duration: 300; loops: Animation.Infinite } } } }
+        property Window second: maker.createObject(world)
+        property Item there: second ? second.shown : null
+        Rectangle { id: kid; width: 10; height: 10; color: "red"
+            Rectangle { width: 4; height: 4 }
+            NumberAnimation on y { from: 0; to: 20; duration: 200; loops: Animation.Infinite } }
+        MouseArea { id: grip; x: 60; width: 30; height: 30; drag.target: grip; drag.threshold: 0
+            onPressed: parent = second.contentItem
+            onPositionChanged: parent = world
+            onReleased: { parent = second.contentItem; second.visible = false } }
+        function act(step) {
+            if (step === 0) { kid.parent = second.contentItem }
+            else if (step === 1) { kid.parent = world; there.parent = world }
+            else if (step === 2) { kid.parent = second.contentItem; there.parent = second.contentItem;
+                                   there.parent = world; kid.z = 3; kid.visible = false; kid.rotation = 30;
+                                   kid.width = 14; kid.color = "green" }
+            else if (step === 3) { there.parent = second.contentItem; second.destroy() }
+            else if (step === 4) { kid.parent = world; kid.visible = true }
+            else if (step === 5) { second = maker.createObject(world); there = second.shown;
+                                   kid.parent = second.contentItem; second.visible = false; kid.parent = world;
+                                   second.visible = true; there.parent = world }
+        })",
+     "a0; a1; a2; a2; a4; a2; d 70 10; m 75 12; m 80 14; u; a3; a4; a5; a1"},
+    {"pages pushed, popped and replaced in their transitions, ended from their own handlers",
+     R"(StackView { id: stack; width: 100; height: 80; initialItem: page
+            pushEnter: Transition { NumberAnimation { property: "x"; from: 100; to: 0; duration: 150 } }
+            pushExit: Transition { NumberAnimation { property: "opacity"; from: 1; to: 0; duration: 150 } }
+            popEnter: Transition { NumberAnimation { property: "y"; from: 80; to: 0; duration: 150 } }
+            popExit: Transition { NumberAnimation { property: "scale"; from: 1; to: 0.2; duration: 150 } }
+            replaceEnter: Transition { NumberAnimation { property: "rotation"; from: 90; to: 0; duration: 150 } }
+            replaceExit: Transition { NumberAnimation { property: "x"; from: 0; to: -100; duration: 150 } } }
+        Component { id: page; Rectangle { color: "red"; Rectangle { width: 5; height: 5; color: "blue" } } }
+        Component { id: doomed; Rectangle { color: "green"; Rectangle { width: 5; height: 5 }
+                StackView.onRemoved: destroy()
+                StackView.onDeactivated: children[0].parent = world } }
+        Rectangle { id: own; color: "yellow"; visible: false; StackView.onRemoved: destroy() }
+        function idle() { return !stack.busy }
+        function act(step) {
+            if (step === 0) stack.push(page)
+            else if (step === 1) { stack.push(doomed); stack.pop() }
+            else if (step === 2) stack.replace(doomed)
+            else if (step === 3) { stack.push(own); stack.replace(page) }
+            else if (step === 4) { stack.push(doomed); stack.currentItem.destroy() }
+            else if (step === 5) { stack.pop(null); stack.destroy() }
+        })",
+     "a0; a1; w; a2; a0; w; a3; a1; w; a4; w; a5"},
+    {"pressed items ended, moved away, hidden and disabled between press and release",
+     R"(property var faults: []
+        function heard(item, what) { if (!item.Window.window) faults.push(what + " reached an item out of the window") }
+        function problems() { return faults }
+        Rectangle { id: a; width: 30; height: 30; color: "red"
+            MouseArea { anchors.fill: parent; onPressed: a.destroy() } }
+        Rectangle { id: b; x: 40; width: 30; height: 30; color: "green"
+            MouseArea { anchors.fill: parent; drag.target: b; drag.threshold: 0
+                onPositionChanged: { world.heard(b, "b's move"); if (b.x > 45) b.parent = away }
+} }
+        Item { id: holder; x: 80; width: 30; height: 30
+            Rectangle { id: c; width: 30; height: 30; color: "blue"
+                MouseArea { anchors.fill: parent; onPressed: { c.visible = false; c.enabled = false }
+                    onReleased: world.heard(c, "c's release") } } }
+        Rectangle { id: d; y: 40; width: 30; height: 30; color: "yellow"
+            MouseArea { anchors.fill: parent; onPressed: d.parent = holder
+                onReleased: { world.heard(d, "d's release"); holder.destroy() } } }
+        function act(step) {
+            if (step === 0) { b.parent = world; b.x = 40 }
+            else if (step === 1) { c.visible = true; c.enabled = true; c.parent = world }
+        })",
+     "d 10 10; m 12 12; u; d 50 10; m 60 12; m 70 14; u; a0; d 10 10; u; a1; d 90 10; m 92 10; u; d 10 50; "
+     "m 90 50; u"},
+    {"taps and drags of pointer handlers whose items leave, with a grab held by an item that ends",
+     R"(property var faults: []
+        function problems() { return faults }
+        Rectangle { id: t; width: 30; height: 30; color: "red"
+            TapHandler { onTapped: if (!t.Window.window) world.faults.push("a tap reached an item out of the window") } }
+        Rectangle { id: p; x: 40; width: 30; height: 30; color: "green"
+            TapHandler { onPressedChanged: if (pressed) p.parent = away } }
+        Item { id: box; y: 40; width: 60; height: 40
+            Rectangle { id: dr; width: 20; height: 20; color: "blue"
+                DragHandler { onTranslationChanged: if (dr.x > 10) box.visible = false
+                    onActiveChanged: if (!active && !dr.Window.window) world.faults.push("a drag ended out of the window") } } }
+        Rectangle { id: grabber; x: 80; y: 40; width: 30; height: 30; color: "yellow"
+            DragHandler { id: dh; onActiveChanged: if (active) grabber.destroy() } }
+        function act(step) {
+            if (step === 0) { p.parent = world; box.visible = true; dr.x = 0 }
+        })",
+     "d 10 10; u; d 50 10; m 55 12; u; d 10 50; m 20 52; m 30 54; m 40 56; u; a0; d 90 50; m 100 55; m 110 "
+     "60; "
+     "u; d 10 10; u"},
+    {"a Flickable dragged while its content is replaced and then ended",
+     R"(Flickable { id: flick; width: 60; height: 60; contentWidth: 60; contentHeight: 300; clip: true
+            Column { id: col; Repeater { id: rep; model: 10
+                Rectangle { width: 60; height: 28; color: index % 2 ? "red" : "blue" } } }
+            onMovementStarted: if (rep) rep.model = 3 }
+        Component { id: content; Rectangle { width: 60; height: 200; color: "green"; Rectangle { width: 5; height: 5 } } }
+        function act(step) {
+            if (step === 0) { col.destroy(); content.createObject(flick.contentItem) }
+            else if (step === 1) { const shown = flick.contentItem.children; shown[shown.length - 1].parent = world;
+                                   flick.contentY = 0 }
+            else if (step === 2) flick.destroy()
+        })",
+     "d 30 50; m 30 40; m 30 25; a0; m 30 10; m 30 5; u; d 30 50; m 30 30; a1; m 30 10; u; d 30 50; m 30 40; "
+     "a2; m 30 30; u"},
+    {"popups, menus, drawers and tooltips opened and closed, a popup's content ended while open",
+     R"(Component { id: maker; Popup { x: 10; y: 10; width: 40; height: 40; closePolicy: Popup.CloseOnPressOutside
+            Rectangle { anchors.fill: parent; color: "red"; Rectangle { width: 4; height: 4; color: "blue" } } } }
+        property Popup pop: maker.createObject(world)
+        Menu { id: menu; MenuItem { text: "one" } MenuItem { text: "two" } }
+        Drawer { id: drawer; width: 40; height: 90; Rectangle { width: 20; height: 20; color: "green" } }
+        Rectangle { id: anchor; x: 60; y: 60; width: 10; height: 10; color: "gray"
+            ToolTip.text: "tip"; ToolTip.visible: false }
+        function idle() { return (!pop || pop.opened || !pop.visible) && (menu.opened || !menu.visible) &&
+                                 (drawer.position === 0 || drawer.position === 1) }
+        function act(step) {
+            if (step === 0) { pop.open(); anchor.ToolTip.visible = true }
+            else if (step === 1) { const shown = pop.contentItem.children; if (shown.length) shown[0].destroy();
+                                   drawer.open(); menu.popup(80, 10) }
+            else if (step === 2) { if (pop) pop.close(); menu.close(); drawer.close(); anchor.ToolTip.visible = false }
+            else if (step === 3) { pop.open(); pop.contentItem.parent = world }
+            else if (step === 4) { pop.open(); pop.destroy(); menu.open(); anchor.ToolTip.visible = true }
+            else if (step === 5) { anchor.destroy(); drawer.contentItem.children[0].parent = world }
+        })",
+     "a0; w; p 30 30 red; a1; a1; w; p 30 30 white; a2; w; a0; d 100 80; u; w; a3; w; a2; w; a4; w; a2; w; d "
+     "1 40; m 20 40; m 40 40; u; "
+     "w; a5; d 100 40; u; w"},
+    {"clip, layer, z and visibility changed in the frame an item leaves or comes back",
+     R"(Rectangle { id: k; width: 20; height: 20; color: "red"
+            Rectangle { width: 30; height: 5; color: "blue"; Rectangle { width: 3; height: 3; clip: true } } }
+        Item { id: holder; x: 30; width: 40; height: 40 }
+        function act(step) {
+            if (step === 0) { k.clip = true; k.z = 5; k.parent = away; k.layer.enabled = true }
+            else if (step === 1) { k.parent = holder; k.clip = false; k.visible = false; k.z = -1 }
+            else if (step === 2) { k.visible = true; k.clip = true; k.parent = world; k.parent = holder;
+                                   k.layer.enabled = false }
+            else if (step === 3) { k.parent = away; k.clip = false; k.visible = false }
+            else if (step === 4) { k.parent = world; k.visible = true; k.clip = true; holder.destroy() }
+            else if (step === 5) { k.parent = null; k.clip = false; k.z = 2; k.parent = world; k.clip = true;
+                                   k.layer.enabled = true }
+            else if (step === 6) { k.clip = false; k.destroy() }
+        })",
+     "a0; p 5 5 black; a1; p 35 5 black; a2; p 35 5 red; p 55 2 black; a3; p 35 5 black; a4; p 5 5 red; "
+     "p 25 2 black; a5; p 5 5 red; p 25 2 black; a6; p 5 5 black"},
+};
+
+QByteArray sceneText(const Scene& scene)
+{
+    return QByteArray(R"(import QtQuick 2.15
+import QtQuick.Window 2.15
+import QtQuick.Controls 2.15
+import Zanth 1.0
+GameWindow { id: game; width: 120; height: 90; displayFpsEnabled: false
+    property Item away: null
+    function act(step) { world.act(step) }
+    Item { id: world; objectName: "world"; width: 120; height: 90
+)") + scene.body +
+           "\n    }\n}\n";
+}
+
+bool samePixel(const QColor& a, const QColor& b)
+{
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) < 24;
+}
+
+// What the scene's function of that name returns, if it has one.
+QVariant ask(QQuickItem* world, const char* function)
+{
+    QVariant answer;
+    if (world->metaObject()->indexOfMethod(QByteArray(function) + "()") >= 0)
+        QMetaObject::invokeMethod(world, function, Q_RETURN_ARG(QVariant, answer));
+    return answer;
+}
+
+// Every item the steps may touch: the scene's, those of every window and the one shown nowhere.
+void holdAll(HeldItemNodes& held, QQuickItem* root, QQuickItem* away)
+{
+    held.hold(root);
+    held.hold(away);
+    const QWindowList windows = QGuiApplication::topLevelWindows();
+    for (QWindow* window : windows) {
+        if (auto* quick = qobject_cast<QQuickWindow*>(window))
+            held.hold(quick->contentItem());
+    }
+}
+
+::testing::AssertionResult runScene(const Scene& scene)
+{
+    QQuickItem* root = engine->load(sceneText(scene));
+    if (!root)
+        return ::testing::AssertionFailure() << "the scene did not load";
+    QQuickItem* world = findItem(root, "world");
+    auto away = std::make_unique<QQuickItem>();
+    root->setProperty("away", QVariant::fromValue(away.get()));
+    GLViewFinger finger;
+    // A scene that fails with the finger down lifts it: the forwarder keeps the touch until it ends.
+    bool down = false;
+    const std::unique_ptr<GLViewFinger, std::function<void(GLViewFinger*)>> lifter(
+        &finger, [&down](GLViewFinger* held) {
+            if (down)
+                held->up();
+        });
+    const QStringList steps = QString(scene.script).split(';');
+    for (const QString& step : steps) {
+        HeldItemNodes held(engine->wrapper());
+        holdAll(held, root, away.get());
+        const QStringList words = step.split(' ', Qt::SkipEmptyParts);
+        const QString op = words.value(0);
+        const float x = words.value(1).toFloat();
+        const float y = words.value(2).toFloat();
+        if (op.startsWith('a')) {
+            if (!QMetaObject::invokeMethod(root, "act", Q_ARG(QVariant, op.mid(1).toInt())))
+                return ::testing::AssertionFailure() << "the scene cannot act";
+        } else if (op == "d") {
+            finger.down(x, y);
+            down = true;
+        } else if (op == "m") {
+            finger.move(x, y);
+        } else if (op == "u") {
+            finger.up();
+            down = false;
+        } else if (op == "p") {
+            // Checked after the frame below.
+        } else if (op == "w") {
+            const auto idle = [world] { return ask(world, "idle").toBool(); };
+            if (!engine->stepFramesWithin(5, idle))
+                return ::testing::AssertionFailure()
+                       << "the scene did not settle before " << qPrintable(step);
+        }
+        engine->stepFrames(1);
+        QStringList found = itemNodeMismatches(engine->wrapper(), root);
+        // Popups are shown in the window's overlay, beside the root item.
+        const QList<QQuickItem*> tops = engine->view().contentItem()->childItems();
+        for (QQuickItem* top : tops) {
+            if (top != root && engine->nodeOf(top))
+                found << itemNodeMismatches(engine->wrapper(), top);
+        }
+        found << held.strays(engine->view());
+        found << ask(world, "problems").toStringList();
+        if (op == "p") {
+            const QString wanted = words.value(3);
+            const QColor shown = engine->pixel(int(x), int(y));
+            if (!samePixel(shown, QColor(wanted)) && engine->grabWindow().save("/tmp/bm-shot.png"))
+                found << QStringLiteral("the pixel at %1,%2 is %3, not %4")
+                             .arg(x)
+                             .arg(y)
+                             .arg(shown.name(), wanted);
+        }
+        if (!found.isEmpty())
+            return ::testing::AssertionFailure() << "after \"" << qPrintable(step.trimmed()) << "\":\n"
+                                                 << qPrintable(found.join('\n'));
+    }
+    root->setProperty("away", QVariant());
+    return ::testing::AssertionSuccess();
+}
+
+} // namespace
+
+TEST(BridgeWindowsAndInput, nodesFollowItemsAcrossWindowsStacksPopupsAndInputThatMovesThem)
+{
+    for (const Scene& scene : kScenes) {
+        SCOPED_TRACE(scene.name);
+        EXPECT_TRUE(runScene(scene)) << scene.name;
+    }
+}
+
+int main(int argc, char** argv)
+{
+    return runTestsOnInProcessEngine(argc, argv, engine);
+}
