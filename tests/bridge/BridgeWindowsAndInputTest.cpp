@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "BenchmarkScenes.h"
 #include "GLViewFinger.h"
 #include "HeldItemNodes.h"
 #include "InProcessEngine.h"
@@ -50,9 +51,9 @@ const Scene kScenes[] = {
             Rectangle { width: 4; height: 4 }
             NumberAnimation on y { from: 0; to: 20; duration: 200; loops: Animation.Infinite } }
         MouseArea { id: grip; x: 60; width: 30; height: 30; drag.target: grip; drag.threshold: 0
-            onPressed: parent = second.contentItem
+            onPressed: parent = world.second.contentItem
             onPositionChanged: parent = world
-            onReleased: { parent = second.contentItem; second.visible = false } }
+            onReleased: { parent = world.second.contentItem; world.second.visible = false } }
         function act(step) {
             if (step === 0) { kid.parent = second.contentItem }
             else if (step === 1) { kid.parent = world; there.parent = world }
@@ -67,25 +68,27 @@ const Scene kScenes[] = {
         })",
      "a0; a1; a2; a2; a4; a2; d 70 10; m 75 12; m 80 14; u; a3; a4; a5; a1"},
     {"pages pushed, popped and replaced in their transitions, ended from their own handlers",
-     R"(StackView { id: stack; width: 100; height: 80; initialItem: page
+     R"(Component { id: stackMaker; StackView { width: 100; height: 80; initialItem: page
             pushEnter: Transition { NumberAnimation { property: "x"; from: 100; to: 0; duration: 150 } }
             pushExit: Transition { NumberAnimation { property: "opacity"; from: 1; to: 0; duration: 150 } }
             popEnter: Transition { NumberAnimation { property: "y"; from: 80; to: 0; duration: 150 } }
             popExit: Transition { NumberAnimation { property: "scale"; from: 1; to: 0.2; duration: 150 } }
             replaceEnter: Transition { NumberAnimation { property: "rotation"; from: 90; to: 0; duration: 150 } }
-            replaceExit: Transition { NumberAnimation { property: "x"; from: 0; to: -100; duration: 150 } } }
+            replaceExit: Transition { NumberAnimation { property: "x"; from: 0; to: -100; duration: 150 } } } }
+        property StackView stack: stackMaker.createObject(world)
         Component { id: page; Rectangle { color: "red"; Rectangle { width: 5; height: 5; color: "blue" } } }
-        Component { id: doomed; Rectangle { color: "green"; Rectangle { width: 5; height: 5 }
+        Component { id: doomedMaker; Rectangle { color: "green"; Rectangle { width: 5; height: 5 }
                 StackView.onRemoved: destroy()
                 StackView.onDeactivated: children[0].parent = world } }
-        Rectangle { id: own; color: "yellow"; visible: false; StackView.onRemoved: destroy() }
-        function idle() { return !stack.busy }
+        property Item own: Rectangle { color: "yellow"; visible: false; StackView.onRemoved: destroy() }
+        function doomed() { return doomedMaker.createObject(null) }
+        function idle() { return !stack || !stack.busy }
         function act(step) {
             if (step === 0) stack.push(page)
-            else if (step === 1) { stack.push(doomed); stack.pop() }
-            else if (step === 2) stack.replace(doomed)
-            else if (step === 3) { stack.push(own); stack.replace(page) }
-            else if (step === 4) { stack.push(doomed); stack.currentItem.destroy() }
+            else if (step === 1) { stack.push(doomed()); stack.pop() }
+            else if (step === 2) stack.replace(doomed())
+            else if (step === 3) { if (own) stack.push(own); stack.replace(page) }
+            else if (step === 4) { stack.push(doomed()); stack.currentItem.destroy() }
             else if (step === 5) { stack.pop(null); stack.destroy() }
         })",
      "a0; a1; w; a2; a0; w; a3; a1; w; a4; w; a5"},
@@ -167,6 +170,35 @@ const Scene kScenes[] = {
      "a0; w; p 30 30 red; a1; a1; w; p 30 30 white; a2; w; a0; d 100 80; u; w; a3; w; a2; w; a4; w; a2; w; d "
      "1 40; m 20 40; m 40 40; u; "
      "w; a5; d 100 40; u; w"},
+    {"engine items, texts and canvases sent to a second window and into a popup, changed there and ended",
+     R"(Component { id: maker; Window { width: 60; height: 60; visible: true; color: "black" } }
+        property Window second: maker.createObject(world)
+        Popup { id: pop; x: 60; y: 40; width: 50; height: 40; Item { id: inside } }
+        function idle() { return !pop || pop.opened || !pop.visible }
+        Item { id: group; width: 120; height: 90
+            SpriteSequence { id: seq; translateToCenterAnchor: false; running: true
+                Sprite { name: "spin"; source: "sheet.png"; frameCount: 8; frameWidth: 24; frameHeight: 24; frameRate: 10 } }
+            Particle { id: burst; x: 60; y: 30; autoStart: true; textureFileName: "particle32.png"; maxParticles: 20
+                particleLifespan: 0.5; speed: 40; angleVariance: 180; startParticleSize: 8 }
+            PolygonItem { id: shape; x: 30; y: 50; fill: true; color: "orange"
+                vertices: [Qt.point(0, 0), Qt.point(20, 0), Qt.point(10, 15)] }
+            Text { id: label; x: 5; y: 60; text: "one"; color: "white" }
+            Canvas { id: canvas; x: 80; y: 60; width: 20; height: 20
+                onPaint: { const c = getContext("2d"); if (!c) return; c.fillStyle = "cyan"; c.fillRect(0, 0, width, height) } } }
+        function act(step) {
+            const all = [seq, burst, shape, label, canvas];
+            if (step === 0) { for (const one of all) one.parent = second.contentItem;
+                              label.text = "two"; canvas.requestPaint() }
+            else if (step === 1) { label.text = "three"; seq.x = 12; burst.running = false; shape.color = "red";
+                                   for (const one of all) one.parent = group }
+            else if (step === 2) { pop.open(); for (const one of all) one.parent = inside; label.text = "four" }
+            else if (step === 3) { for (const one of all) one.parent = group; pop.close();
+                                   for (const one of all) one.parent = inside }
+            else if (step === 4) { pop.open(); label.parent = second.contentItem; pop.destroy() }
+            else if (step === 5) { for (const one of all) if (one) one.parent = group; second.destroy();
+                                   label.parent = group }
+        })",
+     "a0; a1; p 40 53 red; a2; w; a3; w; a2; w; a4; w; a5; a1"},
     {"clip, layer, z and visibility changed in the frame an item leaves or comes back",
      R"(Rectangle { id: k; width: 20; height: 20; color: "red"
             Rectangle { width: 30; height: 5; color: "blue"; Rectangle { width: 3; height: 3; clip: true } } }
@@ -300,6 +332,8 @@ void holdAll(HeldItemNodes& held, QQuickItem* root, QQuickItem* away)
 
 TEST(BridgeWindowsAndInput, nodesFollowItemsAcrossWindowsStacksPopupsAndInputThatMovesThem)
 {
+    benchmarkscenes::writeSpriteSheet(engine->folder() + "/qml");
+    benchmarkscenes::writeParticleImage(engine->folder() + "/qml");
     for (const Scene& scene : kScenes) {
         SCOPED_TRACE(scene.name);
         EXPECT_TRUE(runScene(scene)) << scene.name;
