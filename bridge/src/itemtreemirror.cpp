@@ -239,6 +239,11 @@ void ItemTreeMirror::polishItems()
     QQuickWindowPrivate::get(&m_window)->polishItems();
 }
 
+bool ItemTreeMirror::hasPolishRequests() const
+{
+    return !QQuickWindowPrivate::get(&m_window)->itemsToPolish.isEmpty();
+}
+
 bool ItemTreeMirror::isTopLevel(QObject* object) const
 {
     QObject* parent = parentForNode(object);

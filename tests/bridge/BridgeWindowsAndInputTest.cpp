@@ -199,6 +199,62 @@ const Scene kScenes[] = {
                                    label.parent = group }
         })",
      "a0; a1; p 40 53 red; a2; w; a3; w; a2; w; a4; w; a5; a1"},
+    {"declared in one window and shown in the other, by Repeaters, views, Loaders and bindings",
+     R"(property bool flip: false
+        Window { id: second; width: 60; height: 90; visible: true; color: "black"
+            Rectangle { id: guest; parent: world; x: 90; width: 8; height: 8; color: "red" }
+            Repeater { id: rep; model: 3; Rectangle { x: index * 10; y: 70; width: 8; height: 8; color: "green" } }
+            ListView { id: list; width: 60; height: 60; model: 30; reuseItems: true
+                delegate: Rectangle { width: 60; height: 12; color: index % 2 ? "blue" : "yellow"
+                    ListView.onReused: if (index % 4 === 0) parent = world } } }
+        Loader { id: loader; sourceComponent: Rectangle { parent: second ? second.contentItem : null; width: 10; height: 10; color: "white"
+                Rectangle { parent: world; x: 50; y: 50; width: 6; height: 6; color: "cyan" } } }
+        Rectangle { id: hopper; x: 20; y: 20; height: 8; color: "orange"
+                    width: { parent = world.flip && second ? second.contentItem : world; return world.flip ? 12 : 6 } }
+        function act(step) {
+            flip = !flip;
+            if (step === 0) { if (rep.itemAt(1)) rep.itemAt(1).parent = world; list.contentY = 100 }
+            else if (step === 1) { guest.parent = second.contentItem; list.contentY = 250; rep.model = 5 }
+            else if (step === 2) { guest.parent = world; loader.active = false; rep.itemAt(4).parent = world;
+                                   rep.model = 1 }
+            else if (step === 3) { loader.active = true; list.contentY = 0; list.model = 2 }
+            else if (step === 4) { second.destroy(); }
+        })",
+     "a0; a1; a2; a3; a0; a1; a4"},
+    {"hung at the window's own top and in its overlay, and a modal popup opened and closed by a press",
+     R"(Rectangle { id: kid; width: 10; height: 10; color: "red"; Rectangle { width: 4; height: 4 } }
+        Popup { id: modal; modal: true; x: 40; y: 10; width: 30; height: 30
+            onClosed: { if (kid) kid.destroy() } }
+        Rectangle { id: button; x: 80; y: 60; width: 30; height: 20; color: "green"
+            MouseArea { anchors.fill: parent; onPressed: { modal.open(); button.parent = modal.contentItem }
+                onCanceled: button.parent = Overlay.overlay } }
+        function idle() { return modal.opened || !modal.visible }
+        function act(step) {
+            if (step === 2) { button.parent = world; button.z = -1 }
+            else if (step === 3) { button.parent = game.parent; button.visible = false }
+            if (!kid) return;
+            if (step === 0) { kid.parent = game.parent; kid.z = 4 }
+            else if (step === 1) { kid.parent = Overlay.overlay; kid.x = 30; kid.parent = game.parent }
+            else if (step === 2) kid.parent = Overlay.overlay
+            else if (step === 3) kid.visible = false
+        })",
+     "a0; a1; a2; d 90 70; u; w; d 5 85; u; w; a3; d 90 70; m 100 75; u; w; a2; a3; a1"},
+    {"changed by what the ends of the frame set off: destruction handlers and the bindings that read the "
+     "ended",
+     R"(Component { id: maker; Item { width: 10; height: 10
+                Component.onDestruction: { kid.parent = world; kid.width = 30; kid.color = "blue"; kid.z = 2 } } }
+        property Item doomed: maker.createObject(world)
+        Rectangle { id: kid; width: 10; height: 10; color: "red" }
+        Component { id: block; Rectangle { width: 10; height: 10; color: "green" } }
+        Column { id: column; y: 40; Rectangle { id: yellow; width: 10; height: 10; color: "yellow" } }
+        property Item first: block.createObject(column)
+        Rectangle { y: 70; height: 10; color: "white"; width: world.first ? 10 : 40 }
+        function act(step) {
+            if (step === 0) { kid.parent = doomed; doomed.destroy() }
+            else if (step === 1) { yellow.parent = world; yellow.parent = column }
+            else first.destroy()
+        })",
+     "p 5 5 red; a0; p 25 5 blue; a1; p 5 45 green; a2; p 5 45 yellow; p 35 75 white"},
     {"clip, layer, z and visibility changed in the frame an item leaves or comes back",
      R"(Rectangle { id: k; width: 20; height: 20; color: "red"
             Rectangle { width: 30; height: 5; color: "blue"; Rectangle { width: 3; height: 3; clip: true } } }
