@@ -56,6 +56,17 @@ void ItemTreeMirror::mirror(QObject* object)
         }
         if (ZTNode* node = manager->createNodeFromItem(object, parentNode))
             m_itemNodes.insert(item, node);
+    } else if (!m_detached.isEmpty()) {
+        // Given a parent shown nowhere, which has come into the window since with no node of its own: an
+        // item that owns its node hears no new parent of its own, so it is hung back here.
+        QQuickItem* parent = item->parentItem();
+        ZTNode* parentNode = parent ? nodeOf(parent) : nullptr;
+        if (parentNode && m_detached.contains(item) && showsHere(parent)) {
+            ZTNode* kept = m_detached.take(item);
+            parentNode->addChild(kept, int(item->z()));
+            kept->release();
+            restackChildren(parent);
+        }
     }
 
     if (manager->shouldProcessChildren()) {

@@ -255,6 +255,27 @@ const Scene kScenes[] = {
             else first.destroy()
         })",
      "p 5 5 red; a0; p 25 5 blue; a1; p 5 45 green; a2; p 5 45 yellow; p 35 75 white"},
+    {"clip, z and visibility of flickables, engine items and texts changed as they leave and come back",
+     R"(Flickable { id: flick; x: 10; y: 10; width: 40; height: 40; contentWidth: 80; contentHeight: 80; contentX: 10
+            Rectangle { width: 80; height: 80; color: "red"; Rectangle { x: 30; y: 30; width: 20; height: 20; color: "blue" } } }
+        Particle { id: burst; x: 80; y: 20; autoStart: true; textureFileName: "particle32.png"; maxParticles: 10
+            particleLifespan: 0.5; speed: 30; startParticleSize: 6
+            Rectangle { width: 30; height: 4; color: "green" } }
+        Text { id: label; x: 60; y: 60; text: "clipped"; color: "white"; Rectangle { width: 4; height: 40; color: "cyan" } }
+        Item { id: holder; x: 5; y: 5; width: 110; height: 80 }
+        function act(step) {
+            const all = [flick, burst, label];
+            for (let i = 0; i < all.length; ++i) {
+                const one = all[i];
+                if (step === 0) { one.clip = !one.clip; one.z = i - 1; one.parent = away }
+                else if (step === 1) { one.parent = holder; one.clip = !one.clip; one.visible = false; one.z = 3 - i }
+                else if (step === 2) { one.visible = true; one.parent = world; one.clip = true; one.parent = holder }
+                else if (step === 3) { one.clip = false; one.parent = away; one.parent = world; one.z = -i }
+                else if (step === 4) { one.clip = true; holder.parent = away; one.parent = holder; holder.parent = world }
+            }
+            if (step === 5) flick.destroy()
+        })",
+     "a0; a1; a2; p 30 30 red; a3; a4; p 30 30 red; a2; a5; a3"},
     {"clip, layer, z and visibility changed in the frame an item leaves or comes back",
      R"(Rectangle { id: k; width: 20; height: 20; color: "red"
             Rectangle { width: 30; height: 5; color: "blue"; Rectangle { width: 3; height: 3; clip: true } } }
