@@ -56,6 +56,10 @@ void EngineScene::update(float dt)
         m_sceneGraphWrapper->updateModifiedItemsForSceneGraph(dt);
     // Objects released during this frame take their nodes with them before the frame is drawn.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // What their ends set off (destruction handlers, bindings that read them, positioners that lost a
+    // child) is drawn in this frame too, not one frame late beside the nodes that moved at once.
+    if (m_sceneGraphWrapper)
+        m_sceneGraphWrapper->applyChangesLeftByEnds();
 }
 
 void EngineScene::ztTouchesBegan(ZTSet* touches, ZTEvent*)

@@ -56,6 +56,17 @@ void ItemTreeMirror::mirror(QObject* object)
         }
         if (ZTNode* node = manager->createNodeFromItem(object, parentNode))
             m_itemNodes.insert(item, node);
+    } else if (!m_detached.isEmpty()) {
+        // Given a parent shown nowhere, which has come into the window since with no node of its own: an
+        // item that owns its node hears no new parent of its own, so it is hung back here.
+        QQuickItem* parent = item->parentItem();
+        ZTNode* parentNode = parent ? nodeOf(parent) : nullptr;
+        if (parentNode && m_detached.contains(item) && showsHere(parent)) {
+            ZTNode* kept = m_detached.take(item);
+            parentNode->addChild(kept, int(item->z()));
+            kept->release();
+            restackChildren(parent);
+        }
     }
 
     if (manager->shouldProcessChildren()) {
@@ -237,6 +248,11 @@ void ItemTreeMirror::polishItems()
     // Qt Quick's own loop, as a shown window runs it: every item that asked for a polish, then those its
     // polish made ask (a view moved by the positioner it is in lays itself out again), until none asks.
     QQuickWindowPrivate::get(&m_window)->polishItems();
+}
+
+bool ItemTreeMirror::hasPolishRequests() const
+{
+    return !QQuickWindowPrivate::get(&m_window)->itemsToPolish.isEmpty();
 }
 
 bool ItemTreeMirror::isTopLevel(QObject* object) const

@@ -62,6 +62,8 @@ public:
     // Positioners, views, layouts and texts place their children or size themselves only when polished,
     // which the unshown view never does by itself: this polishes every item of the window that asked.
     void polishItems();
+    // Whether an item of the window asked for a polish since.
+    bool hasPolishRequests() const;
 
     // True for an object without a parent to hang from, or with only the window's own root item as one.
     bool isTopLevel(QObject* object) const;

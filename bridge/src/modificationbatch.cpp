@@ -369,6 +369,11 @@ void ModificationBatch::readChanges()
     }
 }
 
+bool ModificationBatch::hasUnreadChanges() const
+{
+    return QQuickWindowPrivate::get(&m_mirror.window())->dirtyItemList != nullptr;
+}
+
 void ModificationBatch::apply()
 {
     m_dropped.clear();

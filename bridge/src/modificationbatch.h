@@ -82,6 +82,8 @@ public:
     // new items, then applies the marks to the nodes. A record that moved or turned stays for one more
     // pass, with only ModificationPresent, so that a mark in between adds to it.
     void apply();
+    // Whether Qt Quick marked changes since the last pass.
+    bool hasUnreadChanges() const;
     // Position and rotation now, for callers that read world positions in the same frame; a pending
     // record stays for the pass. False when the item has no node.
     bool applyPositionAndRotationNow(QQuickItem* item) const;

@@ -276,6 +276,14 @@ void SceneGraphWrapper::updateModifiedItemsForSceneGraph(float dt)
     m_batch.apply();
 }
 
+void SceneGraphWrapper::applyChangesLeftByEnds()
+{
+    if (m_batch.hasUnreadChanges() || m_mirror.hasPolishRequests()) {
+        m_mirror.polishItems();
+        m_batch.apply();
+    }
+}
+
 void SceneGraphWrapper::applyItemChanges()
 {
     m_mirror.polishItems();

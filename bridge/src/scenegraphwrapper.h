@@ -143,6 +143,9 @@ public:
     // The once-per-frame pass: game-window settings, fixed-step updates, then the item changes (texts and
     // canvases are drawn after it, by the scheduler's tick).
     virtual void updateModifiedItemsForSceneGraph(float dt);
+    // The pass again, for what changed after it (the frame's deferred deletions): costs nothing when
+    // nothing did.
+    void applyChangesLeftByEnds();
     // Polishes the positioners, puts the marked item changes onto their nodes and draws the marked texts
     // and canvases; no game time passes.
     void applyItemChanges() override;

@@ -7,6 +7,7 @@
 #include "cocoa/ZTArray.h"
 #include "layers_scenes_transitions_nodes/ZTLayerColor.h"
 #include "misc_nodes/ZTClipNode.h"
+#include "misc_nodes/ZTRectangleNode.h"
 
 #include <QColor>
 #include <QQuickItem>
@@ -68,7 +69,10 @@ inline QStringList itemNodeMismatches(SceneGraphWrapper& wrapper, QQuickItem* ro
         const QPointF scale = AbstractZTNodeManager::calculateScaleData(item);
         differ("x scale", scale.x(), node->getScaleX());
         differ("y scale", scale.y(), node->getScaleY());
-        differ("z", int(item->z()), node->getZOrder());
+        // A clipped item's clip node stands in its place among its siblings.
+        zanth2d::ZTNode* attached =
+            dynamic_cast<zanth2d::ZTClipNode*>(node->getParent()) ? node->getParent() : node;
+        differ("z", int(item->z()), attached->getZOrder());
         const double opacity = AbstractZTNodeManager::effectiveOpacity(item);
         const bool isRectangle = item->inherits("QQuickRectangle");
         // What draws (rectangles, images, texts) is hidden by a fade to nothing too.
@@ -83,17 +87,22 @@ inline QStringList itemNodeMismatches(SceneGraphWrapper& wrapper, QQuickItem* ro
         if (hanging != wrapper.getNodeFromObject(item->parentItem()))
             found << name + " hangs from another node than its parent's";
         checkStacking(wrapper, item, node, name, found);
-        auto* layer = isRectangle ? dynamic_cast<zanth2d::ZTLayerColor*>(node->getChildByTag(0)) : nullptr;
         if (!isRectangle)
             continue;
+        const QColor color = item->property("color").value<QColor>();
+        // Rounded, bordered and gradient-filled rectangles are shapes, which fade as a whole.
+        if (auto* shape = dynamic_cast<zanth2d::ZTRectangleNode*>(node->getChildByTag(0))) {
+            differ("opacity", int(opacity * 255.0) & 0xFF, shape->getOpacity());
+            continue;
+        }
+        auto* layer = dynamic_cast<zanth2d::ZTLayerColor*>(node->getChildByTag(0));
         if (!layer) {
             found << name + " has no colour layer";
             continue;
         }
         differ("width", item->width(), layer->getContentSize().width);
         differ("height", item->height(), layer->getContentSize().height);
-        differ("opacity", int(opacity * 255.0) & 0xFF, layer->getOpacity());
-        const QColor color = item->property("color").value<QColor>();
+        differ("opacity", int(opacity * color.alpha()) & 0xFF, layer->getOpacity());
         differ("red", color.red(), layer->getColor().r);
         differ("blue", color.blue(), layer->getColor().b);
     }
