@@ -129,6 +129,15 @@ const Scene kScenes[] = {
      "SequentialAnimation { id: s; ScriptAction { script: note('a') } PauseAnimation { duration: 100 }\n"
      "  ScriptAction { script: note('b') } }\nfunction go() { s.start() }",
      "c:go f50 f40 f20", "a||b|"},
+    {"sequenceHeldByGamePause",
+     "SequentialAnimation { id: s; ScriptAction { script: note('a') } PauseAnimation { duration: 100 }\n"
+     "  ScriptAction { script: note('b') } }\nfunction go() { s.start() }",
+     "c:go f50 pause idle f100 resume f40 f20", "a|||b|"},
+    {"madeAndDroppedIconified",
+     "Loader { id: l; active: false; sourceComponent: Item {\n"
+     "  Timer { running: true; interval: 10; repeat: true; onTriggered: note('t') } } }\n"
+     "function make() { l.active = true } function drop() { l.active = false }",
+     "bg c:make idle c:drop idle fg f50", "|"},
     {"numberAnimationFirstStep",
      "NumberAnimation on probe { id: a; running: false; from: 0; to: 1000; duration: 1000 }\n"
      "function go() { a.start() }",
