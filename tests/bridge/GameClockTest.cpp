@@ -1,9 +1,8 @@
 // QML timers and animations against the game's clock: scenes stepped frame by frame with exact frame times,
-// iconified, game-paused and stalled, each compared with what a player sees.
+// iconified and game-paused, each compared with what a player sees.
 
 #include <gtest/gtest.h>
 
-#include "Deadline.h"
 #include "InProcessEngine.h"
 #include "MessageLog.h"
 
@@ -13,9 +12,9 @@
 #include "system.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QQuickItem>
 #include <QStringList>
+#include <QTimer>
 
 #include <cmath>
 #include <ostream>
@@ -49,13 +48,14 @@ EngineScene* engineScene()
     return static_cast<EngineScene*>(ZTDirector::sharedDirector()->getRunningScene()->getChildByTag(0));
 }
 
-// Runs the event loop with no frame for a stretch of wall-clock time that a wall-clock wait would notice.
+// Runs the event loop with no frame until a wall-clock timer longer than every interval of the scenes
+// has fired: whatever still went by the wall clock would have fired by then.
 void standStill()
 {
-    QElapsedTimer standing;
-    standing.start();
-    while (standing.elapsed() < 250)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    bool rang = false;
+    QTimer::singleShot(250, [&rang] { rang = true; });
+    while (!rang)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 QString play(const Scene& scene)
