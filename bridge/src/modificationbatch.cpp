@@ -17,6 +17,16 @@ using namespace zanth2d;
 
 namespace {
 
+// How many entries ahead of the one applied the pass asks the cache for.
+constexpr size_t kPrefetchAhead = 4;
+
+void prefetch(const BatchedItem* entry)
+{
+    const char* at = reinterpret_cast<const char*>(entry);
+    for (size_t offset = 0; offset < sizeof(BatchedItem); offset += 64)
+        __builtin_prefetch(at + offset);
+}
+
 // Qt removes a listener only by the exact types it was added with.
 QQuickItemPrivate::ChangeTypes changeTypes(int listening)
 {
@@ -85,6 +95,10 @@ BatchedItem* ModificationBatch::find(QObject* item) const
 {
     if (m_last && m_last->item() == item)
         return m_last;
+    if (m_next && m_next->item() == item) {
+        m_last = m_next;
+        return m_last;
+    }
     BatchedItem* entry = m_items.value(item);
     if (entry)
         m_last = entry;
@@ -170,6 +184,8 @@ void ModificationBatch::drop(BatchedItem& entry, bool keepWatched)
         return;
     if (m_last == &entry)
         m_last = nullptr;
+    if (m_next == &entry)
+        m_next = nullptr;
     const auto found = m_items.constFind(entry.item());
     if (found != m_items.cend() && found.value() == &entry) {
         m_dropped.emplace_back(&entry);
@@ -344,6 +360,18 @@ void ModificationBatch::readItemChanges(QQuickItem* item, unsigned dirty)
         m_mirror.restackChildren(item);
 }
 
+void ModificationBatch::prefetchReading(QQuickItem* item) const
+{
+    const QQuickItemPrivate* d = QQuickItemPrivate::get(item);
+    __builtin_prefetch(&d->dirtyAttributes);
+    __builtin_prefetch(&d->x);
+    __builtin_prefetch(&d->transforms);
+    if (BatchedItem* entry = m_items.value(item)) {
+        prefetch(entry);
+        m_next = entry;
+    }
+}
+
 void ModificationBatch::readChanges()
 {
     ++m_pass;
@@ -365,6 +393,10 @@ void ModificationBatch::readChanges()
         const unsigned dirty = d->dirtyAttributes;
         d->removeFromDirtyList();
         d->dirtyAttributes = 0;
+        // Taking the item off the list reached the next one: what its reading needs is asked for now, to
+        // come while this one is read.
+        if (QQuickItem* next = window->dirtyItemList)
+            prefetchReading(next);
         readItem(item, dirty);
     }
 }
@@ -379,7 +411,14 @@ void ModificationBatch::apply()
     m_dropped.clear();
     readChanges();
     size_t kept = 0;
-    for (BatchedItem* entry : m_queue) {
+    const size_t queued = m_queue.size();
+    for (size_t at = 0; at < queued; ++at) {
+        // Entries and nodes lie all over the heap: the walk asks for them a few ahead.
+        if (at + 2 * kPrefetchAhead < queued && m_queue[at + 2 * kPrefetchAhead])
+            prefetch(m_queue[at + 2 * kPrefetchAhead]);
+        if (at + kPrefetchAhead < queued && m_queue[at + kPrefetchAhead])
+            m_queue[at + kPrefetchAhead]->record().node->prefetch();
+        BatchedItem* entry = m_queue[at];
         if (!entry)
             continue;
         ModificationData& data = entry->record();

@@ -112,6 +112,8 @@ private:
 
     // Takes Qt Quick's list of changed items and tells of each item's changes.
     void readChanges();
+    // Asks the cache for what reading the item (next on Qt Quick's list) needs.
+    void prefetchReading(QQuickItem* item) const;
     // dirty: Qt Quick's marks of the item (QQuickItemPrivate::DirtyType). Tells of the changes, then notes
     // the origin of a queued move or turn.
     void readItem(QQuickItem* item, unsigned dirty);
@@ -137,5 +139,7 @@ private:
     std::vector<std::unique_ptr<BatchedItem>> m_dropped;
     // The entry looked up last: marks of one item come in runs.
     mutable BatchedItem* m_last = nullptr;
+    // The entry of the item next on Qt Quick's list, looked up ahead of its reading (prefetchReading).
+    mutable BatchedItem* m_next = nullptr;
     unsigned m_pass = 0;
 };

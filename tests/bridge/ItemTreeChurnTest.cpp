@@ -192,7 +192,7 @@ private:
         QQuickItem* item = any(tree);
         std::vector<QQuickItem*> parents = tree;
         parents.push_back(m_world);
-        switch (pick(16)) {
+        switch (pick(18)) {
         case 0:
         case 1:
             create();
@@ -262,6 +262,18 @@ private:
         case 11:
             note("toggle the loader");
             m_root->setProperty("loaded", !m_root->property("loaded").toBool());
+            return;
+        case 14:
+            if (item) {
+                // Moved and then turned or scaled before the frame: its node hangs from the corner the
+                // turn moves, not from the position read with the move.
+                item->setPosition(QPointF(pick(200), pick(150)));
+                const bool turn = pick(2);
+                const double by = turn ? pick(4) * 30 : 0.5 + pick(3) * 0.5;
+                note("move " + name(item) + (turn ? " and turn it by " : " and scale it by ") +
+                     std::to_string(by));
+                turn ? item->setRotation(by) : item->setScale(by);
+            }
             return;
         case 12:
         case 13:

@@ -908,6 +908,13 @@ void ZTNode::visitChildInPlace(ZTRenderer* renderer, ZTNode* child, unsigned ind
     }
 }
 
+inline void ZTNode::prefetchChild(unsigned index) const
+{
+    if (index < m_pChildren->data->num) {
+        static_cast<const ZTNode*>(m_pChildren->data->arr[index])->prefetch();
+    }
+}
+
 void ZTNode::visitAllChildren(ZTRenderer* renderer, bool recording)
 {
     // The list is made anew from what the children's visits show.
@@ -918,6 +925,7 @@ void ZTNode::visitAllChildren(ZTRenderer* renderer, bool recording)
     unsigned int i = 0;
     if (!recording) {
         for (; m_pChildren && i < m_pChildren->data->num; ++i) {
+            prefetchChild(i + kPrefetchAhead);
             ZTNode* child = static_cast<ZTNode*>(m_pChildren->data->arr[i]);
             if (child->m_nZOrder >= 0) {
                 break;
@@ -928,12 +936,14 @@ void ZTNode::visitAllChildren(ZTRenderer* renderer, bool recording)
             draw();
         }
         for (; m_pChildren && i < m_pChildren->data->num; ++i) {
+            prefetchChild(i + kPrefetchAhead);
             static_cast<ZTNode*>(m_pChildren->data->arr[i])->visit();
         }
         m_bChildrenListed = false;
         return;
     }
     for (; m_pChildren && i < m_pChildren->data->num; ++i) {
+        prefetchChild(i + kPrefetchAhead);
         ZTNode* child = static_cast<ZTNode*>(m_pChildren->data->arr[i]);
         if (child->m_nZOrder >= 0) {
             break;
@@ -948,6 +958,7 @@ void ZTNode::visitAllChildren(ZTRenderer* renderer, bool recording)
     // Quads alone can be copied: drawing with GL, or a matrix rebuilt, needs draw() again.
     m_bChildrenListed = interruptions == renderer->getInterruptions() && moves == ZTRenderer::s_uMovedNodes;
     for (; m_pChildren && i < m_pChildren->data->num; ++i) {
+        prefetchChild(i + kPrefetchAhead);
         visitChildInPlace(renderer, static_cast<ZTNode*>(m_pChildren->data->arr[i]), i);
     }
     // Keeps the storage for the next list.

@@ -6,6 +6,7 @@
 #include "cocoa/ZTObject.h"
 #include "support/ZTRetainedQuads.h"
 
+#include <cstddef>
 #include <vector>
 
 namespace zanth2d {
@@ -134,6 +135,15 @@ public:
     // A container node can switch its own draw() off; its transform and children still apply.
     bool getIsDrawableNode() const { return m_bIsDrawableNode; }
     void setIsDrawableNode(bool bDrawable);
+    // Asks the cache for the node's own fields: a walk over many nodes (a frame's moves, a visit of many
+    // children) waits on memory for each otherwise, and can ask a few nodes ahead.
+    void prefetch() const
+    {
+        const char* at = reinterpret_cast<const char*>(this);
+        for (std::size_t offset = 0; offset < sizeof(ZTNode); offset += 64) {
+            __builtin_prefetch(at + offset);
+        }
+    }
     // What this node draws changed otherwise than through its transform, visibility, order or children
     // (which mark it themselves): it and its ancestors are visited in the next frame. A node that queues
     // quads calls it whenever what it queues changes.
@@ -266,6 +276,11 @@ protected:
     // The children's visits of a visit that records (or not, `recording`) with every child visited; it
     // lists the children to visit again next time.
     void visitAllChildren(ZTRenderer* renderer, bool recording);
+    // How far ahead of the child visited a visit asks the cache for the next children (prefetchChild): far
+    // enough for memory to answer before their turn, near enough for them to stay in the cache.
+    static constexpr unsigned kPrefetchAhead = 4;
+    // Asks the cache for the child at the index, when there is one.
+    inline void prefetchChild(unsigned index) const;
     // The same when only the listed children changed: the quads of the others are copied. False, with
     // nothing queued, when the list cannot tell where their quads lie.
     bool visitListedChildren(ZTRenderer* renderer);
