@@ -730,9 +730,10 @@ TEST(Embervale, closingTheWindowWithAnUnsavedEditAsksCancelKeepsTheEditAndAfterA
 
     // The question comes instead of the end; cancelled, the program and its edit stay.
     ASSERT_TRUE(run.closeWindow());
+    // Stops here when the program ended instead: a screenshot of a window gone waits forever.
     ASSERT_TRUE(run.answer({}, {}, false, "Escape")) << run.output();
-    EXPECT_TRUE(run.waitForLine("the user confirmed the Ok/Cancel dialog with: false")) << run.output();
-    EXPECT_EQ(effectJson(run, effect).value("speed").toDouble(), edited) << run.output();
+    ASSERT_TRUE(run.waitForLine("the user confirmed the Ok/Cancel dialog with: false")) << run.output();
+    ASSERT_EQ(effectJson(run, effect).value("speed").toDouble(), edited) << run.output();
 
     ASSERT_TRUE(run.openMainMenu());
     run.click(190, kSaveAs);
