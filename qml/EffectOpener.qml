@@ -104,6 +104,7 @@ Item {
         var list = __entitiesOfType(name)
         for (var i = 0; i < list.length; ++i)
             list[i].setEffectFile(name + ".json", true)
+        scene.markSaved([name])
         scene.history.update({ "type": name }, { "inStorage": true })
         scene.entityMenu.dataStorageLocation = true
         editor.currentEditableType = name

@@ -34,6 +34,9 @@ Scene {
     property point __dragStart
     // Undone and redone steps waiting for the properties editor to finish making or dropping a type.
     property var __waitingSteps: []
+    // The effect types whose values changed since they were last saved or opened, in the order they were
+    // first changed. An undo back to the saved values still counts as a change.
+    property var unsavedTypes: []
 
     // Every effect on the stage, in creation order (one brought back by an undo in its old place).
     function effectEntities() {
@@ -135,6 +138,7 @@ Scene {
 
     function __applyStep(step, back) {
         if (step.kind === "value") {
+            markUnsaved(step.type)
             if (String(entityMenu.editor.currentEditableType) !== step.type)
                 editType(step.type)
             if (back)
@@ -180,9 +184,23 @@ Scene {
             window.settings.setValue(key, value)
     }
 
+    function markUnsaved(type) {
+        if (type !== "" && unsavedTypes.indexOf(type) < 0)
+            unsavedTypes = unsavedTypes.concat([type])
+    }
+
+    // The types' effects now hold what their files hold.
+    function markSaved(types) {
+        unsavedTypes = unsavedTypes.filter(function(type) { return types.indexOf(type) < 0 })
+    }
+
+    function __unsavedNote() {
+        return unsavedTypes.length === 0 ? "" : "Not saved: changes to " + unsavedTypes.join(", ") + "."
+    }
+
     function askToQuit() {
         quitRequest.pending = true
-        nativeUtils.displayMessageBox(qsTr("Really quit the application?"), "", 2)
+        nativeUtils.displayMessageBox(qsTr("Really quit the application?"), __unsavedNote(), 2)
     }
 
     width: 480
@@ -280,6 +298,19 @@ Scene {
     Connections {
         target: entityMenu.editor
         function onLoaded() { scene.__applyWaitingSteps() }
+        function onValueEdited(editableType) { scene.markUnsaved(editableType) }
+    }
+
+    // Closing the window with unsaved changes asks first; without, it closes at once.
+    Connections {
+        target: window
+        function onClosing(close) {
+            if (scene.unsavedTypes.length === 0)
+                return
+            close.accepted = false
+            quitRequest.pending = true
+            nativeUtils.displayMessageBox(qsTr("Quit without saving your changes?"), scene.__unsavedNote(), 2)
+        }
     }
 
     // Files dropped on the window open where they were dropped.

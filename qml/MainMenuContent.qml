@@ -77,6 +77,7 @@ Column {
             return
         }
         scene.entityMenu.dataStorageLocation = true
+        scene.markSaved([oldType, name])
         scene.history.update({ "type": name }, { "inStorage": true })
         var list = entitiesOfType(oldType)
         if (name !== oldType)

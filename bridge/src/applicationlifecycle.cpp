@@ -3,8 +3,10 @@
 #include "ZTDirector.h"
 #include "cocoa/ZTGeometry.h"
 #include "platform/linux/ZTEGLView.h"
+#include "windowcloseevent.h"
 
 #include <QQmlContext>
+#include <QQmlEngine>
 #include <QVariant>
 
 using namespace zanth2d;
@@ -56,6 +58,18 @@ bool ApplicationLifeCycle::reshape(const ZTSize& size)
                               Q_ARG(QVariant, QVariant(float(size.width))),
                               Q_ARG(QVariant, QVariant(float(size.height))));
     return result.toBool();
+}
+
+bool ApplicationLifeCycle::windowCloseRequested()
+{
+    QObject* gameWindow = gameWindowItem();
+    if (!gameWindow || gameWindow->metaObject()->indexOfSignal("closing(QVariant)") < 0)
+        return true;
+    WindowCloseEvent close;
+    // QML must not take the event over: it lives only for the signal.
+    QQmlEngine::setObjectOwnership(&close, QQmlEngine::CppOwnership);
+    QMetaObject::invokeMethod(gameWindow, "closing", Q_ARG(QVariant, QVariant::fromValue<QObject*>(&close)));
+    return close.accepted();
 }
 
 void ApplicationLifeCycle::applyGameWindowSettings()

@@ -29,6 +29,9 @@ public:
     // Asks the root game window's QML reshape(width, height); false before the application has started
     // or without a game window.
     bool reshape(const zanth2d::ZTSize& size);
+    // The user asked to close the window: the root game window's closing signal may refuse it. True
+    // (close) without a game window or one that does not declare the signal.
+    bool windowCloseRequested();
 
     // The "system" context object; null when the context had none.
     QObject* system() const { return m_system; }

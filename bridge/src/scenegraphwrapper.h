@@ -73,6 +73,8 @@ public:
     // Asks the root game window's QML reshape(width, height); false before the application has
     // started or without a game window.
     bool reshape(const zanth2d::ZTSize& size);
+    // The user asked to close the window; false when the game window's QML refused.
+    bool windowCloseRequested() { return m_lifeCycle.windowCloseRequested(); }
 
     // Hangs the node a manager made for the item (attachment: the one that goes into the parent's node)
     // under the node of the item's new parent item, mirroring that parent first when it has no node.

@@ -77,6 +77,11 @@ void ZanthAppDelegate::applicationDidEnterBackground()
     m_running = false;
 }
 
+bool ZanthAppDelegate::applicationShouldClose()
+{
+    return !m_sceneGraphWrapper || m_sceneGraphWrapper->windowCloseRequested();
+}
+
 void ZanthAppDelegate::applicationWillEnterForeground()
 {
     if (m_running)

@@ -38,6 +38,8 @@ public:
     void applicationDidEnterBackground() override;
     // Resumes the director and the effects that were paused.
     void applicationWillEnterForeground() override;
+    // The game window's QML hears the close request first and may refuse it.
+    bool applicationShouldClose() override;
 
     // Resizes the GL view and sets the director's projection to that size.
     void resize(int width, int height);

@@ -105,3 +105,34 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
+
+TEST_F(ApplicationLifeCycleTest, aWindowCloseIsRefusedOnlyByAGameWindowWhoseClosingHandlerSaysSo)
+{
+    ApplicationLifeCycle lifeCycle(context());
+    EXPECT_TRUE(lifeCycle.windowCloseRequested());
+    // A game window of its own kind that has no closing signal.
+    publishGameWindow();
+    EXPECT_TRUE(lifeCycle.windowCloseRequested());
+
+    QQmlComponent component(&m_engine);
+    component.setData(R"(import QtQml 2.15
+QtObject {
+    property bool refuse: false
+    property int heard: 0
+    signal closing(var close)
+    onClosing: (close) => { ++heard; if (refuse) close.accepted = false }
+}
+)",
+                      QUrl());
+    std::unique_ptr<QObject> guarded(component.create());
+    ASSERT_TRUE(guarded) << component.errorString().toStdString();
+    ApplicationLifeCycle guardedLifeCycle(context());
+    context().setContextProperty("rootGameWindow", guarded.get());
+    EXPECT_TRUE(guardedLifeCycle.windowCloseRequested());
+    guarded->setProperty("refuse", true);
+    EXPECT_FALSE(guardedLifeCycle.windowCloseRequested());
+    EXPECT_FALSE(guardedLifeCycle.windowCloseRequested());
+    guarded->setProperty("refuse", false);
+    EXPECT_TRUE(guardedLifeCycle.windowCloseRequested());
+    EXPECT_EQ(guarded->property("heard").toInt(), 4);
+}

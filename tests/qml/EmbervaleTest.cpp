@@ -693,6 +693,56 @@ TEST(Embervale, backspaceAsksToQuitAndOkQuits)
     EXPECT_EQ(run.countInOutput("the user confirmed the Ok/Cancel dialog with: true"), 1) << run.output();
 }
 
+namespace {
+
+// The exit status once the program ended after a close of its window (-2: the close was not sent); the
+// leak check at exit takes its time on a loaded machine.
+int closedStatus(Embervale& run)
+{
+    return run.closeWindow() ? run.waitExit(120.0) : -2;
+}
+
+} // namespace
+
+TEST(Embervale, closingTheWindowWithoutEditsEndsTheProgramAtOnce)
+{
+    Embervale run;
+    ASSERT_TRUE(run.ready()) << run.output();
+    EXPECT_EQ(0, closedStatus(run)) << run.output();
+    EXPECT_EQ(run.countInOutput("the user confirmed the Ok/Cancel dialog"), 0) << run.output();
+}
+
+TEST(Embervale, closingTheWindowWithAnUnsavedEditAsksCancelKeepsTheEditAndAfterASaveItEndsAtOnce)
+{
+    QDir(storageFolder()).removeRecursively();
+    Embervale run;
+    ASSERT_TRUE(run.hasParticles()) << "the Particle item is missing from the program\n" << run.output();
+    const QPoint effect(200, 400);
+    ASSERT_TRUE(placeEffect(run, effect));
+    ASSERT_TRUE(run.openPropertiesMenu());
+    ASSERT_TRUE(showPage(run, kEmitterBehaviourPage));
+    const QPoint knob = speedKnob(run);
+    ASSERT_GE(knob.x(), 0);
+    run.click(knob.x() + 40, knob.y());
+    ASSERT_TRUE(run.closePropertiesMenu());
+    const double edited = effectJson(run, effect).value("speed").toDouble();
+    ASSERT_NE(edited, 85) << run.output();
+
+    // The question comes instead of the end; cancelled, the program and its edit stay.
+    ASSERT_TRUE(run.closeWindow());
+    // Stops here when the program ended instead: a screenshot of a window gone waits forever.
+    ASSERT_TRUE(run.answer({}, {}, false, "Escape")) << run.output();
+    ASSERT_TRUE(run.waitForLine("the user confirmed the Ok/Cancel dialog with: false")) << run.output();
+    ASSERT_EQ(effectJson(run, effect).value("speed").toDouble(), edited) << run.output();
+
+    ASSERT_TRUE(run.openMainMenu());
+    run.click(190, kSaveAs);
+    ASSERT_TRUE(run.answer("Save as", "Kept")) << run.output();
+    ASSERT_TRUE(run.waitForLine("custom effect: Kept")) << run.output();
+    EXPECT_EQ(0, closedStatus(run)) << run.output();
+    EXPECT_EQ(run.countInOutput("the user confirmed the Ok/Cancel dialog"), 1) << run.output();
+}
+
 TEST(Embervale, theSpeedSliderFollowsThePointerByThePixelAndDrivesTheLiveEffect)
 {
     Embervale run;

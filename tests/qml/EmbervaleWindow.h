@@ -95,9 +95,16 @@ public:
                           "'") == 0;
     }
 
+    // Asks the window to close as the window manager's close button does.
+    bool closeWindow()
+    {
+        return runCommand("timeout 20 " + testProgramPath("WindowCloseProgram") + " " + windowId()) == 0;
+    }
+
     // Answers the next dialog of the program titled `title` (any other window of the program when title is
-    // empty): replaces its text when typeText, then presses Return.
-    bool answer(const std::string& title, const std::string& text = {}, bool typeText = true)
+    // empty): replaces its text when typeText, then presses the key (Return: OK, Escape: Cancel).
+    bool answer(const std::string& title, const std::string& text = {}, bool typeText = true,
+                const std::string& press = "Return")
     {
         const std::string main = windowId();
         const std::string search =
@@ -109,7 +116,7 @@ public:
         // The first titled window (a file dialog's completer popup has no title) that has the keyboard focus
         // within five seconds (it takes it as it shows, or is given it): one that went as it was found, the
         // last dialog closing, is looked for again. It is answered once it has gone, so that a dialog still
-        // closing is not taken for the next one; Return is pressed again when a busy machine lost it.
+        // closing is not taken for the next one; the key is pressed again when a busy machine lost it.
         const std::string focused = "[ \"$(xdotool getwindowfocus 2>/dev/null)\" = \"$id\" ]";
         const std::string takeFocus =
             "{ for f in $(seq 50); do " + focused +
@@ -123,8 +130,8 @@ public:
                           takeFocus +
                           " && break; id=; sleep 0.1; done; "
                           "[ -n \"$id\" ] && " +
-                          keys +
-                          "for try in 1 2 3; do xdotool key --clearmodifiers Return; "
+                          keys + "for try in 1 2 3; do xdotool key --clearmodifiers " + press +
+                          "; "
                           "for i in $(seq 50); do " +
                           find + " | grep -qx \"$id\" || break; sleep 0.1; done; " + find +
                           " | grep -qx \"$id\" || { echo answered; break; }; " + focus + "; done 2>&1");

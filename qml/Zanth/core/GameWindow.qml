@@ -32,6 +32,8 @@ GameWindowItem {
 
     signal applicationPaused
     signal applicationResumed
+    // The user asked to close the window; a handler that sets close.accepted to false keeps it open.
+    signal closing(var close)
 
     // Mirrors an item made at run time (and everything below it) into the scene graph at once; the bridge
     // finds items made at run time by itself in the next frame, so calling this is never needed.

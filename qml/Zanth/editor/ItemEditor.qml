@@ -60,6 +60,8 @@ ItemEditorBase {
     signal loading
     signal loaded
     signal itemEditorDestroyed
+    // A value the user changed, recorded as a step of the undo stack.
+    signal valueEdited(string editableType)
 
     function __mirror(item) {
         if (item && typeof rootGameWindow !== "undefined" && rootGameWindow && rootGameWindow.loadItemWithSceneGraph)
@@ -260,6 +262,7 @@ ItemEditorBase {
             }
             step.merge = type + "\n" + group + "\n" + name
             __undoStack.push(step)
+            valueEdited(type)
         })
     }
 

@@ -20,6 +20,8 @@ public:
     // The window was iconified, and restored.
     virtual void applicationDidEnterBackground() = 0;
     virtual void applicationWillEnterForeground() = 0;
+    // The user asked to close the window; false keeps it open and the run loop going.
+    virtual bool applicationShouldClose() { return true; }
 
     // Starts everything and returns when the run loop ends: 0 then, 1 when start-up failed.
     int run();

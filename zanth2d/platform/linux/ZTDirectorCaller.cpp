@@ -3,6 +3,7 @@
 #include <GLFW/glfw3.h>
 
 #include "ZTDirector.h"
+#include "platform/linux/ZTApplication.h"
 #include "platform/linux/ZTEGLView.h"
 
 namespace zanth2d {
@@ -95,7 +96,12 @@ void ZTDirectorCaller::startMainLoop()
         }
         ZTEGLView* view = ZTEGLView::sharedOpenGLView();
         if (view->windowShouldClose()) {
-            break;
+            // The application may refuse (unsaved work); a window already gone closes regardless.
+            const bool refused = ZTApplication::hasSharedApplication() &&
+                                 !ZTApplication::sharedApplication().applicationShouldClose();
+            if (!refused || !view->keepWindowOpen()) {
+                break;
+            }
         }
         view->makeContextCurrent();
         doCaller();

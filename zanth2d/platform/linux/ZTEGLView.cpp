@@ -1,6 +1,7 @@
 #include "platform/linux/ZTEGLView.h"
 
 #include <GL/gl.h>
+#include <GLFW/glfw3.h>
 
 #include "platform/ZTCommon.h"
 
@@ -204,6 +205,15 @@ void ZTEGLView::setIMEKeyboardState(bool open)
 bool ZTEGLView::windowShouldClose() const
 {
     return !m_windowGLView || m_windowGLView->shouldClose();
+}
+
+bool ZTEGLView::keepWindowOpen()
+{
+    if (!m_windowGLView || !m_windowGLView->handle()) {
+        return false;
+    }
+    glfwSetWindowShouldClose(m_windowGLView->handle(), GLFW_FALSE);
+    return true;
 }
 
 ZTEGLView* ZTEGLView::sharedOpenGLView()

@@ -54,6 +54,8 @@ public:
     void setIMEKeyboardState(bool open);
 
     bool windowShouldClose() const;
+    // Withdraws the window's close request, as when the application refused it; false without a window.
+    bool keepWindowOpen();
     bool isFullScreen() const { return m_bIsFullScreen; }
 
     // Asserts that a view exists.
