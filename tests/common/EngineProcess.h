@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QString>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -90,7 +91,12 @@ public:
     QImage screenshot()
     {
         const std::string file = folder() + "/screenshot.png";
-        runCommand("import -window " + windowId() + " " + file + " 2>/dev/null");
+        const std::string window = windowId();
+        if (window.empty())
+            return QImage();
+        std::remove(file.c_str()); // a failed capture must not hand back the one before
+        // A program that died leaves no window to answer: the capture gives up rather than hold the test.
+        runCommand("timeout 10 import -window " + window + " " + file + " 2>/dev/null");
         return QImage(QString::fromStdString(file));
     }
 
