@@ -1,9 +1,9 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
-#include "FixtureDir.h"
 #include "GuiApplication.h"
 #include "PngFixture.h"
+#include "ScriptedFilesTest.h"
 #include "platform/ZTImage.h"
 
 using namespace zanth2d;
@@ -18,24 +18,11 @@ png("rgb.png", 5, 4, lambda x, y: bytes([10, 20, 30]), 2)
 open("notpng.png", "wb").write(b"\x89PNG\r\n\x1a\n broken")
 )PY";
 
-class ZTImageTest : public testing::Test
+class ZTImageTest : public ScriptedFilesTest<ZTImageTest>
 {
-protected:
-    static void SetUpTestSuite()
-    {
-        s_dir = new FixtureDir();
-        ASSERT_TRUE(s_dir->python(kPythonPngs));
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_dir;
-        s_dir = nullptr;
-    }
-    static std::string file(const std::string& name) { return s_dir->path(name); }
-    static FixtureDir* s_dir;
+public:
+    static std::string script() { return kPythonPngs; }
 };
-
-FixtureDir* ZTImageTest::s_dir = nullptr;
 
 const unsigned char* pixel(ZTImage& image, int x, int y)
 {

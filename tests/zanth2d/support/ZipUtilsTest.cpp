@@ -3,7 +3,7 @@
 #include <string>
 #include <zlib.h>
 
-#include "FixtureDir.h"
+#include "ScriptedFilesTest.h"
 #include "support/base64.h"
 #include "support/zip_support/ZipUtils.h"
 
@@ -40,26 +40,11 @@ open("bomb.gz", "wb").write(gzip.compress(b"\0" * (300 * 1024 * 1024), 9))
 
 const int kSizes[] = {0, 1, 2, 3, 57, 1000, 262143, 262144, 262145, 700001, 1048576};
 
-class ZipUtilsTest : public testing::Test
+class ZipUtilsTest : public ScriptedFilesTest<ZipUtilsTest>
 {
-protected:
-    static void SetUpTestSuite()
-    {
-        s_dir = new FixtureDir();
-        ASSERT_TRUE(s_dir->python(kPythonFixture));
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_dir;
-        s_dir = nullptr;
-    }
-    static std::string file(const std::string& name) { return s_dir->path(name); }
-    static std::string read(const std::string& name) { return s_dir->read(name); }
-
-    static FixtureDir* s_dir;
+public:
+    static std::string script() { return kPythonFixture; }
 };
-
-FixtureDir* ZipUtilsTest::s_dir = nullptr;
 
 std::string n(const char* prefix, int size, const char* suffix)
 {

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-#include "FixtureDir.h"
 #include "GLTestContext.h"
+#include "ScriptedFilesTest.h"
 #include "ZTConfiguration.h"
 #include "cocoa/ZTAutoreleasePool.h"
 #include "textures/ZTTexture2D.h"
@@ -59,30 +59,27 @@ pvr("toomany.pvr", 1, 1, 0x12, 32, count=1, extra=bytes(16 * 20))
 open("tiny.pvr", "wb").write(b"PVR!" * 3)
 )PY";
 
-class ZTTexturePVRTest : public testing::Test
+class ZTTexturePVRTest : public ScriptedFilesTest<ZTTexturePVRTest>
 {
+public:
+    static std::string script() { return kPythonPVR; }
+
 protected:
     static void SetUpTestSuite()
     {
-        s_context = new GLTestContext();
-        s_dir = new FixtureDir();
-        ASSERT_TRUE(s_dir->python(kPythonPVR));
+        s_context = std::make_unique<GLTestContext>();
+        ScriptedFilesTest::SetUpTestSuite();
     }
     static void TearDownTestSuite()
     {
         ZTPoolManager::getInstance()->pop();
-        delete s_dir;
-        delete s_context;
+        ScriptedFilesTest::TearDownTestSuite();
+        s_context.reset();
     }
-    static std::string file(const std::string& name) { return s_dir->path(name); }
-    static std::string levels(const std::string& name) { return s_dir->read(name + ".levels"); }
+    static std::string levels(const std::string& name) { return read(name + ".levels"); }
 
-    static GLTestContext* s_context;
-    static FixtureDir* s_dir;
+    static inline std::unique_ptr<GLTestContext> s_context;
 };
-
-GLTestContext* ZTTexturePVRTest::s_context = nullptr;
-FixtureDir* ZTTexturePVRTest::s_dir = nullptr;
 
 std::string readLevel(GLuint name, GLint level, GLenum format, GLenum type, size_t bytesPerPixel, GLint* w,
                       GLint* h)
