@@ -203,6 +203,26 @@ void PrintTo(const BadAnswer& answer, std::ostream* out)
 
 class BadAnswerTest : public ZanthGameNetworkAPITest, public ::testing::WithParamInterface<BadAnswer>
 {
+protected:
+    // Sends the first request (the login, for a login case), whose first answer is the bad one;
+    // returns its action, or nothing when the api could not be made.
+    QString sendAnsweredBadlyOnce(const BadAnswer& bad)
+    {
+        server->answer = [this, bad,
+                          answered = false](const QJsonObject&) mutable -> std::optional<GameReply> {
+            if (answered)
+                return std::nullopt;
+            answered = true;
+            return bad.reply(*server);
+        };
+        if (!createApi())
+            return QString();
+        if (bad.isLogin)
+            login();
+        else
+            send({{"action", "first"}});
+        return bad.isLogin ? "login" : "first";
+    }
 };
 
 using UnknownAnswerTest = BadAnswerTest;
@@ -212,20 +232,9 @@ using UnknownAnswerTest = BadAnswerTest;
 TEST_P(BadAnswerTest, countsAsOfflineAndAGoodAnswerToTheRetriedRequestCompletesItOnce)
 {
     const BadAnswer bad = GetParam();
-    bool answered = false;
-    server->answer = [&](const QJsonObject&) -> std::optional<GameReply> {
-        if (answered)
-            return std::nullopt;
-        answered = true;
-        return bad.reply(*server);
-    };
-    ASSERT_TRUE(createApi());
     MessageLog log;
-    const QString first = bad.isLogin ? "login" : "first";
-    if (bad.isLogin)
-        login();
-    else
-        send({{"action", "first"}});
+    const QString first = sendAnsweredBadlyOnce(bad);
+    ASSERT_FALSE(first.isEmpty()) << "the api was not made";
     ASSERT_TRUE(eventually([&] { return errors().size() == 1 && idle(); }, 5000 + bad.extraWaitMs));
     QVariantMap error = errors()[0].toMap();
     EXPECT_EQ(error.value("code").toInt(), 1);
@@ -258,19 +267,8 @@ TEST_P(BadAnswerTest, countsAsOfflineAndAGoodAnswerToTheRetriedRequestCompletesI
 TEST_P(UnknownAnswerTest, theSamePacketGoesOnceMoreAndItsGoodAnswerCompletesItOnce)
 {
     const BadAnswer bad = GetParam();
-    bool answered = false;
-    server->answer = [&](const QJsonObject&) -> std::optional<GameReply> {
-        if (answered)
-            return std::nullopt;
-        answered = true;
-        return bad.reply(*server);
-    };
-    ASSERT_TRUE(createApi());
-    const QString first = bad.isLogin ? "login" : "first";
-    if (bad.isLogin)
-        login();
-    else
-        send({{"action", "first"}});
+    const QString first = sendAnsweredBadlyOnce(bad);
+    ASSERT_FALSE(first.isEmpty()) << "the api was not made";
     ASSERT_TRUE(eventually([&] { return answers().size() == 1 && idle(); }, 5000 + bad.extraWaitMs));
     EXPECT_EQ(answers()[0].toMap().value("action").toString(), first);
     EXPECT_EQ(server->actions(), QStringList({first, first}));

@@ -67,6 +67,15 @@ protected:
         callQml(network.get(), "getLeaderboardScores", {});
         return eventually([&] { return server->requestsWithAction("get_scores").size() > reads && idle(); });
     }
+    // Every request of the action gets the reply; the others are left to the server.
+    void answerEvery(const QString& action, const GameReply& reply)
+    {
+        server->answer = [action, reply](const QJsonObject& request) -> std::optional<GameReply> {
+            if (request.value("action") == action)
+                return reply;
+            return std::nullopt;
+        };
+    }
     // Logged in, with the session's first reads answered.
     void startSession()
     {
@@ -96,6 +105,13 @@ QList<double> acceptedScores(const GameServer& server)
     for (const QJsonObject& request : server.acceptedWithAction("submit_score"))
         scores.append(request.value("value").toDouble());
     return scores;
+}
+
+// The reply, held back until the client gives up on it.
+GameReply stalled(GameReply reply)
+{
+    reply.stall = true;
+    return reply;
 }
 
 int linesWith(const MessageLog& log, const QString& text)
@@ -209,13 +225,7 @@ TEST_F(ZanthGameNetworkTest, offlineScoreArrivesOnceAfterAQuitAndRestart)
 
 TEST_F(ZanthGameNetworkTest, writesStillWaitingAtQuitAreSentAfterTheRestart)
 {
-    server->answer = [](const QJsonObject& request) -> std::optional<GameReply> {
-        if (request.value("action") != "login")
-            return std::nullopt;
-        GameReply reply = GameReply::success(QJsonObject());
-        reply.stall = true;
-        return reply;
-    };
+    answerEvery("login", stalled(GameReply::success(QJsonObject())));
     ASSERT_TRUE(start());
     callQml(network.get(), "reportScore", {80});
     callQml(network.get(), "incrementAchievement", {"firstWin"});
@@ -293,11 +303,8 @@ TEST_F(ZanthGameNetworkTest, aWriteRefusedForEverySessionCountsItsRefusalsAcross
     server->answer = [&](const QJsonObject& request) -> std::optional<GameReply> {
         if (request.value("action") == "submit_score")
             return GameReply::refusal(101, "parameter value missing");
-        if (request.value("action") == "login" && ++logins == 3) {
-            GameReply reply = GameReply::success(QJsonObject());
-            reply.stall = true;
-            return reply;
-        }
+        if (request.value("action") == "login" && ++logins == 3)
+            return stalled(GameReply::success(QJsonObject()));
         return std::nullopt;
     };
     MessageLog log;
@@ -325,11 +332,7 @@ TEST_F(ZanthGameNetworkTest, aWriteRefusedForEverySessionCountsItsRefusalsAcross
 TEST_F(ZanthGameNetworkTest, otherRefusalsCauseNoLoginAndDropTheWriteAtOnce)
 {
     startSession();
-    server->answer = [&](const QJsonObject& request) -> std::optional<GameReply> {
-        if (request.value("action") == "submit_score")
-            return GameReply::refusal(21, "leaderboard closed");
-        return std::nullopt;
-    };
+    answerEvery("submit_score", GameReply::refusal(21, "leaderboard closed"));
     QSignalSpy errors(network.get(), SIGNAL(error(QVariant)));
     callQml(network.get(), "reportScore", {9});
     callQml(network.get(), "reportRelativeScore", {4, "coins"});
@@ -349,11 +352,7 @@ TEST_F(ZanthGameNetworkTest, otherRefusalsCauseNoLoginAndDropTheWriteAtOnce)
 
 TEST_F(ZanthGameNetworkTest, loginRefusedWithAReloginCodeNeverLoops)
 {
-    server->answer = [](const QJsonObject& request) -> std::optional<GameReply> {
-        if (request.value("action") == "login")
-            return GameReply::refusal(111, "this device is already registered for another user");
-        return std::nullopt;
-    };
+    answerEvery("login", GameReply::refusal(111, "this device is already registered for another user"));
     // A back-off this short would try the login again many times within the half second.
     ASSERT_TRUE(start(true, "    offlineRetryInterval: 20\n    offlineRetryMaxInterval: 40\n"));
     ASSERT_TRUE(waitForRequests(1));
@@ -396,11 +395,8 @@ TEST_F(ZanthGameNetworkTest, highscoresAreKnownAtOnceByTheLeaderboardsSortOrder)
 TEST_F(ZanthGameNetworkTest, aStoredZeroCountsAsNoScore)
 {
     startSession();
-    server->answer = [](const QJsonObject& request) -> std::optional<GameReply> {
-        if (request.value("action") == "get_user_scores")
-            return GameReply::success(QJsonObject{{"time", QJsonObject{{"value", 0}, {"pos", 3}}}});
-        return std::nullopt;
-    };
+    answerEvery("get_user_scores",
+                GameReply::success(QJsonObject{{"time", QJsonObject{{"value", 0}, {"pos", 3}}}}));
     callQml(network.get(), "sync");
     ASSERT_TRUE(eventually([&] { return server->requests.size() >= 5 && idle(); }));
     EXPECT_EQ(network->property("userHighscoreForCurrentActiveLeaderboard").toDouble(), 0);
@@ -484,11 +480,7 @@ TEST_F(ZanthGameNetworkTest, aUserAnswerWithoutAnIdChangesNothingOfThePlayer)
     startSession();
     callQml(network.get(), "reportScore", {50, "level1"});
     ASSERT_TRUE(eventually([&] { return idle(); }));
-    server->answer = [](const QJsonObject& request) -> std::optional<GameReply> {
-        if (request.value("action") == "update_user")
-            return GameReply::success(QJsonObject{{"name", "other"}});
-        return std::nullopt;
-    };
+    answerEvery("update_user", GameReply::success(QJsonObject{{"name", "other"}}));
     QSignalSpy switched(network.get(), SIGNAL(userIdChangedOrAboutToChange()));
     MessageLog log;
     EXPECT_TRUE(callQml(network.get(), "updateUserName", {"Zoë"}).toBool());
@@ -560,11 +552,7 @@ TEST_F(ZanthGameNetworkTest, messageBoxesFollowTheErrorReportingLevel)
     const qsizetype before = host.messageBoxTitles().size();
     startSession();
     network->setProperty("errorReportingLevel", 2);
-    server->answer = [](const QJsonObject& request) -> std::optional<GameReply> {
-        if (request.value("action") == "submit_score")
-            return GameReply::refusal(21, "leaderboard closed");
-        return std::nullopt;
-    };
+    answerEvery("submit_score", GameReply::refusal(21, "leaderboard closed"));
     callQml(network.get(), "reportScore", {1});
     ASSERT_TRUE(eventually([&] { return host.messageBoxTitles().size() == before + 1; }));
     EXPECT_EQ(host.messageBoxTitles().last(), "GameNetwork Error");
@@ -930,9 +918,7 @@ TEST_F(ZanthGameNetworkTest, aSilentServerKeepsTheWritesInOrderAndTheOneBehindFo
             silentTries == 0)
             return std::nullopt;
         --silentTries;
-        GameReply reply = GameReply::success(QJsonObject());
-        reply.stall = true;
-        return reply;
+        return stalled(GameReply::success(QJsonObject()));
     };
     callQml(network.get(), "reportScore", {1, "a"});
     callQml(network.get(), "reportScore", {2, "b"});
@@ -1179,11 +1165,7 @@ TEST_F(ZanthGameNetworkTest, aTakenScoreWhoseCopyFailedStillCountsOnce)
 TEST_F(ZanthGameNetworkTest, aWriteRefusedForItsSessionThreeTimesIsDroppedWithOneErrorLine)
 {
     startSession();
-    server->answer = [](const QJsonObject& request) -> std::optional<GameReply> {
-        if (request.value("action") == "submit_score")
-            return GameReply::refusal(15, "can not resend packet");
-        return std::nullopt;
-    };
+    answerEvery("submit_score", GameReply::refusal(15, "can not resend packet"));
     QSignalSpy errors(network.get(), SIGNAL(error(QVariant)));
     MessageLog log;
     callQml(network.get(), "reportScore", {9});
