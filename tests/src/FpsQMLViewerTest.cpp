@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "GuiApplication.h"
 #include "fpsqmlviewer.h"
 
-#include <QGuiApplication>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -105,11 +105,4 @@ TEST(QmlApplicationViewerTest, absoluteMainFileLoadsAndQuitClosesTheView)
     QMetaObject::invokeMethod(view.rootObject(), "leave");
     QCoreApplication::processEvents();
     EXPECT_FALSE(view.isVisible());
-}
-
-int main(int argc, char** argv)
-{
-    QGuiApplication app(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
 }

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "FixtureDir.h"
+#include "GuiApplication.h"
 #include "QtPrinters.h"
 #include "gibberishaes.h"
 #include "qmltyperegistry.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QRegularExpression>
@@ -141,10 +141,3 @@ TEST(GibberishAES, qmlCallsTheSingletonOfZanth)
 }
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QGuiApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "GuiApplication.h"
 #include "items/simpleimage.h"
 
-#include <QGuiApplication>
 #include <QSignalSpy>
 
 TEST(SimpleImageSize, theSceneGraphsSizeBecomesTheImplicitSizeAndMakesTheImageReadyOnce)
@@ -78,11 +78,4 @@ TEST(SimpleImageProperties, changesSignalOnlyWhenTheValueChangesAndLoadingSwitch
     image.resetSourceSize();
     EXPECT_EQ(image.sourceSize(), QSize(8, 4));
     EXPECT_EQ(image.progress(), 0.0);
-}
-
-int main(int argc, char** argv)
-{
-    QGuiApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
 }

@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include "GuiApplication.h"
 #include "MessageLog.h"
 #include "QtPrinters.h"
 #include "items/undostack.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QSignalSpy>
 
@@ -185,11 +185,4 @@ TEST(UndoStack, aRenamedTypeRenamesItsStepsAndTheirListsAndABadLimitChangesNothi
     EXPECT_EQ(stack.count(), 2);
     EXPECT_EQ(log.lines().size(), 1);
     EXPECT_TRUE(log.contains("a limit of -3 steps is refused"));
-}
-
-int main(int argc, char** argv)
-{
-    QGuiApplication application(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
 }

@@ -10,8 +10,6 @@
 
 #include <GL/gl.h>
 
-#include <QGuiApplication>
-
 #include <algorithm>
 #include <functional>
 #include <random>
@@ -20,6 +18,7 @@
 #include <vector>
 
 #include "DirectorWindow.h"
+#include "GuiApplication.h"
 #include "SelfDrawnSquare.h"
 #include "ZTCamera.h"
 #include "actions/ZTActionInterval.h"
@@ -672,11 +671,4 @@ TEST_F(RetentionTest, manyHoldersMovingTogetherDrawTheSameFramesRetainedAsVisite
         const std::vector<unsigned char> retained = stillFrame(true);
         ASSERT_TRUE(sameFrame(retained, stillFrame(false))) << "frame " << frame;
     }
-}
-
-int main(int argc, char** argv)
-{
-    QGuiApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
 }
