@@ -743,6 +743,28 @@ TEST(Embervale, closingTheWindowWithAnUnsavedEditAsksCancelKeepsTheEditAndAfterA
     EXPECT_EQ(run.countInOutput("the user confirmed the Ok/Cancel dialog"), 1) << run.output();
 }
 
+// OK to the question ends the program cleanly, even when the window was asked twice to close.
+TEST(Embervale, closingTheWindowTwiceWithAnUnsavedEditAndOkEndsTheProgram)
+{
+    Embervale run;
+    ASSERT_TRUE(run.hasParticles()) << "the Particle item is missing from the program\n" << run.output();
+    const QPoint effect(200, 400);
+    ASSERT_TRUE(placeEffect(run, effect));
+    ASSERT_TRUE(run.openPropertiesMenu());
+    ASSERT_TRUE(showPage(run, kEmitterBehaviourPage));
+    const QPoint knob = speedKnob(run);
+    ASSERT_GE(knob.x(), 0);
+    run.click(knob.x() + 40, knob.y());
+    ASSERT_TRUE(run.closePropertiesMenu());
+    ASSERT_NE(effectJson(run, effect).value("speed").toDouble(), 85) << run.output();
+
+    ASSERT_TRUE(run.closeWindow());
+    ASSERT_TRUE(run.closeWindow());
+    ASSERT_TRUE(run.answer({}, {}, false, "Return")) << run.output();
+    EXPECT_EQ(0, run.waitExit(120.0)) << run.output();
+    EXPECT_EQ(run.countInOutput("the user confirmed the Ok/Cancel dialog with: true"), 1) << run.output();
+}
+
 TEST(Embervale, theSpeedSliderFollowsThePointerByThePixelAndDrivesTheLiveEffect)
 {
     Embervale run;
