@@ -49,6 +49,11 @@ function utf8Length(text) {
     return bytes
 }
 
+// The effect's name for a name given as its file's: an effect's file extension is the program's to add.
+function effectName(name) {
+    return String(name).replace(/\.json$/i, "")
+}
+
 // The file name without its extension.
 function baseName(fileName) {
     return String(fileName).replace(/^.*[\/\\]/, "").replace(/\.[^.]*$/, "")

@@ -186,19 +186,21 @@ TEST(MainMenuContent, savingOrOpeningUnderABuiltInNameAsksFirst)
     const QString open = "scene.opener.open('" +
                          QUrl::fromLocalFile(elsewhere.filePath("Galaxy.json")).toString() +
                          "', Qt.point(200, 200))";
+    // typed: the name given to "Save as"; its file's extension names no other effect.
     const struct
     {
         QString name;
-        bool asksName;
+        QString typed;
         std::function<void()> start;
-    } ways[] = {{"Comet", true, [&] { press(window, "Save as"); }},
-                {"Galaxy", false, [&] { js(window, open); }}};
+    } ways[] = {{"Comet", "Comet", [&] { press(window, "Save as"); }},
+                {"Fire", "Fire.JSON", [&] { press(window, "Save as"); }},
+                {"Galaxy", "", [&] { js(window, open); }}};
     for (const auto& way : ways) {
         SCOPED_TRACE(way.name.toStdString());
         for (const bool accept : {false, true}) {
             DialogAnswers answers;
-            if (way.asksName)
-                answers.input(way.name);
+            if (!way.typed.isEmpty())
+                answers.input(way.typed);
             answers.box(accept);
             way.start();
             EXPECT_TRUE(answers.allAnswered());
