@@ -743,8 +743,9 @@ TEST(Embervale, closingTheWindowWithAnUnsavedEditAsksCancelKeepsTheEditAndAfterA
     EXPECT_EQ(run.countInOutput("the user confirmed the Ok/Cancel dialog"), 1) << run.output();
 }
 
-// OK to the question ends the program cleanly, even when the window was asked twice to close.
-TEST(Embervale, closingTheWindowTwiceWithAnUnsavedEditAndOkEndsTheProgram)
+// Two quick close requests get one question: Cancel keeps the program going (it answers a click on the
+// effect, which a second question on the screen would hold up); OK to the next close ends it cleanly.
+TEST(Embervale, closingTheWindowTwiceQuicklyAsksOnceAndOkToTheNextCloseEndsTheProgram)
 {
     Embervale run;
     ASSERT_TRUE(run.hasParticles()) << "the Particle item is missing from the program\n" << run.output();
@@ -756,12 +757,18 @@ TEST(Embervale, closingTheWindowTwiceWithAnUnsavedEditAndOkEndsTheProgram)
     ASSERT_GE(knob.x(), 0);
     run.click(knob.x() + 40, knob.y());
     ASSERT_TRUE(run.closePropertiesMenu());
-    ASSERT_NE(effectJson(run, effect).value("speed").toDouble(), 85) << run.output();
+    const double edited = effectJson(run, effect).value("speed").toDouble();
+    ASSERT_NE(edited, 85) << run.output();
 
     ASSERT_TRUE(run.closeWindow());
     ASSERT_TRUE(run.closeWindow());
+    ASSERT_TRUE(run.answer({}, {}, false, "Escape")) << run.output();
+    ASSERT_EQ(effectJson(run, effect).value("speed").toDouble(), edited) << run.output();
+
+    ASSERT_TRUE(run.closeWindow());
     ASSERT_TRUE(run.answer({}, {}, false, "Return")) << run.output();
     EXPECT_EQ(0, run.waitExit(120.0)) << run.output();
+    EXPECT_EQ(run.countInOutput("the user confirmed the Ok/Cancel dialog with: false"), 1) << run.output();
     EXPECT_EQ(run.countInOutput("the user confirmed the Ok/Cancel dialog with: true"), 1) << run.output();
 }
 
