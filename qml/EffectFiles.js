@@ -24,7 +24,34 @@ function nameProblem(name) {
         return "the name contains a character files can't hold"
     if (name.length > 100)
         return "the name is longer than 100 characters"
+    // File systems count a name's bytes: 100 characters of most scripts take two or three each.
+    if (utf8Length(name) > 200)
+        return "the name is too long for a file name"
     return ""
+}
+
+// The bytes the text takes in UTF-8, as a file name on disk.
+function utf8Length(text) {
+    var bytes = 0
+    for (var i = 0; i < text.length; ++i) {
+        var unit = text.charCodeAt(i)
+        if (unit < 0x80)
+            bytes += 1
+        else if (unit < 0x800)
+            bytes += 2
+        else if (unit >= 0xd800 && unit < 0xdc00 && i + 1 < text.length
+                 && text.charCodeAt(i + 1) >= 0xdc00 && text.charCodeAt(i + 1) < 0xe000) {
+            bytes += 4
+            ++i
+        } else
+            bytes += 3
+    }
+    return bytes
+}
+
+// The effect's name for a name given as its file's: an effect's file extension is the program's to add.
+function effectName(name) {
+    return String(name).replace(/\.json$/i, "")
 }
 
 // The file name without its extension.

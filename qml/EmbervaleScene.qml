@@ -35,8 +35,10 @@ Scene {
     // Undone and redone steps waiting for the properties editor to finish making or dropping a type.
     property var __waitingSteps: []
     // The effect types whose values changed since they were last saved or opened, in the order they were
-    // first changed. An undo back to the saved values still counts as a change.
+    // first changed; those an undo took back to their saved values are left out by changedTypes().
     property var unsavedTypes: []
+    // Each type's text as its file holds it, from when it was made, opened or saved.
+    property var __savedTexts: ({})
 
     // Every effect on the stage, in creation order (one brought back by an undo in its old place).
     function effectEntities() {
@@ -192,10 +194,36 @@ Scene {
     // The types' effects now hold what their files hold.
     function markSaved(types) {
         unsavedTypes = unsavedTypes.filter(function(type) { return types.indexOf(type) < 0 })
+        types.forEach(__keepSavedText)
+    }
+
+    // The type's text as saving it would write it; null when the editor has no such type.
+    function __textOf(type) {
+        var editor = entityMenu.editor
+        return editor.getAllEditableTypes().indexOf(type) >= 0 ? String(editor.saveComponentToText(type)) : null
+    }
+
+    // A type the editor does not hold yet takes its text once it is made: an older text of its name
+    // could match values that were never saved.
+    function __keepSavedText(type) {
+        var text = __textOf(type)
+        if (text === null)
+            delete __savedTexts[type]
+        else
+            __savedTexts[type] = text
+    }
+
+    // The changed types whose values differ from their files' (all of them when a type has gone).
+    function changedTypes() {
+        return unsavedTypes.filter(function(type) {
+            var text = __textOf(type)
+            return text === null || text !== __savedTexts[type]
+        })
     }
 
     function __unsavedNote() {
-        return unsavedTypes.length === 0 ? "" : "Not saved: changes to " + unsavedTypes.join(", ") + "."
+        var changed = changedTypes()
+        return changed.length === 0 ? "" : "Not saved: changes to " + changed.join(", ") + "."
     }
 
     function askToQuit() {
@@ -297,7 +325,14 @@ Scene {
 
     Connections {
         target: entityMenu.editor
-        function onLoaded() { scene.__applyWaitingSteps() }
+        function onLoaded() {
+            // Before the waiting steps: they may change a type just brought back.
+            var types = entityMenu.editor.getAllEditableTypes()
+            for (var i = 0; i < types.length; ++i)
+                if (scene.__savedTexts[types[i]] === undefined)
+                    scene.__keepSavedText(types[i])
+            scene.__applyWaitingSteps()
+        }
         function onValueEdited(editableType) { scene.markUnsaved(editableType) }
     }
 
@@ -305,7 +340,7 @@ Scene {
     Connections {
         target: window
         function onClosing(close) {
-            if (scene.unsavedTypes.length === 0)
+            if (scene.changedTypes().length === 0)
                 return
             close.accepted = false
             quitRequest.pending = true

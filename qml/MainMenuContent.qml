@@ -35,6 +35,7 @@ Column {
     }
 
     function saveAs(name) {
+        name = EffectFiles.effectName(name)
         var problem = EffectFiles.nameProblem(name)
         if (problem !== "") {
             console.log("[MainMenuContent] ERROR: the effect can't be saved as \"" + name + "\": " + problem)

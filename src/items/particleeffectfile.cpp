@@ -67,8 +67,9 @@ QByteArray fileBytes(const QString& path)
 
 // The image's name in folder: written there as name, unless the same image already lies there; another
 // image of that name moves it to name-2, name-3 and so on. Null when the image could not be written: an
-// effect file naming a texture that is not beside it would be saved without its look.
-QString placeImage(const QString& name, const QByteArray& image, const QString& folder)
+// effect file naming a texture that is not beside it would be saved without its look. A file it made is
+// added to created.
+QString placeImage(const QString& name, const QByteArray& image, const QString& folder, QStringList& created)
 {
     const QFileInfo info(name);
     const QString suffix = info.suffix().isEmpty() ? QString() : "." + info.suffix();
@@ -79,6 +80,7 @@ QString placeImage(const QString& name, const QByteArray& image, const QString& 
         if (!QFileInfo::exists(target)) {
             if (!ZanthFileUtils::writeFile(target, image))
                 return QString();
+            created << target;
             return candidate;
         }
         if (fileBytes(target) == image)
@@ -87,7 +89,7 @@ QString placeImage(const QString& name, const QByteArray& image, const QString& 
 }
 
 // The texture's name in folder: the texture is copied there (placeImage).
-QString placeTexture(const QUrl& url, const QString& folder, const QObject* item)
+QString placeTexture(const QUrl& url, const QString& folder, const QObject* item, QStringList& created)
 {
     const QString path = SceneGraphWrapper::getPlatformUrlString(ZTParticleProperty::resolvedUrl(item, url));
     const QString name = QFileInfo(path).fileName();
@@ -99,7 +101,7 @@ QString placeTexture(const QUrl& url, const QString& folder, const QObject* item
         // Never null: that would tell of an image that could not be written.
         return name.isNull() ? QStringLiteral("") : name;
     }
-    return placeImage(name, image, folder);
+    return placeImage(name, image, folder, created);
 }
 
 } // namespace
@@ -205,38 +207,47 @@ QByteArray ParticleEffectFile::text(const QString& group, const QVariantMap& val
 bool ParticleEffectFile::write(const QString& file, const QString& group, const QVariantMap& values,
                                const QObject* item)
 {
-    return writeWithTexture(file, group, values, [item](const QVariant& value, const QString& folder) {
-        return placeTexture(textureUrl(value), folder, item);
-    });
+    return writeWithTexture(file, group, values,
+                            [item](const QVariant& value, const QString& folder, QStringList& created) {
+                                return placeTexture(textureUrl(value), folder, item, created);
+                            });
 }
 
 bool ParticleEffectFile::write(const QString& file, const QString& group, const QVariantMap& values,
                                const QString& textureName, const QByteArray& textureImage)
 {
-    return writeWithTexture(file, group, values, [&](const QVariant&, const QString& folder) {
-        return placeImage(QFileInfo(textureName).fileName(), textureImage, folder);
-    });
+    return writeWithTexture(file, group, values,
+                            [&](const QVariant&, const QString& folder, QStringList& created) {
+                                return placeImage(QFileInfo(textureName).fileName(), textureImage, folder,
+                                                  created);
+                            });
 }
 
 bool ParticleEffectFile::writeWithTexture(
     const QString& file, const QString& group, const QVariantMap& values,
-    const std::function<QString(const QVariant& texture, const QString& folder)>& placeTexture)
+    const std::function<QString(const QVariant& texture, const QString& folder, QStringList& created)>&
+        placeTexture)
 {
     const QString path = ZanthFileUtils::prependDefaultWritablePathIfFileIsRelative(file);
     const QString folder = QFileInfo(path).absolutePath();
+    // The texture goes first: an effect file never names an image that is not yet beside it, and a write
+    // cut short leaves at most an image no effect names.
+    QStringList created;
     bool texturePlaced = true;
     const QByteArray text =
-        effectText(group, values, [&folder, &placeTexture, &texturePlaced](const QVariant& value) {
-            const QString name = placeTexture(value, folder);
+        effectText(group, values, [&folder, &placeTexture, &texturePlaced, &created](const QVariant& value) {
+            const QString name = placeTexture(value, folder, created);
             texturePlaced = texturePlaced && !name.isNull();
             return name;
         });
     // The file writer has told why the texture could not be written; the earlier effect file stays.
-    if (!texturePlaced)
-        return false;
-    if (text.isNull()) {
+    bool written = texturePlaced;
+    if (written && text.isNull())
         qWarning().noquote() << "ParticleEffectFile: WARNING: nothing was written to" << path;
-        return false;
-    }
-    return ZanthFileUtils::writeFile(path, text);
+    written = written && !text.isNull() && ZanthFileUtils::writeFile(path, text);
+    // A failed save leaves nothing of its own behind.
+    if (!written)
+        for (const QString& image : std::as_const(created))
+            QFile::remove(image);
+    return written;
 }

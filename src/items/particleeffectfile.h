@@ -36,7 +36,7 @@ public:
     // group in file: whole numbers without a decimal point, and the texture as a name in the file's folder,
     // copied there when it is not there yet (under a new name when another image has its name). False, with
     // one log line, when nothing could be written (the texture's copy included); an earlier file then
-    // stays as it was.
+    // stays as it was, and no image this write copied remains.
     static bool write(const QString& file, const QString& group, const QVariantMap& values,
                       const QObject* item);
     // The same with the texture given as the content of an image file named textureName (its file name is
@@ -52,8 +52,10 @@ public:
     static QStringList keys();
 
 private:
-    // placeTexture puts the texture value's image into the folder and returns the name to write.
+    // placeTexture puts the texture value's image into the folder, adding a file it made to created, and
+    // returns the name to write (null when the image could not be written).
     static bool writeWithTexture(
         const QString& file, const QString& group, const QVariantMap& values,
-        const std::function<QString(const QVariant& texture, const QString& folder)>& placeTexture);
+        const std::function<QString(const QVariant& texture, const QString& folder, QStringList& created)>&
+            placeTexture);
 };

@@ -47,4 +47,10 @@ TEST(EffectFiles, namesThatLeaveTheFolderOrBreakAUrlAreRefusedWithAReason)
         EXPECT_NE(problemOf(QString::fromUtf8(name)), "") << name;
     EXPECT_NE(problemOf(QString(101, 'x')), "");
     EXPECT_EQ(problemOf(QString(100, 'x')), "");
+    // A file name holds 255 bytes: the name's bytes count, not its characters.
+    const QString sun = QString::fromUtf8("\u65e5"), star = QString::fromUtf8("\U0001F31F");
+    EXPECT_EQ(problemOf(sun.repeated(66)), "");
+    EXPECT_NE(problemOf(sun.repeated(67)), "");
+    EXPECT_EQ(problemOf(star.repeated(50)), "");
+    EXPECT_EQ(problemOf(QString::fromUtf8("\u00e9").repeated(100)), "");
 }

@@ -702,6 +702,19 @@ int closedStatus(Embervale& run)
     return run.closeWindow() ? run.waitExit(120.0) : -2;
 }
 
+// Places the start effect at `effect`, moves its speed knob through the properties menu and returns the
+// speed it then has (85, as it was, when the edit did not take).
+double editedSpeed(Embervale& run, const QPoint& effect)
+{
+    if (!placeEffect(run, effect) || !run.openPropertiesMenu() || !showPage(run, kEmitterBehaviourPage))
+        return 85;
+    const QPoint knob = speedKnob(run);
+    if (knob.x() < 0)
+        return 85;
+    run.click(knob.x() + 40, knob.y());
+    return run.closePropertiesMenu() ? effectJson(run, effect).value("speed").toDouble() : 85;
+}
+
 } // namespace
 
 TEST(Embervale, closingTheWindowWithoutEditsEndsTheProgramAtOnce)
@@ -718,14 +731,7 @@ TEST(Embervale, closingTheWindowWithAnUnsavedEditAsksCancelKeepsTheEditAndAfterA
     Embervale run;
     ASSERT_TRUE(run.hasParticles()) << "the Particle item is missing from the program\n" << run.output();
     const QPoint effect(200, 400);
-    ASSERT_TRUE(placeEffect(run, effect));
-    ASSERT_TRUE(run.openPropertiesMenu());
-    ASSERT_TRUE(showPage(run, kEmitterBehaviourPage));
-    const QPoint knob = speedKnob(run);
-    ASSERT_GE(knob.x(), 0);
-    run.click(knob.x() + 40, knob.y());
-    ASSERT_TRUE(run.closePropertiesMenu());
-    const double edited = effectJson(run, effect).value("speed").toDouble();
+    const double edited = editedSpeed(run, effect);
     ASSERT_NE(edited, 85) << run.output();
 
     // The question comes instead of the end; cancelled, the program and its edit stay.
@@ -741,6 +747,28 @@ TEST(Embervale, closingTheWindowWithAnUnsavedEditAsksCancelKeepsTheEditAndAfterA
     ASSERT_TRUE(run.waitForLine("custom effect: Kept")) << run.output();
     EXPECT_EQ(0, closedStatus(run)) << run.output();
     EXPECT_EQ(run.countInOutput("the user confirmed the Ok/Cancel dialog"), 1) << run.output();
+}
+
+// Two quick close requests get one question: Cancel keeps the program going (it answers a click on the
+// effect, which a second question on the screen would hold up); OK to the next close ends it cleanly.
+TEST(Embervale, closingTheWindowTwiceQuicklyAsksOnceAndOkToTheNextCloseEndsTheProgram)
+{
+    Embervale run;
+    ASSERT_TRUE(run.hasParticles()) << "the Particle item is missing from the program\n" << run.output();
+    const QPoint effect(200, 400);
+    const double edited = editedSpeed(run, effect);
+    ASSERT_NE(edited, 85) << run.output();
+
+    ASSERT_TRUE(run.closeWindow());
+    ASSERT_TRUE(run.closeWindow());
+    ASSERT_TRUE(run.answer({}, {}, false, "Escape")) << run.output();
+    ASSERT_EQ(effectJson(run, effect).value("speed").toDouble(), edited) << run.output();
+
+    ASSERT_TRUE(run.closeWindow());
+    ASSERT_TRUE(run.answer({}, {}, false, "Return")) << run.output();
+    EXPECT_EQ(0, run.waitExit(120.0)) << run.output();
+    EXPECT_EQ(run.countInOutput("the user confirmed the Ok/Cancel dialog with: false"), 1) << run.output();
+    EXPECT_EQ(run.countInOutput("the user confirmed the Ok/Cancel dialog with: true"), 1) << run.output();
 }
 
 TEST(Embervale, theSpeedSliderFollowsThePointerByThePixelAndDrivesTheLiveEffect)

@@ -186,19 +186,21 @@ TEST(MainMenuContent, savingOrOpeningUnderABuiltInNameAsksFirst)
     const QString open = "scene.opener.open('" +
                          QUrl::fromLocalFile(elsewhere.filePath("Galaxy.json")).toString() +
                          "', Qt.point(200, 200))";
+    // typed: the name given to "Save as"; its file's extension names no other effect.
     const struct
     {
         QString name;
-        bool asksName;
+        QString typed;
         std::function<void()> start;
-    } ways[] = {{"Comet", true, [&] { press(window, "Save as"); }},
-                {"Galaxy", false, [&] { js(window, open); }}};
+    } ways[] = {{"Comet", "Comet", [&] { press(window, "Save as"); }},
+                {"Fire", "Fire.JSON", [&] { press(window, "Save as"); }},
+                {"Galaxy", "", [&] { js(window, open); }}};
     for (const auto& way : ways) {
         SCOPED_TRACE(way.name.toStdString());
         for (const bool accept : {false, true}) {
             DialogAnswers answers;
-            if (way.asksName)
-                answers.input(way.name);
+            if (!way.typed.isEmpty())
+                answers.input(way.typed);
             answers.box(accept);
             way.start();
             EXPECT_TRUE(answers.allAnswered());
@@ -208,6 +210,72 @@ TEST(MainMenuContent, savingOrOpeningUnderABuiltInNameAsksFirst)
                 << answers.seen().join("\n").toStdString();
             EXPECT_EQ(savedEffect(window, way.name).isEmpty(), !accept);
         }
+    }
+    clearStorage(window);
+}
+
+// Closing the window asks only while an effect type's values differ from what its file holds: an undo
+// back to the saved values has nothing left to lose, an undo past a save has.
+TEST(MainMenuContent, closingAsksOnlyWhileValuesDifferFromTheirFile)
+{
+    QQuickItem* window = loadEmbervale(*engine);
+    ASSERT_NE(window, nullptr);
+    clearStorage(window);
+    QObject* slider = speedSlider(window, "FireParticle");
+    ASSERT_NE(slider, nullptr);
+    // What closing the window now does: asks (the question then cancelled) or closes.
+    const auto closeAsks = [&] {
+        DialogAnswers answers;
+        answers.box(false);
+        const bool accepted =
+            js(window, "(function() { var c = { 'accepted': true }; window.closing(c); return c.accepted })()")
+                .toBool();
+        EXPECT_EQ(accepted, !answers.allAnswered());
+        return !accepted;
+    };
+    const auto undo = [&] { js(window, "scene.undo()"); };
+    const auto redo = [&] { js(window, "scene.redo()"); };
+    const auto edit = [&](int speed) { slider->setProperty("value", speed); };
+    const auto saveAs = [&] {
+        DialogAnswers answers;
+        answers.input("Kept");
+        press(window, "Save as");
+        EXPECT_TRUE(answers.allAnswered());
+        slider = speedSlider(window, "Kept");
+        ASSERT_NE(slider, nullptr);
+    };
+    const struct
+    {
+        const char* what;
+        std::function<void()> action;
+        bool asks;
+    } steps[] = {
+        {"an edit", [&] { edit(300); }, true},
+        {"undone", undo, false},
+        {"redone", redo, true},
+        {"saved", saveAs, false},
+        {"edited again", [&] { edit(400); }, true},
+        {"undone to the save", undo, false},
+        {"undone past the save", undo, true},
+        {"redone to the save", redo, false},
+        // The type goes with its effects; brought back, its values are still not the file's.
+        {"edited, its effects removed and brought back",
+         [&] {
+             edit(500);
+             press(window, "Remove All");
+             ASSERT_TRUE(engine->stepFramesUntil([&] { return types(window).isEmpty(); }));
+             undo();
+             ASSERT_TRUE(engine->stepFramesUntil([&] {
+                 return types(window) == QStringList{"Kept"} &&
+                        js(window, "scene.itemEditor.state === ''").toBool();
+             }));
+         },
+         true},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.action();
+        EXPECT_EQ(closeAsks(), step.asks);
     }
     clearStorage(window);
 }

@@ -15,6 +15,7 @@
 #include <QByteArray>
 #include <QColor>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -32,6 +33,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
+#include <map>
 #include <random>
 #include <thread>
 #include <utility>
@@ -204,18 +207,52 @@ TEST_F(ParticleEffectImportTest, anEffectFileTakesItsTextureFromBesideItElseFrom
     EXPECT_EQ(readFile(storage.filePath("point.png")), texture);
 }
 
-// A texture that can't be written beside the effect (here its name leads into a folder that is not there,
-// as a full disk would refuse it) fails the whole write: the earlier effect file stays, no effect file
-// names an image that is missing, and the write reports the failure.
-TEST_F(ParticleEffectImportTest, anEffectWhoseTextureCanNotBeWrittenIsNotSavedAndTheEarlierFileStays)
+// Every file under the folder with its content (a link as where it leads, a folder as empty).
+std::map<QString, QByteArray> filesUnder(const QString& folder)
+{
+    std::map<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        files[info.filePath()] = info.isSymLink() ? info.symLinkTarget().toUtf8() : readFile(info.filePath());
+    }
+    return files;
+}
+
+// A save that fails (the texture's copy or the effect file refused, as a full disk or a name too long for
+// the file system would refuse them) reports it and leaves the folder as it was: the earlier effect file
+// stays, no effect file names a missing image, and no image it copied remains.
+TEST_F(ParticleEffectImportTest, aSaveThatFailsLeavesTheFolderAsItWas)
 {
     writeFile(folder.filePath("Spark Ring.plist"), propertyList(radiusEffect(discPng())));
-    const QString target = storage.filePath("Spark Ring.json");
-    writeFile(target, "the user's saved effect");
-    ASSERT_TRUE(QFile::link(storage.filePath("gone/spark.png"), storage.filePath("spark.png")));
-    EXPECT_FALSE(importer.importEffect(fileUrl("Spark Ring.plist"), builtIns(), target));
-    EXPECT_EQ(readFile(target), "the user's saved effect");
-    EXPECT_FALSE(QFileInfo::exists(storage.filePath("spark-2.png")));
+    const struct
+    {
+        const char* what;
+        QString target;
+        std::function<void(const QDir&)> block;
+    } cases[] = {
+        {"the texture's name leads into a folder that is not there", "Spark Ring.json",
+         [](const QDir& at) {
+             writeFile(at.filePath("Spark Ring.json"), "the user's saved effect");
+             ASSERT_TRUE(QFile::link(at.filePath("gone/spark.png"), at.filePath("spark.png")));
+         }},
+        {"the effect's name is too long for the file system", QString(252, 'n') + ".json", [](const QDir&) {}},
+        {"the effect's name is a folder's", "Spark Ring.json",
+         [](const QDir& at) {
+             ASSERT_TRUE(at.mkpath("Spark Ring.json"));
+             writeFile(at.filePath("Spark Ring.json/inside.txt"), "the user's own");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir at(storage.path());
+        ASSERT_TRUE(at.mkpath(c.what) && at.cd(c.what));
+        c.block(at);
+        const std::map<QString, QByteArray> before = filesUnder(at.path());
+        EXPECT_FALSE(importer.importEffect(fileUrl("Spark Ring.plist"), builtIns(), at.filePath(c.target)));
+        EXPECT_EQ(filesUnder(at.path()), before);
+    }
 }
 
 // One damaged variant of the good files per draw: truncated, a value of the wrong type, bad base64, bad

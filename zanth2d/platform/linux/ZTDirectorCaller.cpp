@@ -99,6 +99,11 @@ void ZTDirectorCaller::startMainLoop()
             // The application may refuse (unsaved work); a window already gone closes regardless.
             const bool refused = ZTApplication::hasSharedApplication() &&
                                  !ZTApplication::sharedApplication().applicationShouldClose();
+            if (refused) {
+                // Close requests that came while the application decided (a question on the screen) were
+                // answered by it: a second click on the close button must not ask again.
+                glfwPollEvents();
+            }
             if (!refused || !view->keepWindowOpen()) {
                 break;
             }
