@@ -35,7 +35,7 @@ void ParallaxItem::setRatio(const QPointF& ratio)
 void ParallaxItem::setup()
 {
     m_setupTimer->stop();
-    createBaseNodeAndAddToParent(nullptr);
+    createBaseNodeAndAddToParent();
     ZTNode* node = getZTNode();
     SceneGraphWrapper* wrapper = sceneGraphWrapper();
     if (!node || !wrapper) {

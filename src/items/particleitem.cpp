@@ -537,7 +537,7 @@ void ParticleItem::oneShotFinished()
 void ParticleItem::setup()
 {
     m_setupTimer.stop();
-    createBaseNodeAndAddToParent(nullptr);
+    createBaseNodeAndAddToParent();
     QObject* window = gameWindowItem();
     // The window publishes itself when it completes, which may be after this item did.
     if (!window) {
