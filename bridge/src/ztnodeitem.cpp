@@ -26,7 +26,8 @@ ZTNodeItem::~ZTNodeItem()
         // the node is released all the same.
         if (ZTNode* parentNode = m_node->getParent()) {
             // A clip node of the item's own goes with it.
-            ZTNode* above = parentNode == ItemClipping::clipNodeOf(m_node) ? parentNode->getParent() : nullptr;
+            ZTNode* above =
+                parentNode == ItemClipping::clipNodeOf(m_node) ? parentNode->getParent() : nullptr;
             parentNode->removeChild(m_node, true);
             if (above)
                 above->removeChild(parentNode, true);
@@ -182,6 +183,11 @@ void ZTNodeItem::itemZChanged()
 ZTNode* ZTNodeItem::attachment() const
 {
     return ItemClipping::attachmentOf(m_node);
+}
+
+ZTNode* ZTNodeItem::parentNode() const
+{
+    return m_node ? attachment()->getParent() : nullptr;
 }
 
 void ZTNodeItem::itemVisibleChanged()

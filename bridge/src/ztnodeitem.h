@@ -49,6 +49,9 @@ protected:
     // The "system" and "rootGameWindow" context objects as they were at completion; null when missing.
     QObject* system() const { return m_system; }
     QObject* gameWindowItem() const { return m_gameWindowItem; }
+    // The node the item's node hangs in, past its clip node: the parent item's node or the layer; null
+    // while it hangs nowhere.
+    zanth2d::ZTNode* parentNode() const;
 
 private:
     // The GameWindowItem the item is inside of, or null.

@@ -480,8 +480,8 @@ void ParticleItem::start()
         if (!particles)
             return;
         node->addChild(particles);
-        if (node->getParent())
-            particles->setRotationInversionNode(node->getParent());
+        if (ZTNode* above = parentNode())
+            particles->setRotationInversionNode(above);
         particles->setIsAutoRemoveOnFinish(false);
         if (particles->getDuration() == kZTParticleDurationInfinity)
             m_oneShotTimer.stop();

@@ -42,7 +42,11 @@ QString redBounds()
                 bounds |= QRect(x, y, 1, 1);
         }
     }
-    return QStringLiteral("%1,%2 %3x%4").arg(bounds.x()).arg(bounds.y()).arg(bounds.width()).arg(bounds.height());
+    return QStringLiteral("%1,%2 %3x%4")
+        .arg(bounds.x())
+        .arg(bounds.y())
+        .arg(bounds.width())
+        .arg(bounds.height());
 }
 
 // Each kind holds a red box reaching past its edges; the polygon draws a red one of its own as well.
@@ -66,7 +70,8 @@ QByteArray clippingScene(QByteArray kind, const char* declared)
     return "import QtQuick 2.15\nimport Zanth 1.0\nItem { width: 200; height: 150\n" + kind +
            "\n  objectName: \"clipping\"\n" + QByteArray(declared) +
            "\n  Rectangle { x: -10; y: -10; width: 100; height: 100; color: \"red\" } }\n"
-           "  Rectangle { objectName: \"holder\"; x: 100; y: 70; width: 100; height: 80; color: \"blue\" } }\n";
+           "  Rectangle { objectName: \"holder\"; x: 100; y: 70; width: 100; height: 80; color: \"blue\" } "
+           "}\n";
 }
 
 const char* const kUnclipped = "10,20 100x100";
@@ -80,7 +85,8 @@ struct ClippingStep
 };
 
 const ClippingStep kClippingSteps[] = {
-    {"taken out of the window", [](QQuickItem* item, QQuickItem*) { item->setParentItem(nullptr); }, "0,0 0x0"},
+    {"taken out of the window", [](QQuickItem* item, QQuickItem*) { item->setParentItem(nullptr); },
+     "0,0 0x0"},
     {"clipping out of the window", [](QQuickItem* item, QQuickItem*) { item->setClip(true); }, "0,0 0x0"},
     {"back in the window", [](QQuickItem* item, QQuickItem* root) { item->setParentItem(root); },
      "20,30 50x40"},
@@ -165,9 +171,10 @@ TEST(NodeItemClip, everyKindClipsItsChildrenAndItsDrawingToItsBoxAsItChanges)
             QQuickItem* root = engine->loadShown(clippingScene(kind, declared.text));
             ASSERT_NE(root, nullptr) << kind;
             const QStringList found = runClippingSteps(root, declared.clips, declared.turnedOnAtOnce);
-            EXPECT_TRUE(found.isEmpty()) << QByteArray(kind).split(' ').first().constData() << " with " << declared.text
-                                         << (declared.turnedOnAtOnce ? ", turned on at once" : "") << ":\n"
-                                         << found.join('\n').toStdString();
+            EXPECT_TRUE(found.isEmpty())
+                << QByteArray(kind).split(' ').first().constData() << " with " << declared.text
+                << (declared.turnedOnAtOnce ? ", turned on at once" : "") << ":\n"
+                << found.join('\n').toStdString();
         }
     }
 }
