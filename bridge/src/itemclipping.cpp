@@ -36,7 +36,7 @@ void ItemClipping::follow(QQuickItem* item, ZTNode* node)
         parent->removeChild(node, false);
         parent->addChild(clip, z);
         clip->release();
-        clip->addChild(node, 0);
+        clip->addChild(node, z);
         node->release();
     }
     resize(item, node);

@@ -1,10 +1,12 @@
 #include "ztnodeitem.h"
 
 #include "abstractztnodemanager.h"
+#include "itemclipping.h"
 #include "opacityrelay.h"
 #include "scenegraphwrapper.h"
 
 #include "base_nodes/ZTNode.h"
+#include "misc_nodes/ZTItemClipNode.h"
 
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -23,9 +25,12 @@ ZTNodeItem::~ZTNodeItem()
         // A parent item dies before its children, and its node may have taken this node's parent with it:
         // the node is released all the same.
         if (ZTNode* parentNode = m_node->getParent()) {
+            // A clip node of the item's own goes with it.
+            ZTNode* above =
+                parentNode == ItemClipping::clipNodeOf(m_node) ? parentNode->getParent() : nullptr;
             parentNode->removeChild(m_node, true);
-            if (parentNode == m_betweenNode && m_betweenNode->getParent())
-                m_betweenNode->getParent()->removeChild(m_betweenNode, true);
+            if (above)
+                above->removeChild(parentNode, true);
         } else {
             // Out of the tree while the item had no parent item.
             m_node->cleanup();
@@ -45,6 +50,7 @@ void ZTNodeItem::componentComplete()
     connect(this, &QQuickItem::visibleChanged, this, &ZTNodeItem::itemVisibleChanged);
     connect(this, &QQuickItem::parentChanged, this, &ZTNodeItem::itemParentChanged);
     connect(this, &QQuickItem::zChanged, this, &ZTNodeItem::itemZChanged);
+    connect(this, &QQuickItem::clipChanged, this, &ZTNodeItem::itemClipChanged);
     if (!m_node) {
         m_node = new ZTNode();
         if (wrapper)
@@ -75,7 +81,7 @@ QObject* ZTNodeItem::enclosingGameWindow(const QQuickItem* item)
     return nullptr;
 }
 
-void ZTNodeItem::createBaseNodeAndAddToParent(ZTNode* betweenNode)
+void ZTNodeItem::createBaseNodeAndAddToParent()
 {
     if (!m_node)
         return;
@@ -96,13 +102,7 @@ void ZTNodeItem::createBaseNodeAndAddToParent(ZTNode* betweenNode)
     }
     m_attached = true;
     if (parentNode) {
-        if (betweenNode) {
-            parentNode->addChild(betweenNode, z);
-            betweenNode->addChild(m_node, z);
-            m_betweenNode = betweenNode;
-        } else {
-            parentNode->addChild(m_node, z);
-        }
+        parentNode->addChild(m_node, z);
     } else if (!m_rootNode) {
         qWarning(
             "ERROR: AbstractZTNodeManager: m_sceneGraphScene was not initialized before, programmer error!");
@@ -111,6 +111,8 @@ void ZTNodeItem::createBaseNodeAndAddToParent(ZTNode* betweenNode)
         m_rootNode->addChild(m_node, z);
     }
 
+    if (clip())
+        ItemClipping::follow(this, m_node);
     // Attached after its siblings were mirrored (from a timer, for most subclasses): put in its place
     // among them.
     if (parentNode && wrapper)
@@ -141,8 +143,30 @@ void ZTNodeItem::itemParentChanged()
     if (!wrapper || !m_node || !m_attached)
         return;
     wrapper->reattachNode(this, attachment());
-    if (parentItem())
+    if (parentItem()) {
         applyItemPropertiesToNode();
+        // Clipping since it left the window: its clip node needs a parent node to go into.
+        if (clip() && !ItemClipping::clipNodeOf(m_node))
+            itemClipChanged();
+    }
+}
+
+void ZTNodeItem::itemClipChanged()
+{
+    SceneGraphWrapper* wrapper = sceneGraphWrapper();
+    if (!m_node || !m_attached)
+        return;
+    ItemClipping::follow(this, m_node);
+    // A new clip node comes last among its siblings of its z: back to where QML stacks the item.
+    if (wrapper)
+        wrapper->restackChildren(parentItem());
+}
+
+void ZTNodeItem::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
+{
+    VisualItemPropertyObserver::geometryChange(newGeometry, oldGeometry);
+    if (m_node && newGeometry.size() != oldGeometry.size())
+        ItemClipping::resize(this, m_node);
 }
 
 void ZTNodeItem::itemZChanged()
@@ -158,7 +182,12 @@ void ZTNodeItem::itemZChanged()
 
 ZTNode* ZTNodeItem::attachment() const
 {
-    return m_betweenNode && m_node->getParent() == m_betweenNode ? m_betweenNode : m_node;
+    return ItemClipping::attachmentOf(m_node);
+}
+
+ZTNode* ZTNodeItem::parentNode() const
+{
+    return m_node ? attachment()->getParent() : nullptr;
 }
 
 void ZTNodeItem::itemVisibleChanged()

@@ -12,7 +12,9 @@ class ZTNode;
 // text input, the property editor's base). The node is made at completion and recorded in the bridge,
 // so the bridge hangs the nodes of the item's children under it; a subclass attaches it under its
 // parent item's node with createBaseNodeAndAddToParent once it builds its content. The item holds one
-// reference to the node and takes the node out of the scene graph when it is destroyed. QML type ZTItem.
+// reference to the node and takes the node out of the scene graph when it is destroyed. With clip: true the
+// node, its content and the children's nodes are cut to the item's box as the bridge cuts any item's
+// (ItemClipping). QML type ZTItem.
 class ZTNodeItem : public VisualItemPropertyObserver
 {
     Q_OBJECT
@@ -21,9 +23,9 @@ public:
     explicit ZTNodeItem(QQuickItem* parent = nullptr);
     ~ZTNodeItem() override;
 
-    // Adds the node under the parent item's node, or under the scene layer when the parent has none;
-    // a between node (may be null) goes between the parent's node and this item's node. Call once.
-    void createBaseNodeAndAddToParent(zanth2d::ZTNode* betweenNode = nullptr);
+    // Adds the node under the parent item's node, or under the scene layer when the parent has none, with
+    // a clip node between them when the item clips. Call once.
+    void createBaseNodeAndAddToParent();
     // Position, rotation, scale and visibility of the item onto the node.
     void applyItemPropertiesToNode();
     // Null before completion.
@@ -34,30 +36,33 @@ public:
 
 public slots:
     void itemVisibleChanged();
-    // Once attached, the node (with its between node) follows the item to a new parent item.
+    // Once attached, the node (with its clip node) follows the item to a new parent item.
     void itemParentChanged();
-    // Once attached, the node (with its between node) is stacked among its siblings' nodes by the new z.
+    // Once attached, the node (with its clip node) is stacked among its siblings' nodes by the new z.
     void itemZChanged();
+    // Once attached, puts the clip node over the node, or has it stop clipping.
+    void itemClipChanged();
 
 protected:
     void componentComplete() override;
+    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
     // The "system" and "rootGameWindow" context objects as they were at completion; null when missing.
     QObject* system() const { return m_system; }
     QObject* gameWindowItem() const { return m_gameWindowItem; }
+    // The node the item's node hangs in, past its clip node: the parent item's node or the layer; null
+    // while it hangs nowhere.
+    zanth2d::ZTNode* parentNode() const;
 
 private:
     // The GameWindowItem the item is inside of, or null.
     static QObject* enclosingGameWindow(const QQuickItem* item);
-    // The node that hangs in the parent's node: the between node while the item's node hangs from it.
+    // The node that hangs in the parent's node: the clip node over the item's node, or the node itself.
     zanth2d::ZTNode* attachment() const;
 
     zanth2d::ZTNode* m_rootNode = nullptr;
     QPointer<QObject> m_system;
     QPointer<QObject> m_gameWindowItem;
     zanth2d::ZTNode* m_node = nullptr;
-    // Not retained: while the item's node hangs from it, its parent node (or the bridge, while the item
-    // has no parent item) keeps it.
-    zanth2d::ZTNode* m_betweenNode = nullptr;
     // Set by createBaseNodeAndAddToParent: from then on the node follows the item's parent item.
     bool m_attached = false;
 };

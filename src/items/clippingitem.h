@@ -7,31 +7,19 @@ Q_MOC_INCLUDE("scenegraphwrapper.h")
 
 class QTimer;
 
-namespace zanth2d {
-class ZTClipNode;
-}
-
-// Confines the drawing of its children to its own rectangle through a stencil clip node that sits
-// between the parent item's node and its own. Moving, resizing or turning it or any ancestor moves
-// the clipping region with it. QML type Clipping.
+// Confines the drawing of its children to its own box: an item whose clip is on from the start, cut as
+// the bridge cuts any clipping item (a clip node between the parent item's node and its own), so the
+// region follows the item's and its ancestors' moves, turns and scales. QML type Clipping.
 class ClippingItem : public ZTNodeItem
 {
     Q_OBJECT
 
 public:
     explicit ClippingItem(QQuickItem* parent = nullptr);
-    ~ClippingItem() override;
 
 private slots:
     void setup();
-    void itemSizeChanged() { updateClipping(); }
-    void itemPosChanged() { updateClipping(); }
-    void itemRotChanged() { updateClipping(); }
 
 private:
-    void updateClipping();
-
-    // One reference of our own; the parent node holds another while it is in the tree.
-    zanth2d::ZTClipNode* m_clipNode = nullptr;
     QTimer* m_setupTimer;
 };

@@ -32,7 +32,7 @@ ItemEditor::ItemEditor(QQuickItem* parent) : ZTNodeItem(parent)
 void ItemEditor::setup()
 {
     m_setupTimer.stop();
-    createBaseNodeAndAddToParent(nullptr);
+    createBaseNodeAndAddToParent();
     if (!getZTNode())
         qWarning("ItemEditor: The node of this item was not available. The function createBaseNodeAndAddToParent() may not be called before.");
 }

@@ -35,7 +35,7 @@ void ParallaxItem::setRatio(const QPointF& ratio)
 void ParallaxItem::setup()
 {
     m_setupTimer->stop();
-    createBaseNodeAndAddToParent(nullptr);
+    createBaseNodeAndAddToParent();
     ZTNode* node = getZTNode();
     SceneGraphWrapper* wrapper = sceneGraphWrapper();
     if (!node || !wrapper) {
@@ -45,8 +45,8 @@ void ParallaxItem::setup()
     }
     ZTParallaxNode* parallax = ZTParallaxNode::node();
     node->addChild(parallax);
-    if (node->getParent())
-        parallax->setRotationInversionNode(node->getParent());
+    if (ZTNode* above = parentNode())
+        parallax->setRotationInversionNode(above);
     const ZTPoint ratio(float(m_ratio.x()), float(m_ratio.y()));
     for (QObject* child : children()) {
         auto* childItem = qobject_cast<QQuickItem*>(child);

@@ -480,8 +480,8 @@ void ParticleItem::start()
         if (!particles)
             return;
         node->addChild(particles);
-        if (node->getParent())
-            particles->setRotationInversionNode(node->getParent());
+        if (ZTNode* above = parentNode())
+            particles->setRotationInversionNode(above);
         particles->setIsAutoRemoveOnFinish(false);
         if (particles->getDuration() == kZTParticleDurationInfinity)
             m_oneShotTimer.stop();
@@ -537,7 +537,7 @@ void ParticleItem::oneShotFinished()
 void ParticleItem::setup()
 {
     m_setupTimer.stop();
-    createBaseNodeAndAddToParent(nullptr);
+    createBaseNodeAndAddToParent();
     QObject* window = gameWindowItem();
     // The window publishes itself when it completes, which may be after this item did.
     if (!window) {

@@ -84,7 +84,7 @@ void PolygonItem::setClose(bool close)
 void PolygonItem::setup()
 {
     m_setupTimer->stop();
-    createBaseNodeAndAddToParent(nullptr);
+    createBaseNodeAndAddToParent();
     if (!getZTNode()) {
         qWarning("PolygonItem: The node of this item was not available. The function "
                  "createBaseNodeAndAddToParent() may not be called before.");

@@ -105,7 +105,7 @@ float TextInputItem::pixelSize() const
 void TextInputItem::setup()
 {
     m_setupTimer->stop();
-    createBaseNodeAndAddToParent(nullptr);
+    createBaseNodeAndAddToParent();
     if (!getZTNode()) {
         qWarning("TextInputItem: The node of this item was not available. The function "
                  "createBaseNodeAndAddToParent() may not be called before.");

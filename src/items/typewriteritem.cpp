@@ -30,7 +30,7 @@ bool TypeWriterItem::hasTimer() const
 void TypeWriterItem::setup()
 {
     m_setupTimer->stop();
-    createBaseNodeAndAddToParent(nullptr);
+    createBaseNodeAndAddToParent();
     if (!getZTNode()) {
         qWarning("TypeWriterItem: The node of this item was not available. The function "
                  "createBaseNodeAndAddToParent() may not be called before.");

@@ -8,6 +8,7 @@
 #include "layers_scenes_transitions_nodes/ZTLayerColor.h"
 #include "misc_nodes/ZTClipNode.h"
 #include "misc_nodes/ZTRectangleNode.h"
+#include "tileMap_parallax_nodes/ZTParallaxNode.h"
 
 #include <QColor>
 #include <QQuickItem>
@@ -46,6 +47,9 @@ inline void checkStacking(SceneGraphWrapper& wrapper, QQuickItem* item, zanth2d:
 inline QStringList itemNodeMismatches(SceneGraphWrapper& wrapper, QQuickItem* root)
 {
     QStringList found;
+    // The root's own children are stacked in its node as well.
+    if (zanth2d::ZTNode* rootNode = wrapper.getNodeFromObject(root))
+        checkStacking(wrapper, root, rootNode, QStringLiteral("the root"), found);
     QList<QQuickItem*> items = root->childItems();
     for (int i = 0; i < items.size(); ++i) {
         QQuickItem* item = items.at(i);
@@ -80,9 +84,10 @@ inline QStringList itemNodeMismatches(SceneGraphWrapper& wrapper, QQuickItem* ro
                            item->inherits("QQuickText");
         differ("visible", AbstractZTNodeManager::isShown(item) && (!fades || opacity > 0.01),
                node->getIsVisible());
-        // A flickable's node hangs from its clipping node, which hangs from the parent's.
+        // A flickable's or a clipped item's node hangs from its clip node, which hangs from the parent's; a
+        // parallax layer's children hang from the layer's parallax node, inside its node.
         zanth2d::ZTNode* hanging = node->getParent();
-        if (dynamic_cast<zanth2d::ZTClipNode*>(hanging))
+        if (dynamic_cast<zanth2d::ZTClipNode*>(hanging) || dynamic_cast<zanth2d::ZTParallaxNode*>(hanging))
             hanging = hanging->getParent();
         if (hanging != wrapper.getNodeFromObject(item->parentItem()))
             found << name + " hangs from another node than its parent's";

@@ -125,6 +125,15 @@ TEST(ParticleItemEmitter, buildsAfterSetupAndEveryChangeReachesTheRunningEmitter
     EXPECT_EQ(item->emissionRate(), 5.0);
 }
 
+TEST(ParticleItemEmitter, clippingItCancelsTheTurnOfItsParentItemsNodeNotOfItsClipNode)
+{
+    ParticleItem* item = loadParticle(litParticle("clip: true; width: 40; height: 40"));
+    ASSERT_NE(item, nullptr);
+    ASSERT_NE(emitterOf(item), nullptr);
+    ASSERT_NE(engine->nodeOf(item->parentItem()), nullptr);
+    EXPECT_EQ(emitterOf(item)->getRotationInversionNode(), engine->nodeOf(item->parentItem()));
+}
+
 TEST(ParticleItemEmitter, aParticleInAGameWindowFindsItBeforeItIsPublishedAndOnlyOneWithoutItSaysSo)
 {
     const QString missing = "[ZTNodeItem] WARNING: GameWindowItem Context Property was not found";
