@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QtQml/private/qabstractanimationjob_p.h>
+
+#include <QByteArray>
+#include <QPointer>
+#include <QSharedPointer>
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+class QQuickAnimatorJob;
+class QQuickAnimatorProxyJob;
+class QQuickWindow;
+
+// Runs Qt Quick's Animators (XAnimator, OpacityAnimator, ...) as property animations on the game clock.
+// Qt hands an Animator's job to its window's animator controller, which only the scene graph's
+// synchronisation drives; that never happens here, so the job never started and the animation stayed
+// running. Each frame the runner takes the animators that wait for the scene graph (Qt connects them to
+// the window's sceneGraphInitialized), runs their jobs on the animation timer that every QML animation
+// goes by, writes each job's value into its target's property on every tick, and ends the animation with
+// its job. Pauses, stops, loops and alwaysRunToEnd act on the animation as usual and reach the job here.
+// Main thread only; the jobs stay Qt's, the runner holds a share of each while it runs it.
+class AnimatorRunner : public QAnimationJobChangeListener
+{
+public:
+    // The window is not owned and must outlive the runner.
+    explicit AnimatorRunner(QQuickWindow& window);
+    ~AnimatorRunner() override;
+
+    AnimatorRunner(const AnimatorRunner&) = delete;
+    AnimatorRunner& operator=(const AnimatorRunner&) = delete;
+
+    // Before the animation step: starts the jobs of the animators started since the last call.
+    void startWaitingAnimators();
+    // After the animation step: ends the animators whose jobs ran to their end in it.
+    void endFinishedAnimators();
+    // Animators being run now.
+    int runningCount() const { return int(m_runs.size()); }
+
+    void animationFinished(QAbstractAnimationJob* job) override;
+    void animationStateChanged(QAbstractAnimationJob* job, QAbstractAnimationJob::State newState,
+                               QAbstractAnimationJob::State oldState) override;
+    void animationCurrentTimeChanged(QAbstractAnimationJob* job, int currentTime) override;
+
+private:
+    struct Run;
+
+    // One animator job of a run (a group of animators runs as one job), with the values it was made with.
+    struct Leaf
+    {
+        Run* run;
+        QQuickAnimatorJob* job;
+        QByteArray property;
+        double from;
+        double to;
+        // Where the animation really heads: a RotationAnimator's direction may turn the other way.
+        double end;
+    };
+
+    // One started animator: Qt's proxy, which the animation drives, and the job run in its stead.
+    struct Run
+    {
+        // The proxy as a job is only a key: it may be half destroyed when it reports its end.
+        QAbstractAnimationJob* proxy;
+        QPointer<QQuickAnimatorProxyJob> proxyObject;
+        QSharedPointer<QAbstractAnimationJob> job;
+        QAbstractAnimationJob::ChangeTypes jobListened;
+        std::vector<QQuickAnimatorJob*> leaves;
+        bool proxyEnded = false;
+        bool jobEnded = false;
+    };
+
+    void adopt(QQuickAnimatorProxyJob* proxy);
+    void collectLeaves(Run& run, QAbstractAnimationJob* job);
+    void write(const Leaf& leaf, double value);
+    void dropEndedRuns();
+    void detach(Run& run);
+    Run* runOfProxy(const QAbstractAnimationJob* proxy) const;
+    Run* runOfJob(const QAbstractAnimationJob* job) const;
+
+    QQuickWindow& m_window;
+    // Every animator proxy there is, running or not.
+    std::vector<QPointer<QQuickAnimatorProxyJob>> m_proxies;
+    std::vector<std::unique_ptr<Run>> m_runs;
+    std::unordered_map<const QAbstractAnimationJob*, Leaf> m_leaves;
+};
