@@ -15,9 +15,10 @@
 
 namespace {
 
-// Qt's hooks for watching tools tell of every object made and destroyed; the objects made on the main
-// thread are kept until the next frame looks for new animator proxies among them (an object is not yet
-// of its class while it is made). Hooks installed before stay called.
+// Qt's proxy of an animator is found when it is made: Qt's hooks for watching tools tell of every object
+// made and destroyed. The objects made on the main thread, where QML makes animations, wait until the next
+// look for proxies among them (an object is not yet of its class while it is made). Hooks installed
+// before stay called.
 struct MadeObjects
 {
     std::mutex mutex;
@@ -25,6 +26,7 @@ struct MadeObjects
     std::thread::id mainThread;
     quintptr previousAdd = 0;
     quintptr previousRemove = 0;
+    int watchers = 0;
 };
 
 MadeObjects& madeObjects()
@@ -53,6 +55,44 @@ void objectDestroyed(QObject* object)
     }
     if (made.previousRemove)
         reinterpret_cast<QHooks::RemoveQObjectCallback>(made.previousRemove)(object);
+}
+
+void watchMadeObjects()
+{
+    MadeObjects& made = madeObjects();
+    if (made.watchers++ > 0)
+        return;
+    made.mainThread = std::this_thread::get_id();
+    made.previousAdd = qtHookData[QHooks::AddQObject];
+    made.previousRemove = qtHookData[QHooks::RemoveQObject];
+    qtHookData[QHooks::AddQObject] = reinterpret_cast<quintptr>(&objectMade);
+    qtHookData[QHooks::RemoveQObject] = reinterpret_cast<quintptr>(&objectDestroyed);
+}
+
+void unwatchMadeObjects()
+{
+    MadeObjects& made = madeObjects();
+    if (--made.watchers > 0)
+        return;
+    qtHookData[QHooks::AddQObject] = made.previousAdd;
+    qtHookData[QHooks::RemoveQObject] = made.previousRemove;
+    const std::lock_guard<std::mutex> lock(made.mutex);
+    made.objects.clear();
+}
+
+// The animator proxies made since the last call.
+std::vector<QQuickAnimatorProxyJob*> madeProxies()
+{
+    MadeObjects& made = madeObjects();
+    std::vector<QQuickAnimatorProxyJob*> proxies;
+    // Held while the objects are looked at: one destroyed meanwhile on another thread waits.
+    const std::lock_guard<std::mutex> lock(made.mutex);
+    for (QObject* object : made.objects) {
+        if (auto* proxy = qobject_cast<QQuickAnimatorProxyJob*>(object))
+            proxies.push_back(proxy);
+    }
+    made.objects.clear();
+    return proxies;
 }
 
 // Whether one of the job's animators animates an item of the window: another window draws its own.
@@ -115,57 +155,61 @@ void holdValue(QQuickAnimatorJob& job, double value)
 
 AnimatorRunner::AnimatorRunner(QQuickWindow& window) : m_window(window)
 {
-    MadeObjects& made = madeObjects();
-    made.mainThread = std::this_thread::get_id();
-    made.previousAdd = qtHookData[QHooks::AddQObject];
-    made.previousRemove = qtHookData[QHooks::RemoveQObject];
-    qtHookData[QHooks::AddQObject] = reinterpret_cast<quintptr>(&objectMade);
-    qtHookData[QHooks::RemoveQObject] = reinterpret_cast<quintptr>(&objectDestroyed);
+    watchMadeObjects();
 }
 
 AnimatorRunner::~AnimatorRunner()
 {
-    MadeObjects& made = madeObjects();
-    qtHookData[QHooks::AddQObject] = made.previousAdd;
-    qtHookData[QHooks::RemoveQObject] = made.previousRemove;
-    {
-        const std::lock_guard<std::mutex> lock(made.mutex);
-        made.objects.clear();
-    }
+    unwatchMadeObjects();
     for (const auto& run : m_runs)
         detach(*run);
+    for (const auto& watched : m_watched) {
+        if (watched.second)
+            watched.second->removeAnimationChangeListener(this, QAbstractAnimationJob::StateChange);
+    }
 }
 
 void AnimatorRunner::startWaitingAnimators()
 {
     dropEndedRuns();
-    std::unordered_set<QObject*> made;
-    {
-        MadeObjects& watched = madeObjects();
-        const std::lock_guard<std::mutex> lock(watched.mutex);
-        made.swap(watched.objects);
+    for (QQuickAnimatorProxyJob* proxy : madeProxies())
+        watch(proxy);
+    // A proxy is made before its animation starts it, and is started at once when its animation starts
+    // from a script; one its group starts is taken in as it starts.
+    std::vector<QPointer<QQuickAnimatorProxyJob>> started;
+    for (const auto& watched : m_watched) {
+        if (watched.second && !watched.second->isStopped() && !runOfProxy(watched.second))
+            started.push_back(watched.second);
     }
-    for (QObject* object : made) {
-        if (auto* proxy = qobject_cast<QQuickAnimatorProxyJob*>(object))
-            m_proxies.emplace_back(proxy);
-    }
-    // A proxy is made before its animation starts it, and a group's may start again after it ended.
-    m_proxies.erase(std::remove(m_proxies.begin(), m_proxies.end(), nullptr), m_proxies.end());
-    for (const QPointer<QQuickAnimatorProxyJob>& proxy : m_proxies) {
-        if (!proxy->isStopped() && !runOfProxy(proxy))
+    // Starting a job writes its target, whose handlers may end another proxy.
+    for (const QPointer<QQuickAnimatorProxyJob>& proxy : started) {
+        if (proxy && !proxy->isStopped() && !runOfProxy(proxy))
             adopt(proxy);
     }
 }
 
 void AnimatorRunner::endFinishedAnimators()
 {
-    // Ending an animation runs its handlers, which may start others; those wait for the next frame.
-    for (std::size_t i = 0; i < m_runs.size(); ++i) {
-        Run& run = *m_runs[i];
-        if (run.jobEnded && !run.proxyEnded && run.proxyObject)
-            run.proxyObject->stop();
+    std::vector<QPointer<QQuickAnimatorProxyJob>> finished;
+    for (const auto& run : m_runs) {
+        if (run->jobEnded && !run->proxyEnded)
+            finished.push_back(run->proxyObject);
+    }
+    // Ending an animation runs its handlers, and may start the next loop of its group.
+    for (const QPointer<QQuickAnimatorProxyJob>& proxy : finished) {
+        if (proxy)
+            proxy->stop();
     }
     dropEndedRuns();
+}
+
+void AnimatorRunner::watch(QQuickAnimatorProxyJob* proxy)
+{
+    QPointer<QQuickAnimatorProxyJob>& watched = m_watched[proxy];
+    if (watched == proxy)
+        return;
+    watched = proxy;
+    proxy->addAnimationChangeListener(this, QAbstractAnimationJob::StateChange);
 }
 
 void AnimatorRunner::adopt(QQuickAnimatorProxyJob* proxy)
@@ -189,7 +233,6 @@ void AnimatorRunner::adopt(QQuickAnimatorProxyJob* proxy)
         if (leaf != run.job.data())
             leaf->addAnimationChangeListener(this, QAbstractAnimationJob::CurrentTime);
     }
-    run.proxy->addAnimationChangeListener(this, QAbstractAnimationJob::StateChange);
 
     run.job->start();
     if (proxy->isPaused())
@@ -238,19 +281,26 @@ void AnimatorRunner::write(const Leaf& leaf, double value)
     QQuickItem* target = leaf.job->target();
     if (!target)
         return;
-    target->setProperty(leaf.property, value);
     // Every job of the run on this property holds the value, so that a stop writes it back unchanged.
     for (QQuickAnimatorJob* other : leaf.run->leaves) {
-        const Leaf& otherLeaf = m_leaves.at(other);
-        if (other->target() == target && otherLeaf.property == leaf.property)
+        if (other->target() == target && m_leaves.at(other).property == leaf.property)
             holdValue(*other, value);
     }
+    // Last: the property's handlers may start and end other animators.
+    target->setProperty(leaf.property, value);
 }
 
 void AnimatorRunner::animationStateChanged(QAbstractAnimationJob* job, QAbstractAnimationJob::State newState,
                                            QAbstractAnimationJob::State)
 {
     Run* run = runOfProxy(job);
+    if (newState == QAbstractAnimationJob::Running && (!run || run->proxyEnded)) {
+        // Started by its group within the animation step, or again for the group's next loop.
+        if (run)
+            endRun(run);
+        adopt(static_cast<QQuickAnimatorProxyJob*>(job));
+        return;
+    }
     if (!run)
         return;
     // The proxy may be in its destructor: only the job is touched here.
@@ -287,11 +337,24 @@ void AnimatorRunner::dropEndedRuns()
                 run->job->stop();
         }
     }
-    const auto ended = std::stable_partition(m_runs.begin(), m_runs.end(),
-                                             [](const std::unique_ptr<Run>& run) { return !run->proxyEnded; });
+    const auto ended = std::stable_partition(
+        m_runs.begin(), m_runs.end(), [](const std::unique_ptr<Run>& run) { return !run->proxyEnded; });
     for (auto it = ended; it != m_runs.end(); ++it)
         detach(**it);
     m_runs.erase(ended, m_runs.end());
+    for (auto it = m_watched.begin(); it != m_watched.end();) {
+        if (it->second)
+            ++it;
+        else
+            it = m_watched.erase(it);
+    }
+}
+
+void AnimatorRunner::endRun(Run* run)
+{
+    detach(*run);
+    m_runs.erase(std::find_if(m_runs.begin(), m_runs.end(),
+                              [run](const std::unique_ptr<Run>& owned) { return owned.get() == run; }));
 }
 
 void AnimatorRunner::detach(Run& run)
@@ -306,8 +369,6 @@ void AnimatorRunner::detach(Run& run)
         m_leaves.erase(leaf);
     }
     run.job->removeAnimationChangeListener(this, run.jobListened);
-    if (run.proxyObject)
-        run.proxy->removeAnimationChangeListener(this, QAbstractAnimationJob::StateChange);
 }
 
 AnimatorRunner::Run* AnimatorRunner::runOfProxy(const QAbstractAnimationJob* proxy) const

@@ -15,13 +15,14 @@ class QQuickAnimatorProxyJob;
 class QQuickWindow;
 
 // Runs Qt Quick's Animators (XAnimator, OpacityAnimator, ...) as property animations on the game clock.
-// Qt hands an Animator's job to its window's animator controller, which only the scene graph's
-// synchronisation drives; that never happens here, so the job never started and the animation stayed
-// running. Each frame the runner takes the animators that wait for the scene graph (Qt connects them to
-// the window's sceneGraphInitialized), runs their jobs on the animation timer that every QML animation
-// goes by, writes each job's value into its target's property on every tick, and ends the animation with
-// its job. Pauses, stops, loops and alwaysRunToEnd act on the animation as usual and reach the job here.
-// Main thread only; the jobs stay Qt's, the runner holds a share of each while it runs it.
+// An Animator's animation drives a proxy job, which hands the real job to the window's animator
+// controller; only the scene graph's synchronisation drives that, which never happens here, so the job
+// never started and the animation stayed running. The runner learns of every proxy Qt makes, and when one
+// starts, runs its job on the animation timer that every QML animation goes by, writes the job's value
+// into its target's property on every tick, and ends the proxy, and with it the animation, with its job.
+// Pauses, stops, loops and alwaysRunToEnd act on the proxy as usual and reach the job here.
+// Main thread only; the jobs stay Qt's, the runner holds a share of each while it runs it. One runner
+// at a time learns of the proxies.
 class AnimatorRunner : public QAnimationJobChangeListener
 {
 public:
@@ -32,7 +33,8 @@ public:
     AnimatorRunner(const AnimatorRunner&) = delete;
     AnimatorRunner& operator=(const AnimatorRunner&) = delete;
 
-    // Before the animation step: starts the jobs of the animators started since the last call.
+    // Before the animation step: takes in the proxies made since the last call and starts the jobs of
+    // those started.
     void startWaitingAnimators();
     // After the animation step: ends the animators whose jobs ran to their end in it.
     void endFinishedAnimators();
@@ -63,7 +65,7 @@ private:
     struct Run
     {
         // The proxy as a job is only a key: it may be half destroyed when it reports its end.
-        QAbstractAnimationJob* proxy;
+        const QAbstractAnimationJob* proxy;
         QPointer<QQuickAnimatorProxyJob> proxyObject;
         QSharedPointer<QAbstractAnimationJob> job;
         QAbstractAnimationJob::ChangeTypes jobListened;
@@ -72,7 +74,9 @@ private:
         bool jobEnded = false;
     };
 
+    void watch(QQuickAnimatorProxyJob* proxy);
     void adopt(QQuickAnimatorProxyJob* proxy);
+    void endRun(Run* run);
     void collectLeaves(Run& run, QAbstractAnimationJob* job);
     void write(const Leaf& leaf, double value);
     void dropEndedRuns();
@@ -81,8 +85,8 @@ private:
     Run* runOfJob(const QAbstractAnimationJob* job) const;
 
     QQuickWindow& m_window;
-    // Every animator proxy there is, running or not.
-    std::vector<QPointer<QQuickAnimatorProxyJob>> m_proxies;
+    // The proxies this runner listens to; a proxy's address may come again after it went.
+    std::unordered_map<const QQuickAnimatorProxyJob*, QPointer<QQuickAnimatorProxyJob>> m_watched;
     std::vector<std::unique_ptr<Run>> m_runs;
     std::unordered_map<const QAbstractAnimationJob*, Leaf> m_leaves;
 };

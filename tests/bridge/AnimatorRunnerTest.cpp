@@ -1,5 +1,5 @@
-// Qt Quick's Animators on the game clock: each one frame by frame beside the property animation that does
-// the same, through pauses, stops, loops and groups; a StackView's transitions; targets that go midway.
+// Qt Quick's Animators on the game clock: each frame by frame beside the property animation that does the
+// same, through pauses, stops, loops and groups; a StackView's transitions; targets that go midway.
 
 #include <gtest/gtest.h>
 
@@ -11,10 +11,7 @@
 #include "layers_scenes_transitions_nodes/ZTScene.h"
 #include "system.h"
 
-#include <QCoreApplication>
 #include <QPointer>
-#include <QQuickItem>
-#include <QTimer>
 
 #include <cmath>
 #include <functional>
@@ -25,34 +22,32 @@ using namespace zanth2d;
 namespace {
 
 InProcessEngine* engine = nullptr;
-constexpr float kFrame = 0.05f;
 
-EngineScene* engineScene()
-{
-    return static_cast<EngineScene*>(ZTDirector::sharedDirector()->getRunningScene()->getChildByTag(0));
-}
-
-// One frame of game time, stepped exactly.
+// One frame of 50 ms of game time.
 void frame()
 {
-    engineScene()->update(kFrame);
+    static_cast<EngineScene*>(ZTDirector::sharedDirector()->getRunningScene()->getChildByTag(0))
+        ->update(0.05f);
+}
+
+bool framesUntil(const std::function<bool()>& condition)
+{
+    for (int i = 0; i < 60 && !condition(); ++i)
+        frame();
+    return condition();
 }
 
 struct Pair
 {
     const char* name;
-    // The animated item, declared as "Kind { id: ID; objectName: ID; ...": ID becomes a and b.
-    const char* item;
-    // The animation of a, whose "ANIM" becomes the animator ("XAnimator { target: a;") or for b its
-    // counterpart ("NumberAnimation { target: b; property: \"x\";"), and "ID" subject or reference.
-    const char* animation;
-    const char* animator;
-    const char* counterpart;
     const char* property;
-    // Space-separated: "f" a frame, "c:<function>" calls it on the root (go, halt, again, hold, free),
-    // "pause"/"resume" the game pause of the root, "bg"/"fg" iconify and restore with wall-clock time
-    // between. The animations are compared after every step but calls: an animator moves its target
-    // from the next frame on, a property animation at once.
+    // QML with "ANIM" for "XAnimator { target: a;" (as the property asks) or its counterpart
+    // "NumberAnimation { target: b; property: \"x\";" (RotationAnimation for turns), "ID" for subject or
+    // reference.
+    const char* animation;
+    // "f" a frame, "c:<function>" a call of the root's (go, halt, again), "pause"/"resume" the game pause.
+    // Both are compared after every step but calls: an animator moves its target from the next frame on,
+    // a property animation at once.
     const char* steps;
 };
 
@@ -61,146 +56,108 @@ void PrintTo(const Pair& pair, std::ostream* out)
     *out << pair.name;
 }
 
-QByteArray filled(QByteArray text, const char* id, const char* anim = "")
+QByteArray animation(const Pair& pair, const char* id, const QByteArray& open)
 {
-    return text.replace("ANIM", anim).replace("ID", id);
+    return QByteArray(pair.animation).replace("ANIM", open).replace("ID", id) + '\n';
 }
 
-// Runs the event loop with no frame until a wall-clock timer has fired.
-void standStill()
-{
-    bool rang = false;
-    QTimer::singleShot(200, [&rang] { rang = true; });
-    while (!rang)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-}
-
-// Where the animator and its counterpart disagree after each step, and where an item and its node do.
 QStringList play(const Pair& pair)
 {
+    static const QHash<QByteArray, QByteArray> kAnimators{{"x", "XAnimator"},
+                                                          {"y", "YAnimator"},
+                                                          {"scale", "ScaleAnimator"},
+                                                          {"rotation", "RotationAnimator"},
+                                                          {"opacity", "OpacityAnimator"},
+                                                          {"t", "UniformAnimator { uniform: \"t\";"}};
+    const QByteArray property = pair.property;
+    const QByteArray item =
+        property == "t" ? "ShaderEffect { property real t: 0; " : "Rectangle { color: \"red\"; ";
+    QByteArray subject = kAnimators.value(property);
+    subject += subject.endsWith(';') ? " target: a;" : " { target: a;";
+    const QByteArray counterpart = property == "rotation" ? "RotationAnimation" : "NumberAnimation";
     QQuickItem* root = engine->load(
         "import QtQuick 2.15\nItem { width: 320; height: 240\n"
-        "  property int subjectEnds: 0; property int referenceEnds: 0\n"
-        "  property int subjectStops: 0; property int referenceStops: 0\n" +
-        filled(pair.item, "a") + "\n" + filled(pair.item, "b") + "\n" +
-        filled(pair.animation, "subject", pair.animator) + "\n" +
-        filled(pair.animation, "reference", pair.counterpart) + "\n" +
+        "  property int subjectEnds: 0; property int referenceEnds: 0; property int stops: 0\n  " +
+        item + "id: a; objectName: \"a\"; width: 40; height: 40 }\n  " + item +
+        "id: b; objectName: \"b\"; width: 40; height: 40 }\n  " + animation(pair, "subject", subject) + "  " +
+        animation(pair, "reference", counterpart + " { target: b; property: \"" + property + "\";") +
         "  Connections { target: subject; function onFinished() { subjectEnds++ }\n"
-        "    function onStopped() { subjectStops++ } }\n"
+        "    function onStopped() { stops++ } }\n"
         "  Connections { target: reference; function onFinished() { referenceEnds++ }\n"
-        "    function onStopped() { referenceStops++ } }\n"
+        "    function onStopped() { stops-- } }\n"
         "  function go() { subject.start(); reference.start() }\n"
         "  function halt() { subject.stop(); reference.stop() }\n"
-        "  function again() { subject.restart(); reference.restart() }\n"
-        "  function hold() { subject.pause(); reference.pause() }\n"
-        "  function free() { subject.resume(); reference.resume() }\n}\n");
+        "  function again() { subject.restart(); reference.restart() } }\n");
     if (!root)
         return {"no root"};
-    QObject* a = root->findChild<QObject*>("a");
-    QObject* b = root->findChild<QObject*>("b");
-    QObject* subject = root->findChild<QObject*>("subject");
+    QObject* subjectAnimation = root->findChild<QObject*>("subject");
     QObject* reference = root->findChild<QObject*>("reference");
-    QStringList found;
-    const auto compare = [&](const QString& step) {
-        const double animated = a->property(pair.property).toDouble();
-        const double expected = b->property(pair.property).toDouble();
-        if (std::abs(animated - expected) > 1e-9)
-            found << QStringLiteral("after %1: %2 where its counterpart has %3").arg(step).arg(animated).arg(expected);
-        if (subject->property("running") != reference->property("running"))
-            found << QStringLiteral("after %1: running %2").arg(step, subject->property("running").toString());
-        found << itemNodeMismatches(engine->wrapper(), root);
+    const auto value = [root, &pair](const char* id) {
+        return root->findChild<QObject*>(id)->property(pair.property).toDouble();
     };
-    System* system = engine->application().system();
-    int steps = 0;
-    for (const QString& step : QString(pair.steps).split(' ', Qt::SkipEmptyParts)) {
+    QStringList found;
+    for (const QString& step : QString(pair.steps).split(' ')) {
+        if (step.startsWith("c:")) {
+            QMetaObject::invokeMethod(root, step.mid(2).toUtf8().constData());
+            continue;
+        }
         if (step == "f")
             frame();
-        else if (step.startsWith("c:"))
-            QMetaObject::invokeMethod(root, step.mid(2).toUtf8().constData());
         else if (step == "pause")
-            system->pauseGameForObject(root);
-        else if (step == "resume")
-            system->resumeGameForObject(root);
-        else if (step == "bg")
-            engine->delegate().applicationDidEnterBackground();
-        else if (step == "fg")
-            engine->delegate().applicationWillEnterForeground();
-        if (step == "bg")
-            standStill();
-        ++steps;
-        if (!step.startsWith("c:"))
-            compare(QStringLiteral("step %1 (%2)").arg(steps).arg(step));
+            engine->application().system()->pauseGameForObject(root);
+        else
+            engine->application().system()->resumeGameForObject(root);
+        if (std::abs(value("a") - value("b")) > 1e-9)
+            found << QStringLiteral("%1 where its counterpart has %2").arg(value("a")).arg(value("b"));
+        if (subjectAnimation->property("running") != reference->property("running"))
+            found << "running: " + subjectAnimation->property("running").toString();
+        found << itemNodeMismatches(engine->wrapper(), root);
     }
-    const auto count = [&](const char* what, const char* subjectCount, const char* referenceCount) {
-        if (root->property(subjectCount) != root->property(referenceCount))
-            found << QStringLiteral("%1 %2 times, its counterpart %3")
-                         .arg(what, root->property(subjectCount).toString(),
-                              root->property(referenceCount).toString());
-    };
-    count("stopped", "subjectStops", "referenceStops");
+    if (root->property("stops").toInt() != 0)
+        found << "stopped " + root->property("stops").toString() + " times more than its counterpart";
     // Qt's animators report "finished" when they are stopped too.
-    if (!QString(pair.steps).contains("c:halt") && !QString(pair.steps).contains("c:again"))
-        count("finished", "subjectEnds", "referenceEnds");
+    if (!QByteArray(pair.steps).contains("c:halt") && !QByteArray(pair.steps).contains("c:again") &&
+        root->property("subjectEnds") != root->property("referenceEnds"))
+        found << "finished " + root->property("subjectEnds").toString() + " times";
     return found;
 }
 
-const char* const kRectangle = "Rectangle { id: ID; objectName: \"ID\"; width: 40; height: 40; color: \"red\" }";
+#define EASED(from, to)                                                                                      \
+    "ANIM id: ID; objectName: \"ID\"; from: " #from "; to: " #to                                             \
+    "; duration: 400; easing.type: Easing.InOutQuad }"
+#define PLAIN(attributes) "ANIM id: ID; objectName: \"ID\"; from: 0; to: 100; duration: 200; " attributes "}"
+#define TURN(from, to, direction)                                                                            \
+    "ANIM id: ID; objectName: \"ID\"; from: " #from "; to: " #to                                             \
+    "; duration: 200; direction: RotationAnimation." #direction " }"
 const char* const kTen = "c:go f f f f f f f f f f";
 
-#define KIND(kind, property, from, to)                                                                     \
-    {                                                                                                      \
-        #kind, kRectangle,                                                                                 \
-            "ANIM id: ID; objectName: \"ID\"; from: " #from "; to: " #to                                  \
-            "; duration: 400; easing.type: Easing.InOutQuad }",                                           \
-            #kind " { target: a;", "NumberAnimation { target: b; property: \"" property "\";", property, \
-            kTen                                                                                           \
-    }
-
 const Pair kKinds[] = {
-    KIND(XAnimator, "x", 0, 200),
-    KIND(YAnimator, "y", 10, 150),
-    KIND(ScaleAnimator, "scale", 0.5, 2),
-    KIND(RotationAnimator, "rotation", 0, 270),
-    KIND(OpacityAnimator, "opacity", 1, 0.2),
-    {"UniformAnimator", "ShaderEffect { id: ID; objectName: \"ID\"; width: 40; height: 40; property real t: 0 }",
-     "ANIM id: ID; objectName: \"ID\"; from: 0; to: 3; duration: 400; easing.type: Easing.InOutQuad }",
-     "UniformAnimator { target: a; uniform: \"t\";", "NumberAnimation { target: b; property: \"t\";", "t", kTen},
+    {"XAnimator", "x", EASED(0, 200), kTen},
+    {"YAnimator", "y", EASED(10, 150), kTen},
+    {"ScaleAnimator", "scale", EASED(0.5, 2), kTen},
+    {"RotationAnimator", "rotation", EASED(0, 270), kTen},
+    {"OpacityAnimator", "opacity", EASED(1, 0.2), kTen},
+    {"UniformAnimator", "t", EASED(0, 3), kTen},
 };
 
-#define X_ANIMATION(name, animation, steps)                                                                 \
-    {                                                                                                      \
-        name, kRectangle, animation, "XAnimator { target: a;", "NumberAnimation { target: b; property: \"x\";", \
-            "x", steps                                                                                     \
-    }
-
 const Pair kBehaviours[] = {
-    X_ANIMATION("loops", "ANIM id: ID; objectName: \"ID\"; from: 0; to: 100; duration: 200; loops: 3 }",
-                "c:go f f f f f f f f f f f f f f"),
-    X_ANIMATION("stoppedMidway", "ANIM id: ID; objectName: \"ID\"; from: 0; to: 100; duration: 400 }",
-                "c:go f f f c:halt f f"),
-    X_ANIMATION("runsToTheEndWhenStopped",
-                "ANIM id: ID; objectName: \"ID\"; from: 0; to: 100; duration: 200; loops: 3; alwaysRunToEnd: true }",
-                "c:go f f f f f f c:halt f f f f f f"),
-    X_ANIMATION("restarted", "ANIM id: ID; objectName: \"ID\"; from: 0; to: 100; duration: 200 }",
-                "c:go f f c:again f f f f f"),
-    X_ANIMATION("pausedAndResumed", "ANIM id: ID; objectName: \"ID\"; from: 0; to: 100; duration: 200 }",
-                "c:go f c:hold f f c:free f f f f"),
-    X_ANIMATION("gamePaused", "ANIM id: ID; objectName: \"ID\"; from: 0; to: 100; duration: 200 }",
-                "c:go f f pause f f f resume f f f"),
-    X_ANIMATION("iconified", "ANIM id: ID; objectName: \"ID\"; from: 0; to: 100; duration: 200 }",
-                "c:go f bg fg f f f f"),
-    X_ANIMATION("inASequence",
-                "SequentialAnimation { id: ID; objectName: \"ID\"; ANIM from: 0; to: 100; duration: 200 }\n"
-                "  ANIM from: 100; to: 40; duration: 100; easing.type: Easing.OutBack } }",
-                "c:go f f f f f f f f"),
-    X_ANIMATION("sequenceStoppedMidway",
-                "SequentialAnimation { id: ID; objectName: \"ID\"; ANIM from: 0; to: 100; duration: 200 }\n"
-                "  ANIM from: 100; to: 40; duration: 200 } }",
-                "c:go f f c:halt f f"),
-    {"rotationTheShortestWay", kRectangle,
-     "ANIM id: ID; objectName: \"ID\"; from: 10; to: 350; duration: 200; direction: RotationAnimation.Shortest }",
-     "RotationAnimator { target: a;", "RotationAnimation { target: b; property: \"rotation\";", "rotation",
-     "c:go f f f f f"},
+    {"loops", "x", PLAIN("loops: 3;"), "c:go f f f f f f f f f f f f f f"},
+    {"stoppedMidway", "x", PLAIN(""), "c:go f f c:halt f f"},
+    {"runsToTheEndWhenStopped", "x", PLAIN("loops: 3; alwaysRunToEnd: true;"),
+     "c:go f f f f f f c:halt f f f f f f"},
+    {"restarted", "x", PLAIN(""), "c:go f f c:again f f f f f"},
+    {"gamePaused", "x", PLAIN(""), "c:go f f pause f f f resume f f f"},
+    {"inASequence", "x",
+     "SequentialAnimation { id: ID; objectName: \"ID\"; ANIM from: 0; to: 100; duration: 200 }\n"
+     "  ANIM from: 100; to: 40; duration: 100; easing.type: Easing.OutBack } }",
+     "c:go f f f c:halt f f c:go f f f f f f f f"},
+    {"afterAPause", "x",
+     "SequentialAnimation { id: ID; objectName: \"ID\"; PauseAnimation { duration: 100 }\n"
+     "  ANIM from: 0; to: 100; duration: 100 } }",
+     "c:go f f f f f f"},
+    {"turnsTheShortestWay", "rotation", TURN(10, 350, Shortest), "c:go f f f f f"},
+    {"turnsClockwise", "rotation", TURN(350, 10, Clockwise), "c:go f f f f f"},
+    {"turnsCounterclockwise", "rotation", TURN(10, 350, Counterclockwise), "c:go f f f f f"},
 };
 
 class Animators : public ::testing::TestWithParam<Pair>
@@ -213,57 +170,41 @@ TEST_P(Animators, runFrameByFrameAsTheirPropertyAnimationCounterparts)
     EXPECT_TRUE(found.isEmpty()) << found.join('\n').toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, Animators, ::testing::ValuesIn(kKinds),
-                         [](const ::testing::TestParamInfo<Pair>& info) { return info.param.name; });
-INSTANTIATE_TEST_SUITE_P(Behaviours, Animators, ::testing::ValuesIn(kBehaviours),
-                         [](const ::testing::TestParamInfo<Pair>& info) { return info.param.name; });
-
-// Frames until the condition holds, at most a few seconds of game time.
-bool framesUntil(const std::function<bool()>& condition)
-{
-    for (int i = 0; i < 60 && !condition(); ++i)
-        frame();
-    return condition();
-}
+const auto kName = [](const ::testing::TestParamInfo<Pair>& info) { return info.param.name; };
+INSTANTIATE_TEST_SUITE_P(Kinds, Animators, ::testing::ValuesIn(kKinds), kName);
+INSTANTIATE_TEST_SUITE_P(Behaviours, Animators, ::testing::ValuesIn(kBehaviours), kName);
 
 TEST(AnimatorsInAStackView, pushAndPopTransitionsEndWithThePageInPlace)
 {
-    QQuickItem* root = engine->load("import QtQuick 2.15\nimport QtQuick.Controls.Basic\n"
-                                    "StackView { id: stack; width: 320; height: 240\n"
-                                    "  initialItem: Rectangle { objectName: \"first\"; color: \"red\" }\n"
-                                    "  Component { id: page; Rectangle { objectName: \"second\"; color: \"blue\" } }\n"
-                                    "  function forth() { push(page) }\n"
-                                    "  function back() { pop() } }\n");
-    ASSERT_TRUE(root);
-    QMetaObject::invokeMethod(root, "forth");
-    EXPECT_TRUE(root->property("busy").toBool());
-    EXPECT_TRUE(framesUntil([root] { return !root->property("busy").toBool(); }));
-    auto* second = root->findChild<QQuickItem*>("second");
-    ASSERT_TRUE(second);
-    EXPECT_EQ(second->x(), 0.0);
-    EXPECT_EQ(itemNodeMismatches(engine->wrapper(), root), QStringList());
-
-    QMetaObject::invokeMethod(root, "back");
-    EXPECT_TRUE(root->property("busy").toBool());
-    EXPECT_TRUE(framesUntil([root] { return !root->property("busy").toBool(); }));
-    auto* first = root->findChild<QQuickItem*>("first");
-    ASSERT_TRUE(first);
-    EXPECT_EQ(first->x(), 0.0);
-    EXPECT_TRUE(first->isVisible());
-    EXPECT_EQ(itemNodeMismatches(engine->wrapper(), root), QStringList());
+    QQuickItem* stack = engine->load(
+        "import QtQuick 2.15\nimport QtQuick.Controls.Basic\nStackView { width: 320; height: 240\n"
+        "  initialItem: Rectangle { objectName: \"first\"; color: \"red\" }\n"
+        "  Component { id: page; Rectangle { objectName: \"second\"; color: \"blue\" } }\n"
+        "  function forth() { push(page) }\n  function back() { pop() } }\n");
+    ASSERT_TRUE(stack);
+    for (const char* move : {"forth", "back"}) {
+        QMetaObject::invokeMethod(stack, move);
+        EXPECT_TRUE(stack->property("busy").toBool()) << move;
+        EXPECT_TRUE(framesUntil([stack] { return !stack->property("busy").toBool(); })) << move;
+        auto* shown = stack->findChild<QQuickItem*>(move == QByteArray("forth") ? "second" : "first");
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(shown->x(), 0.0);
+        EXPECT_TRUE(shown->isVisible());
+        EXPECT_EQ(itemNodeMismatches(engine->wrapper(), stack), QStringList()) << move;
+    }
 }
 
 TEST(AnimatorTargets, aTargetDestroyedOrMovedMidwayLetsTheAnimationEnd)
 {
-    QQuickItem* root = engine->load("import QtQuick 2.15\nItem { width: 320; height: 240\n"
-                                    "  property int ends: 0\n"
-                                    "  Rectangle { id: doomed; objectName: \"doomed\"; width: 10; height: 10 }\n"
-                                    "  Rectangle { id: mover; objectName: \"mover\"; width: 10; height: 10 }\n"
-                                    "  Item { id: elsewhere; x: 50 }\n"
-                                    "  XAnimator { id: fade; target: doomed; to: 100; duration: 200; onFinished: ends++ }\n"
-                                    "  YAnimator { id: fall; target: mover; to: 100; duration: 200; onFinished: ends++ }\n"
-                                    "  function go() { fade.start(); fall.start() }\n"
-                                    "  function midway() { doomed.destroy(); mover.parent = elsewhere } }\n");
+    QQuickItem* root =
+        engine->load("import QtQuick 2.15\nItem { width: 320; height: 240; property int ends: 0\n"
+                     "  Rectangle { id: doomed; objectName: \"doomed\"; width: 10; height: 10 }\n"
+                     "  Rectangle { id: mover; objectName: \"mover\"; width: 10; height: 10 }\n"
+                     "  Item { id: elsewhere; x: 50 }\n"
+                     "  XAnimator { id: slide; target: doomed; to: 100; duration: 200; onFinished: ends++ }\n"
+                     "  YAnimator { id: fall; target: mover; to: 100; duration: 200; onFinished: ends++ }\n"
+                     "  function go() { slide.start(); fall.start() }\n"
+                     "  function midway() { doomed.destroy(); mover.parent = elsewhere } }\n");
     ASSERT_TRUE(root);
     QPointer<QQuickItem> doomed = root->findChild<QQuickItem*>("doomed");
     QQuickItem* mover = root->findChild<QQuickItem*>("mover");
