@@ -153,7 +153,7 @@ const Pair kBehaviours[] = {
      "c:go f f f c:halt f f c:go f f f f f f f f"},
     {"afterAPause", "x",
      "SequentialAnimation { id: ID; objectName: \"ID\"; PauseAnimation { duration: 100 }\n"
-     "  ANIM from: 0; to: 100; duration: 100 } }",
+     "  ANIM from: 20; to: 100; duration: 100 } }",
      "c:go f f f f f f"},
     {"turnsTheShortestWay", "rotation", TURN(10, 350, Shortest), "c:go f f f f f"},
     {"turnsClockwise", "rotation", TURN(350, 10, Clockwise), "c:go f f f f f"},
