@@ -38,8 +38,6 @@ public:
     void startWaitingAnimators();
     // After the animation step: ends the animators whose jobs ran to their end in it.
     void endFinishedAnimators();
-    // Animators being run now.
-    int runningCount() const { return int(m_runs.size()); }
 
     void animationFinished(QAbstractAnimationJob* job) override;
     void animationStateChanged(QAbstractAnimationJob* job, QAbstractAnimationJob::State newState,
