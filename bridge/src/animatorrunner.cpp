@@ -373,8 +373,9 @@ void AnimatorRunner::detach(Run& run)
 
 AnimatorRunner::Run* AnimatorRunner::runOfProxy(const QAbstractAnimationJob* proxy) const
 {
+    // A run whose proxy went is not the run of another proxy made at the same address.
     for (const auto& run : m_runs) {
-        if (run->proxy == proxy)
+        if (run->proxy == proxy && run->proxyObject)
             return run.get();
     }
     return nullptr;
