@@ -26,7 +26,7 @@ SceneGraphWrapper::PlatformUrlRule SceneGraphWrapper::s_platformUrlRule = nullpt
 SceneGraphWrapper::SceneGraphWrapper(QQuickView& view, QObject* parent)
     : QObject(parent), m_managers(*this, this), m_mirror(m_managers, view), m_batch(m_mirror), m_input(view),
       m_lifeCycle(*view.rootContext()), m_declarativeView(view),
-      m_animationDriver(std::make_unique<GameTimeAnimationDriver>())
+      m_animationDriver(std::make_unique<GameTimeAnimationDriver>()), m_animators(view)
 {
     connect(&m_lifeCycle, &ApplicationLifeCycle::applicationDidFinishLaunchingSignal, this,
             &SceneGraphWrapper::applicationDidFinishLaunchingSignal);
@@ -263,7 +263,9 @@ void SceneGraphWrapper::updateItemPositionAndRotationImmediately(QQuickItem* ite
 
 void SceneGraphWrapper::advanceAnimations(float dt)
 {
+    m_animators.startWaitingAnimators();
     m_animationDriver->advanceBy(dt);
+    m_animators.endFinishedAnimators();
 }
 
 void SceneGraphWrapper::updateModifiedItemsForSceneGraph(float dt)

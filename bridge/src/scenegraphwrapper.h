@@ -1,5 +1,6 @@
 #pragma once
 
+#include "animatorrunner.h"
 #include "applicationlifecycle.h"
 #include "inputforwarder.h"
 #include "itemtreemirror.h"
@@ -35,8 +36,8 @@ class ZTSet;
 // accepts it; the item's changes are marked here and applied to its node once per frame; mouse and
 // keys reach QML as Qt events sent to the unshown view.
 // Ownership meets here: items belong to the QML engine, nodes to the scene graph (reference counts);
-// the wrapper maps one to the other and owns only its managers, the fixed-step scheduler and the
-// animation driver. Main thread only.
+// the wrapper maps one to the other and owns only its managers, the fixed-step scheduler, the
+// animation driver and the runner of Qt Quick's Animators. Main thread only.
 // The wrapper is the front that QML, the managers and the application talk to; the work is done by its
 // parts: the node managers (NodeManagerList), the item tree's mirror (ItemTreeMirror) and its per-frame
 // batch (ModificationBatch), the input (InputForwarder) and the application's life cycle
@@ -140,7 +141,8 @@ public:
     // Hands dropped files to QML as filesDropped, their paths made file URLs, with Qt's next events.
     void filesDropped(int x, int y, const std::vector<std::string>& paths) override;
 
-    // QML animations advance by the frame's dt (seconds); called by the frame pump before Qt's events.
+    // QML animations advance by the frame's dt (seconds), Qt Quick's Animators among them; called by the
+    // frame pump before Qt's events.
     void advanceAnimations(float dt);
     // The once-per-frame pass: game-window settings, fixed-step updates, then the item changes (texts and
     // canvases are drawn after it, by the scheduler's tick).
@@ -197,6 +199,7 @@ private:
     QQuickView& m_declarativeView;
     ZanthScheduler* m_scheduler = nullptr;
     std::unique_ptr<GameTimeAnimationDriver> m_animationDriver;
+    AnimatorRunner m_animators;
 
     static PlatformUrlRule s_platformUrlRule;
 };

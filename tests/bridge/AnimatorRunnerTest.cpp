@@ -1,0 +1,226 @@
+// Qt Quick's Animators on the game clock: each frame by frame beside the property animation that does the
+// same, through pauses, stops, loops and groups; a StackView's transitions; targets that go midway.
+
+#include <gtest/gtest.h>
+
+#include "InProcessEngine.h"
+#include "ItemNodeMismatches.h"
+
+#include "ZTDirector.h"
+#include "enginescene.h"
+#include "layers_scenes_transitions_nodes/ZTScene.h"
+#include "system.h"
+
+#include <QPointer>
+
+#include <cmath>
+#include <functional>
+#include <ostream>
+
+using namespace zanth2d;
+
+namespace {
+
+InProcessEngine* engine = nullptr;
+
+// One frame of 50 ms of game time.
+void frame()
+{
+    static_cast<EngineScene*>(ZTDirector::sharedDirector()->getRunningScene()->getChildByTag(0))
+        ->update(0.05f);
+}
+
+bool framesUntil(const std::function<bool()>& condition)
+{
+    for (int i = 0; i < 60 && !condition(); ++i)
+        frame();
+    return condition();
+}
+
+struct Pair
+{
+    const char* name;
+    const char* property;
+    // QML with "ANIM" for "XAnimator { target: a;" (as the property asks) or its counterpart
+    // "NumberAnimation { target: b; property: \"x\";" (RotationAnimation for turns), "ID" for subject or
+    // reference.
+    const char* animation;
+    // "f" a frame, "c:<function>" a call of the root's (go, halt, again), "pause"/"resume" the game pause.
+    // Both are compared after every step but calls: an animator moves its target from the next frame on,
+    // a property animation at once.
+    const char* steps;
+};
+
+void PrintTo(const Pair& pair, std::ostream* out)
+{
+    *out << pair.name;
+}
+
+QByteArray animation(const Pair& pair, const char* id, const QByteArray& open)
+{
+    return QByteArray(pair.animation).replace("ANIM", open).replace("ID", id) + '\n';
+}
+
+QStringList play(const Pair& pair)
+{
+    static const QHash<QByteArray, QByteArray> kAnimators{{"x", "XAnimator"},
+                                                          {"y", "YAnimator"},
+                                                          {"scale", "ScaleAnimator"},
+                                                          {"rotation", "RotationAnimator"},
+                                                          {"opacity", "OpacityAnimator"},
+                                                          {"t", "UniformAnimator { uniform: \"t\";"}};
+    const QByteArray property = pair.property;
+    const QByteArray item =
+        property == "t" ? "ShaderEffect { property real t: 0; " : "Rectangle { color: \"red\"; ";
+    QByteArray subject = kAnimators.value(property);
+    subject += subject.endsWith(';') ? " target: a;" : " { target: a;";
+    const QByteArray counterpart = property == "rotation" ? "RotationAnimation" : "NumberAnimation";
+    QQuickItem* root = engine->load(
+        "import QtQuick 2.15\nItem { width: 320; height: 240\n"
+        "  property int subjectEnds: 0; property int referenceEnds: 0; property int stops: 0\n  " +
+        item + "id: a; objectName: \"a\"; width: 40; height: 40 }\n  " + item +
+        "id: b; objectName: \"b\"; width: 40; height: 40 }\n  " + animation(pair, "subject", subject) + "  " +
+        animation(pair, "reference", counterpart + " { target: b; property: \"" + property + "\";") +
+        "  Connections { target: subject; function onFinished() { subjectEnds++ }\n"
+        "    function onStopped() { stops++ } }\n"
+        "  Connections { target: reference; function onFinished() { referenceEnds++ }\n"
+        "    function onStopped() { stops-- } }\n"
+        "  function go() { subject.start(); reference.start() }\n"
+        "  function halt() { subject.stop(); reference.stop() }\n"
+        "  function again() { subject.restart(); reference.restart() } }\n");
+    if (!root)
+        return {"no root"};
+    QObject* subjectAnimation = root->findChild<QObject*>("subject");
+    QObject* reference = root->findChild<QObject*>("reference");
+    const auto value = [root, &pair](const char* id) {
+        return root->findChild<QObject*>(id)->property(pair.property).toDouble();
+    };
+    QStringList found;
+    for (const QString& step : QString(pair.steps).split(' ')) {
+        if (step.startsWith("c:")) {
+            QMetaObject::invokeMethod(root, step.mid(2).toUtf8().constData());
+            continue;
+        }
+        if (step == "f")
+            frame();
+        else if (step == "pause")
+            engine->application().system()->pauseGameForObject(root);
+        else
+            engine->application().system()->resumeGameForObject(root);
+        if (std::abs(value("a") - value("b")) > 1e-9)
+            found << QStringLiteral("%1 where its counterpart has %2").arg(value("a")).arg(value("b"));
+        if (subjectAnimation->property("running") != reference->property("running"))
+            found << "running: " + subjectAnimation->property("running").toString();
+        found << itemNodeMismatches(engine->wrapper(), root);
+    }
+    if (root->property("stops").toInt() != 0)
+        found << "stopped " + root->property("stops").toString() + " times more than its counterpart";
+    // Qt's animators report "finished" when they are stopped too.
+    if (!QByteArray(pair.steps).contains("c:halt") && !QByteArray(pair.steps).contains("c:again") &&
+        root->property("subjectEnds") != root->property("referenceEnds"))
+        found << "finished " + root->property("subjectEnds").toString() + " times";
+    return found;
+}
+
+#define EASED(from, to)                                                                                      \
+    "ANIM id: ID; objectName: \"ID\"; from: " #from "; to: " #to                                             \
+    "; duration: 400; easing.type: Easing.InOutQuad }"
+#define PLAIN(attributes) "ANIM id: ID; objectName: \"ID\"; from: 0; to: 100; duration: 200; " attributes "}"
+#define TURN(from, to, direction)                                                                            \
+    "ANIM id: ID; objectName: \"ID\"; from: " #from "; to: " #to                                             \
+    "; duration: 200; direction: RotationAnimation." #direction " }"
+const char* const kTen = "c:go f f f f f f f f f f";
+
+const Pair kKinds[] = {
+    {"XAnimator", "x", EASED(0, 200), kTen},
+    {"YAnimator", "y", EASED(10, 150), kTen},
+    {"ScaleAnimator", "scale", EASED(0.5, 2), kTen},
+    {"RotationAnimator", "rotation", EASED(0, 270), kTen},
+    {"OpacityAnimator", "opacity", EASED(1, 0.2), kTen},
+    {"UniformAnimator", "t", EASED(0, 3), kTen},
+};
+
+const Pair kBehaviours[] = {
+    {"loops", "x", PLAIN("loops: 3;"), "c:go f f f f f f f f f f f f f f"},
+    {"stoppedMidway", "x", PLAIN(""), "c:go f f c:halt f f"},
+    {"runsToTheEndWhenStopped", "x", PLAIN("loops: 3; alwaysRunToEnd: true;"),
+     "c:go f f f f f f c:halt f f f f f f"},
+    {"restarted", "x", PLAIN(""), "c:go f f c:again f f f f f"},
+    {"gamePaused", "x", PLAIN(""), "c:go f f pause f f f resume f f f"},
+    {"inASequence", "x",
+     "SequentialAnimation { id: ID; objectName: \"ID\"; ANIM from: 0; to: 100; duration: 200 }\n"
+     "  ANIM from: 100; to: 40; duration: 100; easing.type: Easing.OutBack } }",
+     "c:go f f f c:halt f f c:go f f f f f f f f"},
+    {"afterAPause", "x",
+     "SequentialAnimation { id: ID; objectName: \"ID\"; PauseAnimation { duration: 100 }\n"
+     "  ANIM from: 20; to: 100; duration: 100 } }",
+     "c:go f f f f f f"},
+    {"turnsTheShortestWay", "rotation", TURN(10, 350, Shortest), "c:go f f f f f"},
+    {"turnsClockwise", "rotation", TURN(350, 10, Clockwise), "c:go f f f f f"},
+    {"turnsCounterclockwise", "rotation", TURN(10, 350, Counterclockwise), "c:go f f f f f"},
+};
+
+class Animators : public ::testing::TestWithParam<Pair>
+{
+};
+
+TEST_P(Animators, runFrameByFrameAsTheirPropertyAnimationCounterparts)
+{
+    const QStringList found = play(GetParam());
+    EXPECT_TRUE(found.isEmpty()) << found.join('\n').toStdString();
+}
+
+const auto kName = [](const ::testing::TestParamInfo<Pair>& info) { return info.param.name; };
+INSTANTIATE_TEST_SUITE_P(Kinds, Animators, ::testing::ValuesIn(kKinds), kName);
+INSTANTIATE_TEST_SUITE_P(Behaviours, Animators, ::testing::ValuesIn(kBehaviours), kName);
+
+TEST(AnimatorsInAStackView, pushAndPopTransitionsEndWithThePageInPlace)
+{
+    QQuickItem* stack = engine->load(
+        "import QtQuick 2.15\nimport QtQuick.Controls.Basic\nStackView { width: 320; height: 240\n"
+        "  initialItem: Rectangle { objectName: \"first\"; color: \"red\" }\n"
+        "  Component { id: page; Rectangle { objectName: \"second\"; color: \"blue\" } }\n"
+        "  function forth() { push(page) }\n  function back() { pop() } }\n");
+    ASSERT_TRUE(stack);
+    for (const char* move : {"forth", "back"}) {
+        QMetaObject::invokeMethod(stack, move);
+        EXPECT_TRUE(stack->property("busy").toBool()) << move;
+        EXPECT_TRUE(framesUntil([stack] { return !stack->property("busy").toBool(); })) << move;
+        auto* shown = stack->findChild<QQuickItem*>(move == QByteArray("forth") ? "second" : "first");
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(shown->x(), 0.0);
+        EXPECT_TRUE(shown->isVisible());
+        EXPECT_EQ(itemNodeMismatches(engine->wrapper(), stack), QStringList()) << move;
+    }
+}
+
+TEST(AnimatorTargets, aTargetDestroyedOrMovedMidwayLetsTheAnimationEnd)
+{
+    QQuickItem* root =
+        engine->load("import QtQuick 2.15\nItem { width: 320; height: 240; property int ends: 0\n"
+                     "  Rectangle { id: doomed; objectName: \"doomed\"; width: 10; height: 10 }\n"
+                     "  Rectangle { id: mover; objectName: \"mover\"; width: 10; height: 10 }\n"
+                     "  Item { id: elsewhere; x: 50 }\n"
+                     "  XAnimator { id: slide; target: doomed; to: 100; duration: 200; onFinished: ends++ }\n"
+                     "  YAnimator { id: fall; target: mover; to: 100; duration: 200; onFinished: ends++ }\n"
+                     "  function go() { slide.start(); fall.start() }\n"
+                     "  function midway() { doomed.destroy(); mover.parent = elsewhere } }\n");
+    ASSERT_TRUE(root);
+    QPointer<QQuickItem> doomed = root->findChild<QQuickItem*>("doomed");
+    QQuickItem* mover = root->findChild<QQuickItem*>("mover");
+    QMetaObject::invokeMethod(root, "go");
+    frame();
+    frame();
+    QMetaObject::invokeMethod(root, "midway");
+    EXPECT_TRUE(framesUntil([root] { return root->property("ends").toInt() == 2; }));
+    EXPECT_FALSE(doomed);
+    EXPECT_EQ(mover->y(), 100.0);
+    EXPECT_EQ(itemNodeMismatches(engine->wrapper(), root), QStringList());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return runTestsOnInProcessEngine(argc, argv, engine);
+}
