@@ -23,7 +23,7 @@ public:
     ~ClippingItem() override;
 
 private slots:
-    void setup();
+    void setup() override;
     void itemSizeChanged() { updateClipping(); }
     void itemPosChanged() { updateClipping(); }
     void itemRotChanged() { updateClipping(); }
