@@ -267,6 +267,11 @@ void SceneGraphWrapper::updateItemPositionAndRotationImmediately(QQuickItem* ite
 void SceneGraphWrapper::advanceAnimations(float dt)
 {
     m_animationDriver->advanceBy(dt);
+    // Engine items made since the last pass set themselves up from zero timers, which fire in the coming
+    // event pass: the items made with them (a new container the engine item is in) get their nodes first,
+    // or the engine item would find no node to hang from.
+    if (!m_completedNodeItems.isEmpty())
+        m_batch.apply();
 }
 
 void SceneGraphWrapper::updateModifiedItemsForSceneGraph(float dt)
