@@ -6,6 +6,7 @@
 #include "enginescene.h"
 #include "gametimeanimationdriver.h"
 #include "visualitempropertyobserver.h"
+#include "ztnodeitem.h"
 #include "zanthscheduler.h"
 
 #include "ZTDirector.h"
@@ -18,6 +19,8 @@
 #include <QQuickView>
 #include <QUrl>
 #include <QtDebug>
+
+#include <utility>
 
 using namespace zanth2d;
 
@@ -266,6 +269,11 @@ void SceneGraphWrapper::advanceAnimations(float dt)
     m_animators.startWaitingAnimators();
     m_animationDriver->advanceBy(dt);
     m_animators.endFinishedAnimators();
+    // Engine items made since the last pass set themselves up from zero timers, which fire in the coming
+    // event pass: the items made with them (a new container the engine item is in) get their nodes first,
+    // or the engine item would find no node to hang from.
+    if (!m_completedNodeItems.isEmpty())
+        m_batch.apply();
 }
 
 void SceneGraphWrapper::updateModifiedItemsForSceneGraph(float dt)
@@ -276,10 +284,33 @@ void SceneGraphWrapper::updateModifiedItemsForSceneGraph(float dt)
     // Texts and canvases are drawn after the pass by the scheduler's tick.
     m_mirror.polishItems();
     m_batch.apply();
+    setUpLateNodeItems();
 }
 
 void SceneGraphWrapper::applyChangesLeftByEnds()
 {
+    if (m_batch.hasUnreadChanges() || m_mirror.hasPolishRequests()) {
+        m_mirror.polishItems();
+        m_batch.apply();
+    }
+    setUpLateNodeItems();
+}
+
+void SceneGraphWrapper::nodeItemCompleted(ZTNodeItem* item)
+{
+    m_completedNodeItems.append(item);
+}
+
+void SceneGraphWrapper::setUpLateNodeItems()
+{
+    if (m_completedNodeItems.isEmpty())
+        return;
+    // Items a setup makes wait for the next pass.
+    const QList<QPointer<ZTNodeItem>> completed = std::exchange(m_completedNodeItems, {});
+    for (const QPointer<ZTNodeItem>& item : completed) {
+        if (item)
+            item->setUpIfWaiting();
+    }
     if (m_batch.hasUnreadChanges() || m_mirror.hasPolishRequests()) {
         m_mirror.polishItems();
         m_batch.apply();

@@ -13,6 +13,7 @@
 #include <QByteArrayList>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QRectF>
 #include <QString>
 #include <QUrl>
@@ -25,6 +26,7 @@ class GameTimeAnimationDriver;
 class QQuickItem;
 class QQuickView;
 class ZanthScheduler;
+class ZTNodeItem;
 
 namespace zanth2d {
 class ZTNode;
@@ -150,6 +152,9 @@ public:
     // The pass again, for what changed after it (the frame's deferred deletions): costs nothing when
     // nothing did.
     void applyChangesLeftByEnds();
+    // A completed engine item, whose setup waits for a zero timer: the frame's pass sets it up when it
+    // was made after the frame's event pass (see setUpLateNodeItems).
+    void nodeItemCompleted(ZTNodeItem* item);
     // Polishes the positioners, puts the marked item changes onto their nodes and draws the marked texts
     // and canvases; no game time passes.
     void applyItemChanges() override;
@@ -188,6 +193,11 @@ signals:
     void filesDropped(int x, int y, const QList<QUrl>& urls);
 
 private:
+    // Sets up the engine items completed since the last pass that still wait for their timer, which fires
+    // only in the next frame's event pass: those a fixed-step update or a destruction handler made. After
+    // the batch, so that their parents have their nodes; then the batch again for what the setups changed.
+    void setUpLateNodeItems();
+
     // The parts, in the order they are made: the managers first, which the mirror asks, then the
     // mirror, which the batch asks for nodes.
     NodeManagerList m_managers;
@@ -200,6 +210,7 @@ private:
     ZanthScheduler* m_scheduler = nullptr;
     std::unique_ptr<GameTimeAnimationDriver> m_animationDriver;
     AnimatorRunner m_animators;
+    QList<QPointer<ZTNodeItem>> m_completedNodeItems;
 
     static PlatformUrlRule s_platformUrlRule;
 };

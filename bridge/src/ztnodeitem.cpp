@@ -68,6 +68,14 @@ void ZTNodeItem::componentComplete()
         m_gameWindowItem = enclosingGameWindow(this);
     if (!m_gameWindowItem)
         qWarning("[ZTNodeItem] WARNING: GameWindowItem Context Property was not found!");
+    if (wrapper)
+        wrapper->nodeItemCompleted(this);
+}
+
+void ZTNodeItem::setUpIfWaiting()
+{
+    if (!m_attached)
+        setup();
 }
 
 QObject* ZTNodeItem::enclosingGameWindow(const QQuickItem* item)

@@ -33,6 +33,9 @@ public:
     // Connects opacityChanged of the item and of every ancestor (also those of a later parent) to the
     // subclass's itemOpacityChanged().
     void connectOpacityChangedSignals();
+    // Runs setup() now unless the node is attached already: for the frame's pass, when the item was made
+    // too late in the frame for its setup timer.
+    void setUpIfWaiting();
 
 public slots:
     void itemVisibleChanged();
@@ -46,6 +49,9 @@ public slots:
 protected:
     void componentComplete() override;
     void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+    // A subclass builds its node's content here and attaches it (createBaseNodeAndAddToParent), from a
+    // zero timer started when it is made: by then its parent item has a node of its own.
+    virtual void setup() {}
     // The "system" and "rootGameWindow" context objects as they were at completion; null when missing.
     QObject* system() const { return m_system; }
     QObject* gameWindowItem() const { return m_gameWindowItem; }

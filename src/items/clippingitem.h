@@ -18,7 +18,7 @@ public:
     explicit ClippingItem(QQuickItem* parent = nullptr);
 
 private slots:
-    void setup();
+    void setup() override;
 
 private:
     QTimer* m_setupTimer;

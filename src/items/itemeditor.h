@@ -63,7 +63,7 @@ signals:
     void arrayDelegateChanged();
 
 private slots:
-    void setup();
+    void setup() override;
 
 private:
     QTimer m_setupTimer;

@@ -27,7 +27,7 @@ signals:
     void ratioChanged();
 
 private slots:
-    void setup();
+    void setup() override;
 
 private:
     QPointF m_ratio{1.0, 1.0};

@@ -203,7 +203,7 @@ protected:
 
 private slots:
     void enableStatusChanged();
-    void setup();
+    void setup() override;
     void oneShotFinished();
 
 private:

@@ -51,7 +51,7 @@ signals:
     void closeChanged();
 
 private slots:
-    void setup();
+    void setup() override;
     void updateVertices();
     void itemOpacityChanged();
 

@@ -61,7 +61,7 @@ signals:
     void accepted();
 
 private slots:
-    void setup();
+    void setup() override;
     void itemSizeChanged();
     void itemOpacityChanged();
     void itemTextInputStarted();

@@ -41,7 +41,7 @@ signals:
 
 private slots:
     void updateTypeWriter();
-    void setup();
+    void setup() override;
 
 private:
     bool hasTimer() const;

@@ -4,7 +4,9 @@
 // pressed items ended, moved away, hidden or disabled by their own handlers between press and release,
 // a drag held by an item that leaves and a Flickable dragged while its content is replaced; popups, menus,
 // drawers and tooltips opened and closed (they move to the window's overlay) and a popup's content ended
-// while it is open; clip, layer, z and visibility changed in the frame an item leaves or comes back.
+// while it is open; clip, layer, z and visibility changed in the frame an item leaves or comes back;
+// engine items made after the frame's event pass, by destruction handlers and fixed-step updates, and in
+// containers made with them.
 // Each scene runs a script of steps, one frame after each: act(n) calls the scene's act, "d x y", "m x y"
 // and "u" press, move and lift a finger, "w" runs frames until the scene's idle() holds, "p x y colour"
 // asks for the colour of a pixel. After every
@@ -255,6 +257,28 @@ const Scene kScenes[] = {
             else first.destroy()
         })",
      "p 5 5 red; a0; p 25 5 blue; a1; p 5 45 green; a2; p 5 45 yellow; p 35 75 white"},
+    {"engine items made by destruction handlers and fixed-step updates, after the frame's event pass, and "
+     "in containers made with them",
+     R"(Component { id: burst; Particle { x: 5; y: 5; autoStart: true; textureFileName: "particle32.png"
+            maxParticles: 10; particleLifespan: 0.5; speed: 30; startParticleSize: 6 } }
+        Component { id: triangle; Item { x: 30; y: 40; PolygonItem { fill: true; color: "orange"
+            vertices: [Qt.point(0, 0), Qt.point(20, 0), Qt.point(10, 15)] } } }
+        Component { id: boxed; Rectangle { x: 60; y: 40; width: 4; height: 4; PolygonItem { fill: true
+            color: "orange"; vertices: [Qt.point(0, 0), Qt.point(20, 0), Qt.point(10, 15)] } } }
+        Component { id: maker; Item { Component.onDestruction: { triangle.createObject(world); burst.createObject(holder) } } }
+        property Item doomed: maker.createObject(world)
+        Rectangle { id: holder; x: 60; y: 20; width: 4; height: 4 }
+        property bool spawn: false
+        // Stepped once a frame while the scene lasts.
+        PhysicsWorld { running: true; onStepped: if (world.spawn) { world.spawn = false; burst.createObject(holder) }
+            Component.onCompleted: zanthScheduler.schedulingMethod = 1
+            Component.onDestruction: zanthScheduler.schedulingMethod = 0 }
+        function act(step) {
+            if (step === 0) doomed.destroy()
+            else if (step === 1) spawn = true
+            else boxed.createObject(world)
+        })",
+     "a0; p 40 43 orange; a1; a2; p 70 43 orange"},
     {"clip, z and visibility of flickables, engine items and texts changed as they leave and come back",
      R"(Flickable { id: flick; x: 10; y: 10; width: 40; height: 40; contentWidth: 80; contentHeight: 80; contentX: 10
             Rectangle { width: 80; height: 80; color: "red"; Rectangle { x: 30; y: 30; width: 20; height: 20; color: "blue" } } }

@@ -39,6 +39,8 @@ constexpr unsigned int kBlockSize = 256;
 
 using FullBlock = std::integral_constant<unsigned int, kBlockSize>;
 
+bool s_fourAtATimeAllowed = true;
+
 // The loops below take their arrays as restrict parameters and are called with a full block's length
 // as a compile-time constant: both together let the compiler vectorise them.
 
@@ -157,6 +159,16 @@ bool ZTParticleSystem::initWithTotalParticles(unsigned int numberOfParticles)
     m_nEmitterMode = kZTParticleModeGravity;
     m_bIsAutoRemoveOnFinish = false;
     return true;
+}
+
+void ZTParticleSystem::setFourAtATimeAllowed(bool allowed)
+{
+    s_fourAtATimeAllowed = allowed;
+}
+
+bool ZTParticleSystem::fourAtATimeAllowed()
+{
+    return s_fourAtATimeAllowed;
 }
 
 void ZTParticleSystem::setTotalParticles(unsigned int total)
@@ -416,7 +428,8 @@ void ZTParticleSystem::moveParticles(unsigned int from, unsigned int to, float d
         const __m128 step = _mm_set1_ps(dt);
         const __m128 pullX = _mm_set1_ps(gravityX);
         const __m128 pullY = _mm_set1_ps(gravityY);
-        for (; i + 4 <= to; i += 4) {
+        const unsigned int fourAtATimeEnd = s_fourAtATimeAllowed ? to : from;
+        for (; i + 4 <= fourAtATimeEnd; i += 4) {
             const __m128 x = _mm_loadu_ps(posX + i);
             const __m128 y = _mm_loadu_ps(posY + i);
             // A particle at the exact origin has no direction: its radial vector stays zero.

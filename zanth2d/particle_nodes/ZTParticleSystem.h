@@ -62,6 +62,10 @@ public:
 
     // An autoreleased emitter read from a particle property list, or null when the load fails.
     static ZTParticleSystem* particleWithFile(const char* plistFile);
+    // Whether steps and sprite writes take four particles at a time where the processor can (the
+    // default) or always one at a time, which gives the same bits: for tests that compare the two.
+    static void setFourAtATimeAllowed(bool allowed);
+    static bool fourAtATimeAllowed();
     // Reads a particle property list (a path resolved like every resource). False, with one log line,
     // for a file without a dictionary, an unusable value, an unknown emitter type or no texture.
     bool initWithFile(const char* plistFile);

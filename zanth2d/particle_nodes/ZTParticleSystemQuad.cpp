@@ -281,7 +281,7 @@ void ZTParticleSystemQuad::updateQuads(unsigned int from, unsigned int to)
     float largest = m_fLargestSize;
     unsigned int i = from;
 #if defined(__SSE2__)
-    if (i + 4 <= to) {
+    if (i + 4 <= to && fourAtATimeAllowed()) {
         // Four sprites at a time, each written whole: colours clamped and truncated as colorByte does
         // (max first, so that NaN gives 0), then the four rows turned into four sprites.
         const __m128 zero = _mm_setzero_ps();

@@ -5,8 +5,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <iterator>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -246,6 +250,86 @@ TEST_F(ParticleQuads, oneSpinningTinyOrHugeParticleAnywhereInALargePoolIsDrawnWi
         EXPECT_EQ(e->getDrewPointSprites(), std::string(name) == "none")
             << name << " (particle " << odd << ")";
     }
+}
+
+// Pools of every size about the four-at-a-time boundaries, seeded with ordinary, extreme and non-finite
+// values, their limit changed while they run: four at a time must leave the bits one at a time leaves.
+TEST_F(ParticleQuads, fourAtATimeLeavesTheBitsOfOneAtATimeForEveryPoolAndValue)
+{
+    const unsigned int pools[] = {0, 1, 3, 4, 5, 7, 8, 9, 255, 256, 257, 260, 1023};
+    const float odd[] = {0.0f, -0.0f, 1e-40f, 3e38f, -3e38f, INFINITY, -INFINITY, NAN};
+    const float steps[] = {0.016f, 0.001f, 0.1f, 0.0f, 0.5f};
+    for (unsigned int seed = 1; seed <= 48; ++seed) {
+        const unsigned int pool = pools[seed % std::size(pools)];
+        const unsigned int limit = seed * 7919 % (pool + 1);
+        // The words of every live particle and its quad after each step; each run draws the same values.
+        const auto run = [&](bool fourAtATime) {
+            ZTParticleSystem::setFourAtATimeAllowed(fourAtATime);
+            std::mt19937 random(seed);
+            const auto value = [&](float range) {
+                return random() % 5 == 0 ? odd[random() % std::size(odd)]
+                                         : std::uniform_real_distribution<float>(-range, range)(random);
+            };
+            std::srand(seed);
+            auto* e = plainEmitter<ZTParticleSystemQuad>(pool);
+            e->setPositionType(seed % 3 == 0 ? kZTPositionTypeFree : kZTPositionTypeGrouped);
+            e->setGravity(ZTPoint(value(100), value(100)));
+            e->setSpeed(value(80));
+            e->setSpeedVar(value(80));
+            e->setRadialAccel(value(50));
+            e->setRadialAccelVar(value(50));
+            e->setTangentialAccel(value(50));
+            e->setTangentialAccelVar(value(50));
+            e->setStartSize(value(20));
+            e->setStartSizeVar(value(20));
+            e->setEndSize(value(20));
+            e->setStartSpin(value(90));
+            e->setStartColor({value(1), value(1), value(1), value(1)});
+            e->setStartColorVar({value(1), value(1), value(1), value(1)});
+            e->setAngleVar(value(180));
+            e->setLifeVar(value(2));
+            e->setEmissionRate(std::abs(value(200)) + 1.0f);
+            // Some born at the exact origin, where a particle has no direction.
+            const ZTPoint spread(value(30), value(30));
+            for (unsigned int i = 0; i < pool; i += 2) {
+                e->setPosVar(i % 3 == 0 ? ZTPointZero : spread);
+                e->addParticle();
+            }
+            std::vector<std::vector<uint32_t>> words;
+            for (unsigned int k = 0; k < std::size(steps); ++k) {
+                if (k == 2) {
+                    e->setTotalParticles(limit);
+                }
+                frame(e, steps[k]);
+                std::vector<uint32_t>& step = words.emplace_back();
+                const unsigned int count = e->getParticleCount();
+                step.resize(count * (sizeof(sZTParticle) + sizeof(ztV2F_C4B_T2F_Quad)) / 4);
+                for (unsigned int i = 0; i < count; ++i) {
+                    const sZTParticle particle = e->getParticle(i);
+                    std::memcpy(&step[i * sizeof(sZTParticle) / 4], &particle, sizeof(particle));
+                }
+                if (count > 0) {
+                    std::memcpy(&step[count * sizeof(sZTParticle) / 4], e->getQuads(),
+                                count * sizeof(ztV2F_C4B_T2F_Quad));
+                }
+            }
+            return words;
+        };
+        const auto one = run(false);
+        const auto four = run(true);
+        // A NaN may come out with either sign: the compiler orders the operands of one-at-a-time sums.
+        const auto same = [](uint32_t a, uint32_t b) {
+            const auto isNaN = [](uint32_t w) { return (w & 0x7fffffffu) > 0x7f800000u; };
+            return a == b || (isNaN(a) && isNaN(b));
+        };
+        for (size_t k = 0; k < one.size(); ++k) {
+            const auto differ = std::mismatch(one[k].begin(), one[k].end(), four[k].begin(), four[k].end(), same);
+            ASSERT_TRUE(differ.first == one[k].end() && differ.second == four[k].end())
+                << "seed " << seed << ", pool " << pool << ", limit " << limit << ", step " << k << ": word "
+                << (differ.first - one[k].begin()) << " of " << one[k].size() << " vs " << four[k].size();
+        }
+    }
+    ZTParticleSystem::setFourAtATimeAllowed(true);
 }
 
 // Drawing
