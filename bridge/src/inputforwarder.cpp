@@ -1,5 +1,7 @@
 #include "inputforwarder.h"
 
+#include "hiddenpointerhandlers.h"
+
 #include "cocoa/ZTSet.h"
 #include "touch_dispatcher/ZTTouch.h"
 
@@ -13,6 +15,8 @@
 #include <QStyleHints>
 #include <QtGui/qtestsupport_gui.h>
 #include <cmath>
+
+#include <private/qpointingdevice_p.h>
 
 using namespace zanth2d;
 
@@ -63,10 +67,33 @@ void InputForwarder::sendMouse(int type, const ZTPoint& location, int button, in
 {
     const QPointF local = roundedPoint(location);
     const QPointF global = local + QPointF(m_window.position());
-    QMouseEvent event(QEvent::Type(type), local, global, Qt::MouseButton(button), Qt::MouseButtons(buttons),
-                      Qt::NoModifier);
+    const Qt::MouseEventSource source =
+        m_heldByTouchAndMouseItem ? Qt::MouseEventSynthesizedBySystem : Qt::MouseEventNotSynthesized;
+    QMouseEvent event(QEvent::Type(type), local, local, global, Qt::MouseButton(button),
+                      Qt::MouseButtons(buttons), Qt::NoModifier, source);
     event.setTimestamp(quint64(m_eventClock.elapsed()));
+    if (m_heldByTouchAndMouseItem) {
+        // Qt Quick passes by what the system made of a touch, as with a touch screen's own mouse events.
+        QCoreApplication::sendEvent(&m_window, &event);
+        return;
+    }
+    // The pointer handlers have had this finger as a touch already.
+    const HiddenPointerHandlers handlersHadTheTouch(m_window);
     QCoreApplication::sendEvent(&m_window, &event);
+}
+
+// Whether the touch is held after its press by an item that takes touches and the mouse alike: a Qt Quick
+// control, or a MultiPointTouchArea that takes the mouse as one more point. It would hear the finger twice
+// (a button in a Flickable is canceled after its click, the area counts two points), and on a touch screen
+// Qt Quick makes no mouse events of a touch an item took. Other items that hold a touch (a Flickable over
+// mouse areas, the engine's MultiTouchArea) leave the mouse to the items that want it.
+bool InputForwarder::touchHeldByTouchAndMouseItem(int id) const
+{
+    const QPointingDevicePrivate::EventPointData* point =
+        QPointingDevicePrivate::get(touchScreen())->queryPointById(id);
+    const QObject* holder = point ? point->exclusiveGrabber.data() : nullptr;
+    return holder && (holder->inherits("QQuickControl") || (holder->inherits("QQuickMultiPointTouchArea") &&
+                                                            holder->property("mouseEnabled").toBool()));
 }
 
 void InputForwarder::touchesBegan(ZTSet* touches)
@@ -89,6 +116,7 @@ void InputForwarder::touchesBegan(ZTSet* touches)
     sequence.commit(false);
     if (!primary)
         return;
+    m_heldByTouchAndMouseItem = touchHeldByTouchAndMouseItem(m_primaryTouchId);
 
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     const ZTPoint at = primary->locationInView();
@@ -146,6 +174,7 @@ void InputForwarder::touchesEnded(ZTSet* touches)
     if (!primary)
         return;
     sendMouse(QEvent::MouseButtonRelease, primary->locationInView(), Qt::LeftButton, Qt::NoButton);
+    m_heldByTouchAndMouseItem = false;
     m_lastReleaseTime = QDateTime::currentMSecsSinceEpoch();
 }
 

@@ -11,8 +11,8 @@
 // and "u" press, move and lift a finger, "w" runs frames until the scene's idle() holds, "p x y colour"
 // asks for the colour of a pixel. After every
 // frame each item shown must agree with its node, no item that ended or is shown in no window here may be
-// drawn, and the scene's own problems() (input that reached an item out of the window, taps counted
-// twice) must be empty. Under the sanitizers nothing may touch a freed item.
+// drawn, and the scene's own problems() (input that reached an item out of the window, a tapped button
+// that clicks twice or is canceled as well) must be empty. Under the sanitizers nothing may touch a freed item.
 
 #include <gtest/gtest.h>
 
@@ -130,12 +130,16 @@ const Scene kScenes[] = {
                     onActiveChanged: if (!active && !dr.Window.window) world.faults.push("a drag ended out of the window") } } }
         Rectangle { id: grabber; x: 80; y: 40; width: 30; height: 30; color: "yellow"
             DragHandler { id: dh; onActiveChanged: if (active) grabber.destroy() } }
+        Flickable { x: 75; width: 45; height: 35; contentHeight: 100
+            Controls.Button { width: 45; height: 35; property int clicks: 0
+                onClicked: if (++clicks > 1) world.faults.push("a tapped button clicked twice")
+                onCanceled: world.faults.push("a tapped button was canceled as well") } }
         function act(step) {
             if (step === 0) { p.parent = world; box.visible = true; dr.x = 0 }
         })",
      "d 10 10; u; d 50 10; m 55 12; u; d 10 50; m 20 52; m 30 54; m 40 56; u; a0; d 90 50; m 100 55; m 110 "
      "60; "
-     "u; d 10 10; u"},
+     "u; d 10 10; u; d 95 15; u"},
     {"a Flickable dragged while its content is replaced and then ended",
      R"(Flickable { id: flick; width: 60; height: 60; contentWidth: 60; contentHeight: 300; clip: true
             Column { id: col; Repeater { id: rep; model: 10
@@ -324,6 +328,7 @@ QByteArray sceneText(const Scene& scene)
     return QByteArray(R"(import QtQuick 2.15
 import QtQuick.Window 2.15
 import QtQuick.Controls 2.15
+import QtQuick.Controls 2.15 as Controls
 import Zanth 1.0
 GameWindow { id: game; width: 120; height: 90; displayFpsEnabled: false
     property Item away: null
