@@ -12,6 +12,7 @@
 #include "BenchmarkScenes.h"
 #include "InProcessEngine.h"
 #include "ItemNodeMismatches.h"
+#include "WorldScene.h"
 
 #include "base_nodes/ZTNode.h"
 
@@ -168,15 +169,7 @@ const Scene kScenes[] = {
 
 QByteArray sceneText(const Scene& scene)
 {
-    return QByteArray(R"(import QtQuick 2.15
-import QtQuick.Window 2.15
-import Zanth 1.0
-GameWindow { id: game; width: 120; height: 90; displayFpsEnabled: false
-    property Item away: null
-    function act(step) { world.act(step) }
-    Item { id: world; objectName: "world"; width: 120; height: 90
-)") + scene.body +
-           "\n    }\n}\n";
+    return worldSceneText(scene.body);
 }
 
 // Items below top (itself too), with their nodes held so that they can be asked where they hang later.

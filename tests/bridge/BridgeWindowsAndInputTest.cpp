@@ -21,6 +21,7 @@
 #include "HeldItemNodes.h"
 #include "InProcessEngine.h"
 #include "ItemNodeMismatches.h"
+#include "WorldScene.h"
 
 #include <QGuiApplication>
 #include <QQuickItem>
@@ -325,17 +326,7 @@ const Scene kScenes[] = {
 
 QByteArray sceneText(const Scene& scene)
 {
-    return QByteArray(R"(import QtQuick 2.15
-import QtQuick.Window 2.15
-import QtQuick.Controls 2.15
-import QtQuick.Controls 2.15 as Controls
-import Zanth 1.0
-GameWindow { id: game; width: 120; height: 90; displayFpsEnabled: false
-    property Item away: null
-    function act(step) { world.act(step) }
-    Item { id: world; objectName: "world"; width: 120; height: 90
-)") + scene.body +
-           "\n    }\n}\n";
+    return worldSceneText(scene.body, "import QtQuick.Controls 2.15\nimport QtQuick.Controls 2.15 as Controls\n");
 }
 
 bool samePixel(const QColor& a, const QColor& b)
