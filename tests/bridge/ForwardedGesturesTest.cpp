@@ -14,6 +14,7 @@
 #include "cocoa/ZTSet.h"
 #include "touch_dispatcher/ZTTouch.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQuickItem>
@@ -149,8 +150,13 @@ void perform(const QString& gesture, InputForwarder& input, QQuickItem* root)
         input.touchesEnded(one.at(90, 30));
     } else if (gesture == "hold") {
         input.touchesBegan(one.at(30, 30));
-        const bool held =
-            QTest::qWaitFor([root] { return heard(root).contains("held"); }, int(5000 * deadlineScale()));
+        // Held past the threshold, not merely until "held": Qt's coarse timer may fire a few per cent early,
+        // and a TapHandler released within the threshold by the events' timestamps taps as well.
+        QElapsedTimer down;
+        down.start();
+        const int longEnough = QGuiApplication::styleHints()->mousePressAndHoldInterval() * 3 / 2;
+        const bool held = QTest::qWaitFor(
+            [&] { return heard(root).contains("held") && down.elapsed() > longEnough; }, int(5000 * deadlineScale()));
         EXPECT_TRUE(held) << "no press and hold";
         input.touchesEnded(one.at(30, 30));
     } else if (gesture == "two fingers") {
