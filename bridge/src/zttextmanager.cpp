@@ -122,7 +122,10 @@ void ZTTextManager::drawText(QQuickItem* item)
     if (!drawing)
         return;
     const double f = labelScaleFactor(item);
-    drawing->setScale(float(1 / f));
+    const float scale = float(1 / f);
+    // Unchanged, the node's transform and what the renderer kept of it stay as they are.
+    if (drawing->getScaleX() != scale || drawing->getScaleY() != scale)
+        drawing->setScale(scale);
     TextDrawing::fill(item, drawing, f);
 }
 

@@ -255,13 +255,22 @@ void ZTTextLayoutNode::draw()
     }
     build();
     ZTRenderer* renderer = ZTRenderer::sharedRenderer();
+    // Every glyph is in its atlas since build(): each atlas is brought up to date once, at its first glyph.
+    const ZTGlyphAtlas* atlas = nullptr;
+    GLuint texture = 0;
+    float atlasWidth = 1;
+    float atlasHeight = 1;
     for (const Glyph& glyph : m_glyphs) {
         const ztColor4B color = premultiplied(glyph.color, m_cOpacity);
         if (color.a == 0) {
             continue;
         }
-        const float atlasWidth = float(glyph.atlas->width());
-        const float atlasHeight = float(glyph.atlas->height());
+        if (glyph.atlas != atlas) {
+            atlas = glyph.atlas;
+            texture = glyph.atlas->getName();
+            atlasWidth = float(glyph.atlas->width());
+            atlasHeight = float(glyph.atlas->height());
+        }
         const float u0 = float(glyph.pictureX) / atlasWidth;
         const float u1 = float(glyph.pictureX + glyph.width) / atlasWidth;
         const float v0 = float(glyph.pictureY) / atlasHeight;
@@ -279,7 +288,6 @@ void ZTTextLayoutNode::draw()
         quad.br = ztV3F_C4B_T2F{{right, bottom, 0}, vertexColor, {u1, v1}};
         const ztBlendFunc blend = glyph.subPixel ? kPerChannel : kPremultiplied;
         const ztColor4B blendColor{glyph.color.r, glyph.color.g, glyph.color.b, 255};
-        const GLuint texture = glyph.atlas->getName();
         if (renderer->queueQuad(quad, texture, blend, blendColor)) {
             continue;
         }
