@@ -2,7 +2,9 @@
 
 #include <QtCore/private/qhooks_p.h>
 #include <QtQml/private/qanimationgroupjob_p.h>
+#include <QtQuick/private/qquickanimatorcontroller_p.h>
 #include <QtQuick/private/qquickanimatorjob_p.h>
+#include <QtQuick/private/qquickwindow_p.h>
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -12,6 +14,19 @@
 #include <mutex>
 #include <thread>
 #include <unordered_set>
+
+// Qt's animator controller lets a friend class of this name, its own test, reach its lists of jobs to
+// start and to stop, which only the scene graph's synchronisation empties. That never runs here: without
+// the runner emptying them, each start of an animator (a restart makes a new job) would be kept for good.
+class tst_Animators
+{
+public:
+    static void dropPendingJobs(QQuickAnimatorController& controller)
+    {
+        controller.m_rootsPendingStart.clear();
+        controller.m_rootsPendingStop.clear();
+    }
+};
 
 namespace {
 
@@ -201,6 +216,9 @@ void AnimatorRunner::endFinishedAnimators()
             proxy->stop();
     }
     dropEndedRuns();
+    // The jobs that run are the runner's, which holds a share of each.
+    if (QQuickAnimatorController* controller = QQuickWindowPrivate::get(&m_window)->animationController.data())
+        tst_Animators::dropPendingJobs(*controller);
 }
 
 void AnimatorRunner::watch(QQuickAnimatorProxyJob* proxy)

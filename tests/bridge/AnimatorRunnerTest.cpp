@@ -12,6 +12,10 @@
 #include "system.h"
 
 #include <QPointer>
+#include <QWeakPointer>
+
+#include <private/qquickanimation_p_p.h>
+#include <private/qquickanimatorjob_p.h>
 
 #include <cmath>
 #include <functional>
@@ -216,6 +220,42 @@ TEST(AnimatorTargets, aTargetDestroyedOrMovedMidwayLetsTheAnimationEnd)
     EXPECT_FALSE(doomed);
     EXPECT_EQ(mover->y(), 100.0);
     EXPECT_EQ(itemNodeMismatches(engine->wrapper(), root), QStringList());
+}
+
+TEST(AnimatorJobs, anAnimatorRestartedOrDestroyedLeavesNoJobBehind)
+{
+    QQuickItem* root =
+        engine->load("import QtQuick 2.15\nItem { width: 320; height: 240\n"
+                     "  Rectangle { id: box; width: 10; height: 10 }\n"
+                     "  OpacityAnimator { objectName: \"fade\"; target: box; from: 0; to: 1; duration: 100 }\n"
+                     "  Component { id: made; XAnimator { target: box; to: 50; duration: 100 } }\n"
+                     "  function make() { return made.createObject(this) } }\n");
+    ASSERT_TRUE(root);
+    // The job an animation's proxy hands on, watched without a share of it.
+    const auto jobOf = [](QObject* animation) {
+        auto* proxy = dynamic_cast<QQuickAnimatorProxyJob*>(
+            static_cast<QQuickAbstractAnimationPrivate*>(QObjectPrivate::get(animation))->animationInstance);
+        return proxy ? proxy->job().toWeakRef() : QWeakPointer<QAbstractAnimationJob>();
+    };
+    auto* fade = root->findChild<QQuickAbstractAnimation*>("fade");
+    QVariant made;
+    QMetaObject::invokeMethod(root, "make", Q_RETURN_ARG(QVariant, made));
+    auto* slide = made.value<QQuickAbstractAnimation*>();
+    ASSERT_TRUE(fade && slide);
+    fade->start();
+    slide->start();
+    frame();
+    const QWeakPointer<QAbstractAnimationJob> fading = jobOf(fade);
+    const QWeakPointer<QAbstractAnimationJob> sliding = jobOf(slide);
+    ASSERT_FALSE(fading.isNull());
+    ASSERT_FALSE(sliding.isNull());
+    // A restart makes the animation a new job; a destroyed animator leaves its job to no one.
+    fade->restart();
+    delete slide;
+    frame();
+    EXPECT_TRUE(fading.isNull()) << "the restarted animator's first job is kept";
+    EXPECT_TRUE(sliding.isNull()) << "the destroyed animator's job is kept";
+    EXPECT_TRUE(framesUntil([root] { return root->childItems().at(0)->opacity() == 1.0; }));
 }
 
 } // namespace
