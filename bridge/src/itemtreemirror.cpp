@@ -44,7 +44,7 @@ void ItemTreeMirror::mirror(QObject* object)
         ZTNode* parentNode = nullptr;
         if (!isTopLevel(object)) {
             QObject* parent = parentForNode(object);
-            parentNode = m_itemNodes.value(parent);
+            parentNode = childrenNodeOf(parent);
             if (!parentNode)
                 qDebug()
                     << "WARNING: no parentNode was found for this object, although the QML parent exists:"
@@ -60,7 +60,7 @@ void ItemTreeMirror::mirror(QObject* object)
         // Given a parent shown nowhere, which has come into the window since with no node of its own: an
         // item that owns its node hears no new parent of its own, so it is hung back here.
         QQuickItem* parent = item->parentItem();
-        ZTNode* parentNode = parent ? nodeOf(parent) : nullptr;
+        ZTNode* parentNode = parent ? childrenNodeOf(parent) : nullptr;
         if (parentNode && m_detached.contains(item) && showsHere(parent)) {
             ZTNode* kept = m_detached.take(item);
             parentNode->addChild(kept, int(item->z()));
@@ -165,7 +165,7 @@ void ItemTreeMirror::reattach(QQuickItem* item, ZTNode* attachment, ZTNode* laye
             if (nodeOf(above) && above->parentItem())
                 restackChildren(above->parentItem());
         }
-        if (ZTNode* parentNode = nodeOf(parent))
+        if (ZTNode* parentNode = childrenNodeOf(parent))
             target = parentNode;
     }
     if (!target)
@@ -195,7 +195,7 @@ bool ItemTreeMirror::showsHere(QQuickItem* item) const
 
 void ItemTreeMirror::restackChildren(QQuickItem* parent)
 {
-    ZTNode* parentNode = parent ? nodeOf(parent) : nullptr;
+    ZTNode* parentNode = parent ? childrenNodeOf(parent) : nullptr;
     ZTArray* nodes = parentNode ? parentNode->getChildren() : nullptr;
     if (!nodes)
         return;
@@ -235,6 +235,7 @@ void ItemTreeMirror::forget(QObject* object)
     if (ZTNode* kept = m_detached.take(object))
         kept->release();
     m_itemNodes.remove(object);
+    m_childrenNodes.remove(object);
 }
 
 void ItemTreeMirror::setNodeOf(QObject* item, ZTNode* node)

@@ -51,12 +51,20 @@ public:
     // parent item is not shown: its attachment leaves the tree (kept here, its subtree counted as hidden
     // for batched sprites) until the item gets a parent again or is forgotten.
     void reattach(QQuickItem* item, zanth2d::ZTNode* attachment, zanth2d::ZTNode* layer);
-    // Puts the nodes of the parent's children in its node in QML's stacking order (z, then child order);
-    // a child whose node hangs below a node of its own in the parent's node (a flickable's or a
+    // Puts the nodes of the parent's children in its children's node in QML's stacking order (z, then child
+    // order); a child whose node hangs below a node of its own in the parent's node (a flickable's or a
     // Clipping's clip node) is moved by that node.
     void restackChildren(QQuickItem* parent);
 
     zanth2d::ZTNode* nodeOf(QObject* item) const { return m_itemNodes.value(item); }
+    // The node the nodes of the item's children hang in: the item's node, or one inside it that the item
+    // gave (a parallax layer's scrolled node), which the map holds no reference to.
+    zanth2d::ZTNode* childrenNodeOf(QObject* item) const
+    {
+        zanth2d::ZTNode* node = m_childrenNodes.value(item);
+        return node ? node : nodeOf(item);
+    }
+    void setChildrenNodeOf(QObject* item, zanth2d::ZTNode* node) { m_childrenNodes.insert(item, node); }
     // Records the node unless the item already has one.
     void setNodeOf(QObject* item, zanth2d::ZTNode* node);
     // Positioners, views, layouts and texts place their children or size themselves only when polished,
@@ -88,6 +96,8 @@ private:
     bool m_initialized = false;
     // Keyed by object: a dying item is no longer a QQuickItem when its destroyed() arrives.
     QHash<QObject*, zanth2d::ZTNode*> m_itemNodes;
+    // Only for items whose children hang elsewhere than in their node.
+    QHash<QObject*, zanth2d::ZTNode*> m_childrenNodes;
     // The attachments of items without a parent item, out of the tree; one reference each.
     QHash<QObject*, zanth2d::ZTNode*> m_detached;
     // Items whose parents are being mirrored ahead of them.

@@ -235,6 +235,16 @@ void SceneGraphWrapper::setNodeFromObject(QQuickItem* item, ZTNode* node)
     m_mirror.setNodeOf(item, node);
 }
 
+ZTNode* SceneGraphWrapper::getChildrenNode(QQuickItem* item) const
+{
+    return m_mirror.childrenNodeOf(item);
+}
+
+void SceneGraphWrapper::setChildrenNode(QQuickItem* item, ZTNode* node)
+{
+    m_mirror.setChildrenNodeOf(item, node);
+}
+
 void SceneGraphWrapper::setZanthContentScaleFactor(qreal scaleFactor)
 {
     ZTDirector::sharedDirector()->setZanthContentScaleFactor(float(scaleFactor));

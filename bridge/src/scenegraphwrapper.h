@@ -179,6 +179,10 @@ public slots:
     bool hasSceneGraphNode(QObject* item) const { return m_mirror.nodeOf(item) != nullptr; }
     // Keeps a node already recorded for the item.
     void setNodeFromObject(QQuickItem* item, zanth2d::ZTNode* node);
+    // The node the nodes of the item's children hang in: its node, unless the item gave another one inside
+    // it, which it keeps alive while it lives.
+    zanth2d::ZTNode* getChildrenNode(QQuickItem* item) const;
+    void setChildrenNode(QQuickItem* item, zanth2d::ZTNode* node);
     void setZanthContentScaleFactor(qreal scaleFactor);
     // Drops the sprite batch nodes that no animated sprite uses any more.
     void removeUnusedSpriteBatchNodes();

@@ -98,7 +98,7 @@ void ZTNodeItem::createBaseNodeAndAddToParent()
     ZTNode* parentNode = nullptr;
     if (wrapper && !wrapper->isTopLevel(this)) {
         parentNode =
-            wrapper->getNodeFromObject(SceneGraphWrapper::castItem(SceneGraphWrapper::parentForNode(this)));
+            wrapper->getChildrenNode(SceneGraphWrapper::castItem(SceneGraphWrapper::parentForNode(this)));
         if (!parentNode)
             qDebug()
                 << "WARNING: no parentNode was found for this object, although the QML parent exists:"

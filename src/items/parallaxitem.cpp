@@ -4,12 +4,14 @@
 #include "scenegraphwrapper.h"
 
 #include "base_nodes/ZTNode.h"
+#include "cocoa/ZTArray.h"
 #include "tileMap_parallax_nodes/ZTParallaxNode.h"
 
 #include <QTimer>
 #include <QtQml>
 
 #include <cmath>
+#include <vector>
 
 using namespace zanth2d;
 
@@ -43,23 +45,36 @@ void ParallaxItem::setup()
                  "createBaseNodeAndAddToParent() may not be called before.");
         return;
     }
+    // The nodes of the children found hanging here: attached children, with their clip nodes.
+    std::vector<ZTNode*> hanging;
+    if (ZTArray* children = node->getChildren()) {
+        for (unsigned int i = 0; i < children->count(); ++i)
+            hanging.push_back(static_cast<ZTNode*>(children->objectAtIndex(i)));
+    }
     ZTParallaxNode* parallax = ZTParallaxNode::node();
     node->addChild(parallax);
-    if (ZTNode* above = parentNode())
-        parallax->setRotationInversionNode(above);
-    const ZTPoint ratio(float(m_ratio.x()), float(m_ratio.y()));
-    for (QObject* child : children()) {
-        auto* childItem = qobject_cast<QQuickItem*>(child);
-        ZTNode* childNode = childItem ? wrapper->getNodeFromObject(childItem) : nullptr;
-        if (!childNode)
-            continue;
-        // A node is in one child list only: it leaves its former parent before it joins the parallax node.
-        childNode->retain();
-        if (childNode->getParent())
-            childNode->getParent()->removeChild(childNode, false);
-        childNode->setParent(nullptr);
-        parallax->addChild(childNode, unsigned(std::max(0, childNode->getZOrder())), ratio,
-                           childNode->getPosition());
-        childNode->release();
+    m_parallax = parallax;
+    followParentNode();
+    // After the node has followed the item to its new parent.
+    connect(this, &QQuickItem::parentChanged, this, &ParallaxItem::followParentNode);
+    // The children hang in one node that the parallax node scrolls, at their items' places: the bridge
+    // places, clips, stacks, adds and removes them there as in any item's node, and a child's own move adds
+    // to the scrolling instead of being undone by it.
+    ZTNode* content = ZTNode::node();
+    parallax->addChild(content, 0, ZTPoint(float(m_ratio.x()), float(m_ratio.y())), ZTPoint(0, 0));
+    wrapper->setChildrenNode(this, content);
+    for (ZTNode* child : hanging) {
+        child->retain();
+        node->removeChild(child, false);
+        content->addChild(child, child->getZOrder());
+        child->release();
     }
+    wrapper->restackChildren(this);
+}
+
+void ParallaxItem::followParentNode()
+{
+    // The children keep their turn relative to the parent item's parent, whichever parent it is now.
+    if (ZTNode* above = m_parallax ? parentNode() : nullptr)
+        m_parallax->setRotationInversionNode(above);
 }

@@ -82,6 +82,8 @@ struct ClippingStep
     std::function<void(QQuickItem* item, QQuickItem* root)> act;
     // Where red shows.
     const char* shown;
+    // Where it shows when the item's children keep their turn (a parallax layer's), if elsewhere.
+    const char* shownUnturned = nullptr;
 };
 
 const ClippingStep kClippingSteps[] = {
@@ -99,7 +101,8 @@ const ClippingStep kClippingSteps[] = {
      },
      "60,30 50x20"},
     // A quarter about its centre (85, 40): 20 wide, 50 high.
-    {"turned", [](QQuickItem* item, QQuickItem*) { item->setRotation(90); }, "75,15 20x50"},
+    // Unturned, the red box hangs from the item's turned origin (95, 15).
+    {"turned", [](QQuickItem* item, QQuickItem*) { item->setRotation(90); }, "75,15 20x50", "85,15 10x50"},
     {"given another parent",
      [](QQuickItem* item, QQuickItem* root) {
          item->setRotation(0);
@@ -111,7 +114,7 @@ const ClippingStep kClippingSteps[] = {
 
 // Runs the steps on the loaded scene, a frame each, and ends the item; what went wrong, or nothing. After
 // each step the nodes must agree with the items (their place and stacking too) and nothing gone be drawn.
-QStringList runClippingSteps(QQuickItem* root, bool clips, bool turnedOnAtOnce)
+QStringList runClippingSteps(QQuickItem* root, bool clips, bool turnedOnAtOnce, bool turnsChildren)
 {
     QStringList found;
     QPointer<QQuickItem> item = findItem(root, "clipping");
@@ -135,7 +138,7 @@ QStringList runClippingSteps(QQuickItem* root, bool clips, bool turnedOnAtOnce)
         held.hold(root);
         step.act(item, root);
         engine->stepFrames(1);
-        check(step.name, step.shown);
+        check(step.name, !turnsChildren && step.shownUnturned ? step.shownUnturned : step.shown);
         found << held.strays(engine->view());
     }
     // What hangs between the item's node and its parent's goes with it.
@@ -170,7 +173,8 @@ TEST(NodeItemClip, everyKindClipsItsChildrenAndItsDrawingToItsBoxAsItChanges)
         for (const Declaration& declared : declarations) {
             QQuickItem* root = engine->loadShown(clippingScene(kind, declared.text));
             ASSERT_NE(root, nullptr) << kind;
-            const QStringList found = runClippingSteps(root, declared.clips, declared.turnedOnAtOnce);
+            const QStringList found = runClippingSteps(root, declared.clips, declared.turnedOnAtOnce,
+                                                       !QByteArray(kind).startsWith("ParallaxItem"));
             EXPECT_TRUE(found.isEmpty())
                 << QByteArray(kind).split(' ').first().constData() << " with " << declared.text
                 << (declared.turnedOnAtOnce ? ", turned on at once" : "") << ":\n"

@@ -8,7 +8,6 @@
 #include "layers_scenes_transitions_nodes/ZTLayerColor.h"
 #include "misc_nodes/ZTClipNode.h"
 #include "misc_nodes/ZTRectangleNode.h"
-#include "tileMap_parallax_nodes/ZTParallaxNode.h"
 
 #include <QColor>
 #include <QQuickItem>
@@ -18,8 +17,9 @@
 
 // Where each item shown below root (mirrored by the wrapper) disagrees with its node, as the frame's pass
 // left them: the node's place (the item's origin in its parent, y up), turn, scale, z order, visibility (a
-// fade to nothing hides what draws), parent node and place among its siblings (Qt Quick stacks them by z,
-// then in the order of childItems()), and for a rectangle its colour layer's size, colour and opacity.
+// fade to nothing hides what draws), parent node and place among its siblings in the node their parent's
+// children hang in (Qt Quick stacks them by z, then in the order of childItems()), and for a rectangle its
+// colour layer's size, colour and opacity.
 // Empty when all agree.
 inline void checkStacking(SceneGraphWrapper& wrapper, QQuickItem* item, zanth2d::ZTNode* node,
                           const QString& name, QStringList& found)
@@ -48,7 +48,7 @@ inline QStringList itemNodeMismatches(SceneGraphWrapper& wrapper, QQuickItem* ro
 {
     QStringList found;
     // The root's own children are stacked in its node as well.
-    if (zanth2d::ZTNode* rootNode = wrapper.getNodeFromObject(root))
+    if (zanth2d::ZTNode* rootNode = wrapper.getChildrenNode(root))
         checkStacking(wrapper, root, rootNode, QStringLiteral("the root"), found);
     QList<QQuickItem*> items = root->childItems();
     for (int i = 0; i < items.size(); ++i) {
@@ -84,14 +84,14 @@ inline QStringList itemNodeMismatches(SceneGraphWrapper& wrapper, QQuickItem* ro
                            item->inherits("QQuickText");
         differ("visible", AbstractZTNodeManager::isShown(item) && (!fades || opacity > 0.01),
                node->getIsVisible());
-        // A flickable's or a clipped item's node hangs from its clip node, which hangs from the parent's; a
-        // parallax layer's children hang from the layer's parallax node, inside its node.
+        // A flickable's or a clipped item's node hangs from its clip node, which hangs from the node the
+        // parent's children hang in (a parallax layer's scrolled node, inside its node).
         zanth2d::ZTNode* hanging = node->getParent();
-        if (dynamic_cast<zanth2d::ZTClipNode*>(hanging) || dynamic_cast<zanth2d::ZTParallaxNode*>(hanging))
+        if (dynamic_cast<zanth2d::ZTClipNode*>(hanging))
             hanging = hanging->getParent();
-        if (hanging != wrapper.getNodeFromObject(item->parentItem()))
+        if (hanging != wrapper.getChildrenNode(item->parentItem()))
             found << name + " hangs from another node than its parent's";
-        checkStacking(wrapper, item, node, name, found);
+        checkStacking(wrapper, item, wrapper.getChildrenNode(item), name, found);
         if (!isRectangle)
             continue;
         const QColor color = item->property("color").value<QColor>();
