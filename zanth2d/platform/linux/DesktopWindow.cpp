@@ -2,6 +2,7 @@
 
 #include <GLFW/glfw3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -212,8 +213,16 @@ bool DesktopWindow::initWithFrame(const char* title, int width, int height)
         s_contextNames[m_pWindow] = ++s_lastContextName;
     }
     if (GLFWmonitor* monitor = glfwGetPrimaryMonitor()) {
-        if (const GLFWvidmode* mode = glfwGetVideoMode(monitor)) {
-            glfwSetWindowPos(m_pWindow, (mode->width - width) / 2, (mode->height - height) / 2);
+        // Centred in what panels leave of the screen; one larger than that starts at its top left rather
+        // than with its title bar off the screen.
+        int areaX = 0;
+        int areaY = 0;
+        int areaWidth = 0;
+        int areaHeight = 0;
+        glfwGetMonitorWorkarea(monitor, &areaX, &areaY, &areaWidth, &areaHeight);
+        if (areaWidth > 0 && areaHeight > 0) {
+            glfwSetWindowPos(m_pWindow, areaX + std::max(0, (areaWidth - width) / 2),
+                             areaY + std::max(0, (areaHeight - height) / 2));
         }
     }
     glfwMakeContextCurrent(m_pWindow);

@@ -140,6 +140,43 @@ TEST(DesktopWindowGeometry, resizeKeepsTheTopLeftCorner)
     EXPECT_EQ(y0, y1);
 }
 
+TEST(DesktopWindowGeometry, aWindowOpensCentredAndOneLargerThanTheScreenAtItsTopLeft)
+{
+    int areaX = 0;
+    int areaY = 0;
+    int areaWidth = 0;
+    int areaHeight = 0;
+    {
+        DesktopWindow probe;
+        ASSERT_TRUE(probe.initWithFrame("probe", 64, 64));
+        glfwGetMonitorWorkarea(glfwGetPrimaryMonitor(), &areaX, &areaY, &areaWidth, &areaHeight);
+    }
+    ASSERT_GT(areaWidth, 200);
+    const struct
+    {
+        int width;
+        int height;
+        int x;
+        int y;
+    } cases[] = {
+        {200, 100, areaX + (areaWidth - 200) / 2, areaY + (areaHeight - 100) / 2},
+        {areaWidth + 300, areaHeight + 200, areaX, areaY},
+        {100, areaHeight + 50, areaX + (areaWidth - 100) / 2, areaY},
+    };
+    for (const auto& wanted : cases) {
+        DesktopWindow window;
+        ASSERT_TRUE(window.initWithFrame("placed", wanted.width, wanted.height));
+        int x = -1;
+        int y = -1;
+        for (int i = 0; i < 100 && (x != wanted.x || y != wanted.y); ++i) {
+            glfwPollEvents();
+            glfwGetWindowPos(window.handle(), &x, &y);
+        }
+        EXPECT_EQ(x, wanted.x) << wanted.width << " x " << wanted.height;
+        EXPECT_EQ(y, wanted.y) << wanted.width << " x " << wanted.height;
+    }
+}
+
 TEST(DesktopWindowGeometry, fullScreenFillsTheMonitorAndLeavingRestoresTheSavedFrame)
 {
     DesktopWindow window;
