@@ -128,7 +128,7 @@ const std::vector<KindChanges>& kindChanges()
           "startFrameColumn = startFrameColumn ? 0 : 4"}},
         {"ParticleItem",
          {"startColor = \"lime\"", "startColorAlpha = 0.3", "finishColor = \"red\"", "startParticleSize = 6",
-          "startParticleSize = 30", "finishParticleSize = 2", "speed = 20", "speed = 120", "angle = 90",
+          "startParticleSize = 30", "finishParticleSize = 2", "speed = 20", "speed = 120", "tangentialAcceleration = 40",
           "angleVariance = 10", "gravity = Qt.point(0, 50)", "emitterType = Particle.Radius",
           "emitterType = Particle.Gravity", "maxRadius = 40", "positionType = Particle.Relative",
           "positionType = Particle.Free", "maxParticles = 30", "maxParticles = 80",
@@ -173,8 +173,7 @@ public:
         QQuickItem* item = items.at(int(m_random() % unsigned(items.size())));
         const std::string name = item->metaObject()->className();
         const unsigned what = m_random() % 24;
-        // A sequence's sprites are its animations, changed only as animations.
-        if (what >= 17 || item->inherits("SpriteItem"))
+        if (what >= 17)
             return changeProperty(item);
         switch (what) {
         case 0:
@@ -207,7 +206,8 @@ public:
         case 10: {
             // Under another item that is not below it.
             QQuickItem* parent = items.at(int(m_random() % unsigned(items.size())));
-            if (parent->inherits("SpriteItem"))
+            // A sequence's sprites are its animations, not items drawn where they hang.
+            if (item->inherits("SpriteItem") || parent->inherits("SpriteItem"))
                 return "no new parent for " + name;
             for (QQuickItem* level = parent; level; level = level->parentItem()) {
                 if (level == item)
@@ -256,10 +256,8 @@ private:
     {
         const std::string name = item->metaObject()->className();
         std::vector<QString> statements;
-        // A sprite clips nothing: its sequence draws it.
-        const bool sprite = item->inherits("SpriteItem");
         for (const KindChanges& row : kindChanges()) {
-            if (item->inherits(row.kind) && !(sprite && row.kind == std::string("QQuickItem"))) {
+            if (item->inherits(row.kind)) {
                 for (const char* statement : row.statements)
                     statements.push_back(QString::fromLatin1(statement));
             }
@@ -437,12 +435,46 @@ TEST(RetainedDrawing, everyKindOfItemWithItsOwnPropertiesChangedLooksTheSameReta
     benchmarkscenes::writeParticleImage(folder);
     const RetentionBackOn backOn;
     unsigned retainedFrames = 0;
-    for (unsigned seed : seeds({7, 12})) {
+    for (unsigned seed : seeds({7, 12, 31})) {
         QQuickItem* root = engine->load(kEveryKindScene);
         ASSERT_NE(root, nullptr);
         changeAndCompare(root, seed, {"disc.png", "quarters.png"}, stepsPerSeed(100), retainedFrames);
         if (HasFatalFailure())
             return;
+    }
+}
+
+const char* const kSpriteOverRectangleScene = R"(import QtQuick 2.15
+import Zanth 1.0
+GameWindow { width: 60; height: 40; displayFpsEnabled: false
+    Rectangle { width: 60; height: 40; color: "#3060c0" }
+    SpriteSequence { objectName: "sequence"; x: 10; y: 10; translateToCenterAnchor: false; running: false
+        Sprite { name: "a"; source: Qt.resolvedUrl("sheet.png"); frameCount: 8; frameWidth: 24; frameHeight: 24 } }
+})";
+
+// A sequence's sprites are drawn from their atlas with GL, right after whatever was queued before them: an
+// opaque rectangle, drawn without blending, must not leave blending off for the sprites' clear pixels.
+// The atlas is kept for the next scene showing the same sheet, and must be drawn after that scene's items
+// too: sprites drawn before their sequences are visited would trail their moves by a frame.
+TEST(RetainedDrawing, spritesShowWhatIsUnderThemAndFollowTheirSequenceInTheSameFrame)
+{
+    benchmarkscenes::writeSpriteSheet(engine->folder() + "/qml");
+    const RetentionBackOn backOn;
+    for (int load = 0; load < 2; ++load) {
+        QQuickItem* root = engine->load(kSpriteOverRectangleScene);
+        ASSERT_NE(root, nullptr);
+        QQuickItem* sequence = findItem(root, "sequence");
+        ASSERT_NE(sequence, nullptr);
+        for (bool retained : {true, false, true}) {
+            // The sheet's frames are discs in a clear square: its corner shows what is under it, and its
+            // centre the disc.
+            sequence->setX(sequence->x() == 10 ? 30 : 10);
+            const QImage frame = stillFrame(retained);
+            const int left = int(sequence->x());
+            const std::string where = "load " + std::to_string(load) + (retained ? ", retained" : ", visited");
+            EXPECT_EQ(frame.pixelColor(left + 1, 11).name(QColor::HexArgb).toStdString(), "#ff3060c0") << where;
+            EXPECT_NE(frame.pixelColor(left + 12, 16).name().toStdString(), "#3060c0") << where;
+        }
     }
 }
 
