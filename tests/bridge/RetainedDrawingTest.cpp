@@ -478,6 +478,35 @@ TEST(RetainedDrawing, spritesShowWhatIsUnderThemAndFollowTheirSequenceInTheSameF
     }
 }
 
+// The engine's node items make their own nodes, with no manager told of their changes: their children
+// restacked among themselves are restacked in their nodes too.
+TEST(RetainedDrawing, childrenOfNodeItemsAreDrawnInTheirNewStackingOrder)
+{
+    const RetentionBackOn backOn;
+    for (const char* kind : {"Clipping", "PolygonItem"}) {
+        QQuickItem* root = engine->load(QByteArray(R"(import QtQuick 2.15
+import Zanth 1.0
+GameWindow { width: 60; height: 40; displayFpsEnabled: false
+    Rectangle { width: 60; height: 40; color: "black" }
+    )") + kind + R"( { width: 60; height: 40
+        Rectangle { objectName: "red"; width: 30; height: 30; color: "red" }
+        Rectangle { x: 10; y: 10; width: 30; height: 30; color: "#00ff00" } } })");
+        ASSERT_NE(root, nullptr) << kind;
+        ASSERT_TRUE(engine->stepFramesUntil([] { return engine->pixel(20, 20) == QColor("#00ff00"); })) << kind;
+        QQuickItem* red = findItem(root, "red");
+        QQuickItem* green = red->parentItem()->childItems().last();
+        for (const bool redOnTop : {true, false, true}) {
+            if (redOnTop)
+                red->stackAfter(green);
+            else
+                red->stackBefore(green);
+            const QColor overlap = stillFrame(true).pixelColor(20, 20);
+            EXPECT_EQ(overlap.name().toStdString(), redOnTop ? "#ff0000" : "#00ff00") << kind;
+            EXPECT_EQ(itemNodeMismatches(engine->wrapper(), root).join('\n').toStdString(), "") << kind;
+        }
+    }
+}
+
 TEST(RetainedDrawing, everyBenchmarkSceneLooksTheSameRetainedAsVisitedWhileItRunsAndChanges)
 {
     const QString folder = engine->folder() + "/qml";
