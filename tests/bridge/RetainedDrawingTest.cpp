@@ -163,10 +163,11 @@ public:
         for (int i = 0; i < items.size(); ++i)
             items << items.at(i)->childItems();
         // A Repeater's own place holds nothing, and its delegates are its to make and destroy; a Flickable's
-        // content item is the Flickable's.
+        // content item is the Flickable's, a Sprite's inner image the Sprite's.
         items.removeIf([](QQuickItem* item) {
+            const QQuickItem* parent = item->parentItem();
             return item->inherits("QQuickRepeater") ||
-                   (item->parentItem() && item->parentItem()->inherits("QQuickFlickable"));
+                   (parent && (parent->inherits("QQuickFlickable") || parent->inherits("SpriteItem")));
         });
         if (items.isEmpty())
             return "nothing";
@@ -529,21 +530,24 @@ TEST(RetainedDrawing, everyBenchmarkSceneLooksTheSameRetainedAsVisitedWhileItRun
         {"texts", benchmarkscenes::kTextItemsQml, {}},
         {"typical screen", benchmarkscenes::kTypicalScreenQml, {"tile32.png", "prop32.png", "mover24.png"}},
     };
-    unsigned seed = 1;
-    for (const auto& scene : scenes) {
-        QQuickItem* root = engine->load(scene.qml);
-        ASSERT_NE(root, nullptr) << scene.name;
-        ItemChanger changer(root, seed++, scene.images);
-        std::mt19937 random(seed);
-        std::string changes;
-        for (int round = 0; round < 8; ++round) {
-            runningFrames(2);
-            const int count = int(random() % 3);
-            for (int i = 0; i < count; ++i)
-                changes += "\n  " + std::to_string(round) + ": " + changer.change();
-            const QImage retained = stillFrame(true);
-            ASSERT_TRUE(samePicture(retained, stillFrame(false)))
-                << scene.name << ", round " << round << ", changes:" << changes;
+    for (unsigned first : seeds({1})) {
+        // One seed a scene, from the first on.
+        unsigned seed = first;
+        for (const auto& scene : scenes) {
+            QQuickItem* root = engine->load(scene.qml);
+            ASSERT_NE(root, nullptr) << scene.name;
+            ItemChanger changer(root, seed++, scene.images);
+            std::mt19937 random(seed);
+            std::string changes;
+            for (int round = 0; round < stepsPerSeed(8); ++round) {
+                runningFrames(2);
+                const int count = int(random() % 3);
+                for (int i = 0; i < count; ++i)
+                    changes += "\n  " + std::to_string(round) + ": " + changer.change();
+                const QImage retained = stillFrame(true);
+                ASSERT_TRUE(samePicture(retained, stillFrame(false)))
+                    << scene.name << ", seed " << seed - 1 << ", round " << round << ", changes:" << changes;
+            }
         }
     }
 }
