@@ -91,9 +91,11 @@ void PolygonItem::setup()
                  "createBaseNodeAndAddToParent() may not be called before.");
         return;
     }
-    // An ancestor's fade fades the polygon too; shown again, the node stays hidden while faded out.
+    // An ancestor's fade fades the polygon too; shown again or under a new parent, the node stays hidden
+    // while faded out.
     connectOpacityChangedSignals();
     connect(this, &QQuickItem::visibleChanged, this, &PolygonItem::itemOpacityChanged);
+    connect(this, &QQuickItem::parentChanged, this, &PolygonItem::itemOpacityChanged);
     itemOpacityChanged();
 }
 

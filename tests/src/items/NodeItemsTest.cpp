@@ -67,6 +67,10 @@ TEST(PolygonItem, drawsWhereDeclaredInItsColourAndHidesAtAnAlmostZeroOpacity)
     polygon->setVisible(true);
     engine->stepFrames(1);
     EXPECT_FALSE(polygon->getZTNode()->getIsVisible()) << "shown again, still faded out";
+    polygon->setParentItem(nullptr);
+    polygon->setParentItem(root);
+    engine->stepFrames(1);
+    EXPECT_FALSE(polygon->getZTNode()->getIsVisible()) << "under a new parent, still faded out";
     polygon->setOpacity(0.5);
     engine->stepFrames(1);
     EXPECT_TRUE(polygon->getZTNode()->getIsVisible());
