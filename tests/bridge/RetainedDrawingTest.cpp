@@ -135,6 +135,9 @@ const std::vector<KindChanges>& kindChanges()
           "textureFileName = \"disc.png\"", "textureFileName = \"particle32.png\"",
           "blendFuncDestination = Particle.GL_ONE", "blendFuncDestination = Particle.GL_ONE_MINUS_SRC_ALPHA",
           "rotationStart = 45", "particleLifespan = 0.5", "emissionRate = 40", "running = !running"}},
+        {"QQuickFlickable", {"contentX = 0", "contentX = 40", "contentY = 0", "contentY = 30"}},
+        {"QQuickCanvasItem",
+         {"tint = \"red\"; requestPaint()", "tint = \"#8000ff00\"; requestPaint()", "requestPaint()"}},
         {"PolygonItem",
          {"color = \"cyan\"", "color = \"#80ff0000\"", "fill = !fill", "close = !close",
           "vertices = [Qt.point(0, 0), Qt.point(40, 5), Qt.point(20, 30)]",
@@ -356,6 +359,12 @@ GameWindow { width: 240; height: 180; displayFpsEnabled: false
             startFrameColumn: 4 } }
     PolygonItem { x: 60; y: 100; color: "magenta"; fill: true
         vertices: [Qt.point(0, 0), Qt.point(30, 0), Qt.point(15, 25)] }
+    Canvas { x: 110; y: 130; width: 40; height: 30; property color tint: "orange"
+        onPaint: { var c = getContext("2d"); if (!c) return; c.clearRect(0, 0, width, height); c.fillStyle = tint
+            c.fillRect(2, 2, width - 4, height - 4) } }
+    Flickable { x: 160; y: 95; width: 50; height: 40; clip: true; contentWidth: 120; contentHeight: 90
+        Rectangle { width: 120; height: 90; color: "#406020"
+            Rectangle { x: 30; y: 20; width: 20; height: 20; color: "pink" } } }
     Particle { x: 180; y: 140; autoStart: true; textureFileName: "particle32.png"; maxParticles: 40
         particleLifespan: 1; speed: 60; angleVariance: 30; startParticleSize: 12; finishParticleSize: -1
         startColor: "#ff9040"; finishColor: "#4090ff"; finishColorAlpha: 0 }
