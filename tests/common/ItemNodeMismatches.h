@@ -81,9 +81,10 @@ inline QStringList itemNodeMismatches(SceneGraphWrapper& wrapper, QQuickItem* ro
         differ("z", int(item->z()), attached->getZOrder());
         const double opacity = AbstractZTNodeManager::effectiveOpacity(item);
         const bool isRectangle = item->inherits("QQuickRectangle");
-        // What draws (rectangles, images, texts, polygons) is hidden by a fade to nothing too.
+        // What draws (rectangles, images, texts, polygons, canvases) is hidden by a fade to nothing too.
         const bool fades = isRectangle || item->inherits("QQuickImage") || item->inherits("SimpleImage") ||
-                           item->inherits("QQuickText") || item->inherits("PolygonItem");
+                           item->inherits("QQuickText") || item->inherits("PolygonItem") ||
+                           item->inherits("QQuickCanvasItem");
         differ("visible", AbstractZTNodeManager::isShown(item) && (!fades || opacity > 0.01),
                node->getIsVisible());
         // A flickable's or a clipped item's node hangs from its clip node, which hangs from the parent's; a
