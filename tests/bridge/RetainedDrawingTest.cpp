@@ -517,6 +517,38 @@ GameWindow { width: 60; height: 40; displayFpsEnabled: false
     }
 }
 
+// An item keeps its node when what it showed goes; moved into an item that shows nothing yet, it has that
+// item given a node to hang from, and what it shows later is drawn where the item is.
+TEST(RetainedDrawing, anEmptiedItemMovedIntoAnItemWithoutANodeDrawsWhatItGetsLaterInItsPlace)
+{
+    const RetentionBackOn backOn;
+    QQuickItem* root = engine->load(R"(import QtQuick 2.15
+import Zanth 1.0
+GameWindow { width: 60; height: 40; displayFpsEnabled: false
+    Rectangle { width: 60; height: 40; color: "black" }
+    Item { objectName: "holder"; x: 30; y: 20 }
+    Item { objectName: "box"; Rectangle { objectName: "shown"; width: 5; height: 5; color: "blue" } } })");
+    ASSERT_NE(root, nullptr);
+    QQuickItem* box = findItem(root, "box");
+    delete findItem(root, "shown");
+    stillFrame(true);
+    box->setParentItem(findItem(root, "holder"));
+    stillFrame(true);
+    QQmlComponent component(engine->view().engine());
+    component.setData("import QtQuick 2.15\nRectangle { width: 10; height: 10; color: \"red\" }",
+                      QUrl::fromLocalFile(engine->folder() + "/qml/later.qml"));
+    auto* later = qobject_cast<QQuickItem*>(component.create(qmlContext(box)));
+    ASSERT_NE(later, nullptr);
+    later->setParent(box);
+    later->setParentItem(box);
+    for (bool retained : {true, false}) {
+        const QImage frame = stillFrame(retained);
+        EXPECT_EQ(frame.pixelColor(35, 25).name().toStdString(), "#ff0000") << retained;
+        EXPECT_EQ(frame.pixelColor(5, 5).name().toStdString(), "#000000") << retained;
+        EXPECT_EQ(itemNodeMismatches(engine->wrapper(), root).join('\n').toStdString(), "") << retained;
+    }
+}
+
 TEST(RetainedDrawing, everyBenchmarkSceneLooksTheSameRetainedAsVisitedWhileItRunsAndChanges)
 {
     const QString folder = engine->folder() + "/qml";
