@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "BenchmarkScenes.h"
+#include "Deadline.h"
 #include "DrawingTestImages.h"
 #include "InProcessEngine.h"
 #include "ItemNodeMismatches.h"
@@ -20,6 +21,7 @@
 #include "ZTDirector.h"
 #include "support/ZTRenderer.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QImage>
 #include <QPainter>
@@ -30,6 +32,7 @@
 #include <QQmlExpression>
 #include <QQuickItem>
 
+#include <algorithm>
 #include <functional>
 #include <random>
 #include <string>
@@ -370,6 +373,14 @@ GameWindow { width: 240; height: 180; displayFpsEnabled: false
         startColor: "#ff9040"; finishColor: "#4090ff"; finishColorAlpha: 0 }
 })";
 
+bool imagesLoading(QQuickItem* root)
+{
+    const QList<QQuickItem*> images = root->findChildren<QQuickItem*>();
+    return std::any_of(images.cbegin(), images.cend(), [](QQuickItem* item) {
+        return item->inherits("QQuickImage") && item->property("status").toInt() == 2;
+    });
+}
+
 // Changes the scene's items at random, a few at a time, for the number of steps, and checks each still
 // frame: retained as visited, visited in queued order as reordered, nodes agreeing with their items. A
 // failure gives the seed and the changes made so far, to replay it.
@@ -388,6 +399,11 @@ void changeAndCompare(QQuickItem* root, unsigned seed, const QStringList& images
         const std::string where = "seed " + std::to_string(seed) + ", step " + std::to_string(step) +
                                   ", changes:" + changes;
         ASSERT_TRUE(changer.refused().isEmpty()) << changer.refused().join('\n').toStdString();
+        // An image loading in the background shows when it has loaded, in a frame of its own.
+        ASSERT_TRUE(waitUntil([root] {
+            QCoreApplication::processEvents();
+            return !imagesLoading(root);
+        })) << where;
         const QImage retained = stillFrame(true);
         retainedFrames += ZTRenderer::sharedRenderer()->getRetainedSubtrees() > 0;
         const QStringList found = itemNodeMismatches(engine->wrapper(), root);
