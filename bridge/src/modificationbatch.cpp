@@ -299,6 +299,10 @@ void ModificationBatch::readItemChanges(QQuickItem* item, unsigned dirty)
         // Shown now: new, or moved here from outside the window or from under another parent.
         if (dirty & (D::Window | D::ParentChanged))
             m_mirror.mirrorAppeared(item);
+        // An item that makes its own node (the engine's node items) has no manager to tell: its children
+        // are restacked here.
+        if (dirty & (D::ChildrenChanged | D::ChildrenStackingChanged))
+            m_mirror.restackChildren(item);
         return;
     }
     if (entry->ended)

@@ -315,6 +315,8 @@ ZTSprite* ZTAnimatedSpriteManager::createSprite(QObject* spriteItem, ZTNode* seq
         if (!m_containerNode)
             batch->setPosition(ZTPoint(0, -ZTDirector::sharedDirector()->getWinSize().height));
         m_batchNodes.insert(texturePath, batch);
+    } else if (!m_containerNode) {
+        placeBatchAfterItems(batch);
     }
 
     ZTAnimation::FrameArray* frames = nullptr;
@@ -400,6 +402,25 @@ ZTSprite* ZTAnimatedSpriteManager::createSprite(QObject* spriteItem, ZTNode* seq
         sequenceItem && sceneGraphWrapper().getNodeFromObject(sequenceItem))
         sceneGraphWrapper().updateItemPositionAndRotationImmediately(sequenceItem);
     return sprite;
+}
+
+void ZTAnimatedSpriteManager::placeBatchAfterItems(ZTSpriteBatchNode* batch)
+{
+    // A batch kept from an earlier scene sits before the nodes of the items loaded since: drawn before
+    // they are visited, it would build its quads from their places of the frame before. After them
+    // again, as when it was made.
+    ZTNode* scene = batch->getParent();
+    ZTArray* siblings = scene ? scene->getChildren() : nullptr;
+    if (!siblings)
+        return;
+    for (unsigned i = siblings->indexOfObject(batch) + 1; i < siblings->count(); ++i) {
+        auto* sibling = static_cast<ZTNode*>(siblings->objectAtIndex(i));
+        if (sibling->getZOrder() == batch->getZOrder() &&
+            !m_batchNodeList.contains(dynamic_cast<ZTSpriteBatchNode*>(sibling))) {
+            scene->reorderChild(batch, batch->getZOrder());
+            return;
+        }
+    }
 }
 
 void ZTAnimatedSpriteManager::insertSpriteToBatchNode(ZTSprite* sprite, ZTSpriteBatchNode* batch,

@@ -58,6 +58,8 @@ public:
     zanth2d::ZTSprite* createSprite(QObject* spriteItem, zanth2d::ZTNode* sequenceNode);
     // The atlas index follows QML's painting order, so that sequences sharing a batch node draw as QML
     // would stack them.
+    // Moves a batch drawn at the scene's level after the item nodes of its z order.
+    void placeBatchAfterItems(zanth2d::ZTSpriteBatchNode* batch);
     void insertSpriteToBatchNode(zanth2d::ZTSprite* sprite, zanth2d::ZTSpriteBatchNode* batch,
                                  const QObject* spriteItem);
     // From the frame cache (key: the sequence's resolved sheet URL and the name), else from the

@@ -6,6 +6,8 @@
 
 #include <QQuickItem>
 
+#include <algorithm>
+
 using namespace zanth2d;
 
 ZTNodeManager::ZTNodeManager(SceneGraphWrapper& wrapper, QObject* parent)
@@ -18,7 +20,16 @@ ZTNodeManager::ZTNodeManager(SceneGraphWrapper& wrapper, QObject* parent)
 
 bool ZTNodeManager::canCreateNodeFromItem(QObject* item)
 {
-    return sceneGraphWrapper().existsChildInheritingClassnameList(m_drawableClassNames, item);
+    if (sceneGraphWrapper().existsChildInheritingClassnameList(m_drawableClassNames, item))
+        return true;
+    // A child that has a node (it held something to show once) hangs it from this item's: without one it
+    // would hang from the layer, away from this item's place.
+    if (auto* quickItem = qobject_cast<QQuickItem*>(item)) {
+        const QList<QQuickItem*> children = quickItem->childItems();
+        return std::any_of(children.cbegin(), children.cend(),
+                           [this](QQuickItem* child) { return sceneGraphWrapper().getNodeFromObject(child); });
+    }
+    return false;
 }
 
 ZTNode* ZTNodeManager::createNodeFromItem(QObject* item, ZTNode* parentNode)

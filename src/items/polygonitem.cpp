@@ -1,5 +1,6 @@
 #include "polygonitem.h"
 
+#include "abstractztnodemanager.h"
 #include "qmltyperegistry.h"
 #include "scenegraphwrapper.h"
 
@@ -90,14 +91,17 @@ void PolygonItem::setup()
                  "createBaseNodeAndAddToParent() may not be called before.");
         return;
     }
-    connect(this, &QQuickItem::opacityChanged, this, &PolygonItem::itemOpacityChanged);
-    m_opacity = opacity();
-    updateVertices();
+    // An ancestor's fade fades the polygon too; shown again or under a new parent, the node stays hidden
+    // while faded out.
+    connectOpacityChangedSignals();
+    connect(this, &QQuickItem::visibleChanged, this, &PolygonItem::itemOpacityChanged);
+    connect(this, &QQuickItem::parentChanged, this, &PolygonItem::itemOpacityChanged);
+    itemOpacityChanged();
 }
 
 void PolygonItem::itemOpacityChanged()
 {
-    m_opacity = opacity();
+    m_opacity = AbstractZTNodeManager::effectiveOpacity(this);
     updateVertices();
 }
 

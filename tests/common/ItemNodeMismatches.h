@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cmath>
 
 // Where each item shown below root (mirrored by the wrapper) disagrees with its node, as the frame's pass
 // left them: the node's place (the item's origin in its parent, y up), turn, scale, z order, visibility (a
@@ -59,8 +60,9 @@ inline QStringList itemNodeMismatches(SceneGraphWrapper& wrapper, QQuickItem* ro
             continue;
         const QString name =
             item->objectName().isEmpty() ? QString(item->metaObject()->className()) : item->objectName();
+        // Places reached through a turn round off differently in the item's and the node's sums.
         const auto differ = [&found, &name](const char* what, double itemValue, double nodeValue) {
-            if (float(itemValue) != float(nodeValue))
+            if (std::abs(itemValue - nodeValue) > 1e-4 * std::max(1.0, std::abs(itemValue)))
                 found << QStringLiteral("%1 %2: item %3, node %4")
                              .arg(name, what)
                              .arg(itemValue)
@@ -79,9 +81,10 @@ inline QStringList itemNodeMismatches(SceneGraphWrapper& wrapper, QQuickItem* ro
         differ("z", int(item->z()), attached->getZOrder());
         const double opacity = AbstractZTNodeManager::effectiveOpacity(item);
         const bool isRectangle = item->inherits("QQuickRectangle");
-        // What draws (rectangles, images, texts) is hidden by a fade to nothing too.
+        // What draws (rectangles, images, texts, polygons, canvases) is hidden by a fade to nothing too.
         const bool fades = isRectangle || item->inherits("QQuickImage") || item->inherits("SimpleImage") ||
-                           item->inherits("QQuickText");
+                           item->inherits("QQuickText") || item->inherits("PolygonItem") ||
+                           item->inherits("QQuickCanvasItem");
         differ("visible", AbstractZTNodeManager::isShown(item) && (!fades || opacity > 0.01),
                node->getIsVisible());
         // A flickable's or a clipped item's node hangs from its clip node, which hangs from the node the

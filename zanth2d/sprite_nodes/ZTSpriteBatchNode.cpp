@@ -389,7 +389,9 @@ void ZTSpriteBatchNode::draw()
     if (m_pobTextureAtlas->getTotalQuads() == 0) {
         return;
     }
-    ZTRenderer::sharedRenderer()->flush();
+    // The atlas draws with GL: blending and texturing as the frame's default, not as the last queued
+    // quads left them (an opaque run switches blending off).
+    ZTRenderer::sharedRenderer()->beginDirectDraw();
     for (ZTObject* pObject : *m_pobDescendants) {
         auto* pSprite = static_cast<ZTSprite*>(pObject);
         pSprite->updateTransform();

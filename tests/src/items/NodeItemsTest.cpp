@@ -63,11 +63,25 @@ TEST(PolygonItem, drawsWhereDeclaredInItsColourAndHidesAtAnAlmostZeroOpacity)
     polygon->setOpacity(0.005);
     engine->stepFrames(1);
     EXPECT_FALSE(polygon->getZTNode()->getIsVisible());
+    polygon->setVisible(false);
+    polygon->setVisible(true);
+    engine->stepFrames(1);
+    EXPECT_FALSE(polygon->getZTNode()->getIsVisible()) << "shown again, still faded out";
+    polygon->setParentItem(nullptr);
+    polygon->setParentItem(root);
+    engine->stepFrames(1);
+    EXPECT_FALSE(polygon->getZTNode()->getIsVisible()) << "under a new parent, still faded out";
     polygon->setOpacity(0.5);
     engine->stepFrames(1);
     EXPECT_TRUE(polygon->getZTNode()->getIsVisible());
     const QColor half = engine->pixel(130, 70);
     EXPECT_NEAR(half.red(), 128, 3);
+    // A parent's fade fades it too.
+    root->setOpacity(0.5);
+    engine->stepFrames(1);
+    EXPECT_NEAR(engine->pixel(130, 70).red(), 64, 3);
+    root->setOpacity(1);
+    engine->stepFrames(1);
     polygon->setVertices({QPointF(0, 0), QPointF(10, 0), QPointF(10, 10)});
     engine->stepFrames(1);
     EXPECT_FALSE(isRed(engine->pixel(150, 80))) << "redrawn from the new vertices";
