@@ -587,7 +587,8 @@ TEST(RetainedDrawing, everyBenchmarkSceneLooksTheSameRetainedAsVisitedWhileItRun
         {"texts", benchmarkscenes::kTextItemsQml, {}},
         {"typical screen", benchmarkscenes::kTypicalScreenQml, {"tile32.png", "prop32.png", "mover24.png"}},
     };
-    for (unsigned first : seeds({1})) {
+    // 1019: a stopped emitter's particles moved in frames of no time.
+    for (unsigned first : seeds({1, 1019})) {
         // One seed a scene, from the first on.
         unsigned seed = first;
         for (const auto& scene : scenes) {

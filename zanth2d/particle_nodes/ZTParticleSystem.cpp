@@ -200,7 +200,9 @@ void ZTParticleSystem::update(float dt)
         removeFromParentAndCleanup(true);
         return;
     }
-    if (m_bIsActive && m_fEmissionRate != 0.0f) {
+    // Particles left by a stopped emitter age with the game's time too: by the last frame's time they
+    // would go on moving through a pause, frames of no time and every redraw of a resized window.
+    if ((m_bIsActive && m_fEmissionRate != 0.0f) || m_uParticleCount > 0) {
         m_fStoredDelta = dt;
     }
 }
@@ -209,6 +211,10 @@ void ZTParticleSystem::visit()
 {
     if (m_fStoredDelta > 0.0f) {
         updateParticles();
+        // One step per frame's time: a visit with no update since (a redraw, a second visit) steps nothing.
+        if (m_fStoredDelta > 0.0f) {
+            m_fStoredDelta = 0.0f;
+        }
     }
     ZTNode::visit();
 }

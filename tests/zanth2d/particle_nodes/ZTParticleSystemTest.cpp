@@ -125,17 +125,25 @@ TEST_F(ParticleEmitter, durationZeroStopsAfterTheEmissionOfTheFirstStep)
     EXPECT_EQ(e->getParticleCount(), 2u);
 }
 
-TEST_F(ParticleEmitter, stoppedEmitterPlaysOutWithTheLastFrameTimeThenIdles)
+TEST_F(ParticleEmitter, particlesAgeByEachFramesTimeOnceAndAStoppedEmitterPlaysOutThenIdles)
 {
     ZTParticleSystem* e = emitter();
     e->setEmissionRate(10);
     frame(e, 0.25f);
-    e->stopSystem();
-    // A stopped emitter stores no frame time: its particles age by the last one, 0.25 s.
-    frame(e, 5.0f);
     ASSERT_EQ(e->getParticleCount(), 2u);
-    EXPECT_FLOAT_EQ(e->getParticle(0).timeToLive, 0.5f);
-    frame(e, 5.0f);
+    const float bornWith = e->getParticle(0).timeToLive;
+    // A redraw without an update, and a frame of no time (a pause, a load), age nothing.
+    e->visit();
+    frame(e, 0.0f);
+    EXPECT_FLOAT_EQ(e->getParticle(0).timeToLive, bornWith);
+    e->stopSystem();
+    // Stopped, its particles still age by each frame's own time.
+    frame(e, 0.0f);
+    e->visit();
+    EXPECT_FLOAT_EQ(e->getParticle(0).timeToLive, bornWith);
+    frame(e, 0.1f);
+    ASSERT_EQ(e->getParticleCount(), 2u);
+    EXPECT_FLOAT_EQ(e->getParticle(0).timeToLive, bornWith - 0.1f);
     frame(e, 5.0f);
     EXPECT_EQ(e->getParticleCount(), 0u);
 
