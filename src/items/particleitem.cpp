@@ -227,9 +227,13 @@ void ParticleItem::pushToEmitter(const ZTParticleProperty& property)
         return;
     switch (property.kind) {
     case ZTParticleProperty::Count:
-        // The pool size is fixed when an emitter is made: a new size needs a new emitter.
+        // The pool size is fixed when an emitter is made: a new size needs a new emitter, which emits only
+        // if the effect runs. A stopped effect stays stopped (an editor or a game tuning it must not fire it).
         removeEmitter();
-        start();
+        if (m_running)
+            start();
+        else if (ZTParticleSystem* built = buildEmitter())
+            built->stopSystem();
         break;
     case ZTParticleProperty::Factor:
         particles->setBlendFunc({GLenum(m_blendFuncSource), GLenum(m_blendFuncDestination)});
@@ -476,13 +480,9 @@ void ParticleItem::start()
     }
     ZTParticleSystem* particles = emitter();
     if (!particles) {
-        particles = createParticlesFromObject();
+        particles = buildEmitter();
         if (!particles)
             return;
-        node->addChild(particles);
-        if (ZTNode* above = parentNode())
-            particles->setRotationInversionNode(above);
-        particles->setIsAutoRemoveOnFinish(false);
         if (particles->getDuration() == kZTParticleDurationInfinity)
             m_oneShotTimer.stop();
         else
@@ -495,6 +495,19 @@ void ParticleItem::start()
         if (!particles->getIsActive())
             particles->resetSystem();
     }
+}
+
+ZTParticleSystem* ParticleItem::buildEmitter()
+{
+    ZTNode* node = getZTNode();
+    ZTParticleSystem* particles = node ? createParticlesFromObject() : nullptr;
+    if (!particles)
+        return nullptr;
+    node->addChild(particles);
+    if (ZTNode* above = parentNode())
+        particles->setRotationInversionNode(above);
+    particles->setIsAutoRemoveOnFinish(false);
+    return particles;
 }
 
 void ParticleItem::stop()

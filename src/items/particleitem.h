@@ -213,6 +213,8 @@ private:
     zanth2d::ZTParticleSystem* createParticlesFromObject();
     // The texture for an emitter, or null; one that can't be read is told of once, naming the effect.
     zanth2d::ZTTexture2D* loadTexture() const;
+    // A new emitter from the properties in the node, emitting; null when none can be made.
+    zanth2d::ZTParticleSystem* buildEmitter();
     // The node's emitter, or null.
     zanth2d::ZTParticleSystem* emitter() const;
     void removeEmitter();

@@ -371,6 +371,11 @@ GameWindow { width: 240; height: 180; displayFpsEnabled: false
     Particle { x: 180; y: 140; autoStart: true; textureFileName: "particle32.png"; maxParticles: 40
         particleLifespan: 1; speed: 60; angleVariance: 30; startParticleSize: 12; finishParticleSize: -1
         startColor: "#ff9040"; finishColor: "#4090ff"; finishColorAlpha: 0 }
+    ParallaxItem { x: 200; y: 10; ratio: Qt.point(0.5, 0.5)
+        Rectangle { width: 20; height: 14; color: "teal" }
+        PolygonItem { y: 20; color: "gold"; fill: true; vertices: [Qt.point(0, 0), Qt.point(16, 0), Qt.point(8, 12)] }
+        ParallaxItem { y: 40; ratio: Qt.point(2, 0)
+            Rectangle { width: 10; height: 10; color: "plum" } } }
 })";
 
 bool imagesLoading(QQuickItem* root)

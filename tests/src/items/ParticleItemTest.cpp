@@ -123,6 +123,19 @@ TEST(ParticleItemEmitter, buildsAfterSetupAndEveryChangeReachesTheRunningEmitter
     ASSERT_NE(emitterOf(item), nullptr);
     EXPECT_EQ(emitterOf(item)->getTotalParticles(), 10u);
     EXPECT_EQ(item->emissionRate(), 5.0);
+
+    // Stopped, it stays stopped: the new pool emits from the next start on.
+    item->stop();
+    QSignalSpy running(item, &ParticleItem::runningChanged);
+    item->setProperty("maxParticles", 12);
+    ASSERT_NE(emitterOf(item), nullptr);
+    EXPECT_EQ(emitterOf(item)->getTotalParticles(), 12u);
+    EXPECT_FALSE(emitterOf(item)->getIsActive());
+    EXPECT_FALSE(item->running());
+    EXPECT_EQ(running.count(), 0);
+    item->start();
+    EXPECT_TRUE(emitterOf(item)->getIsActive());
+    EXPECT_TRUE(item->running());
 }
 
 TEST(ParticleItemEmitter, clippingItCancelsTheTurnOfItsParentItemsNodeNotOfItsClipNode)
