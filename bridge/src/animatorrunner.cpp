@@ -190,6 +190,11 @@ AnimatorRunner::~AnimatorRunner()
 void AnimatorRunner::startWaitingAnimators()
 {
     dropEndedRuns();
+    adoptStartedProxies();
+}
+
+void AnimatorRunner::adoptStartedProxies()
+{
     for (QQuickAnimatorProxyJob* proxy : madeProxies())
         watch(proxy);
     // A proxy is made before its animation starts it, and is started at once when its animation starts
@@ -219,6 +224,9 @@ void AnimatorRunner::endFinishedAnimators()
             proxy->stop();
     }
     dropEndedRuns();
+    // Animators started by the step's handlers (an animator restarted when it ends) move their targets to
+    // their start now, as a property animation does, instead of showing this frame where they were.
+    adoptStartedProxies();
     // The jobs that run are the runner's, which holds a share of each.
     if (QQuickAnimatorController* controller = QQuickWindowPrivate::get(&m_window)->animationController.data())
         tst_Animators::dropPendingJobs(*controller);

@@ -160,6 +160,8 @@ const Pair kBehaviours[] = {
      "SequentialAnimation { id: ID; objectName: \"ID\"; PauseAnimation { duration: 100 }\n"
      "  ANIM from: 20; to: 100; duration: 100 } }",
      "c:go f f f f f f"},
+    {"restartedAsItEnds", "x", PLAIN("property int n: 0; onFinished: if (++n < 3) start();"),
+     "c:go f f f f f f f f f f f f f f"},
     {"turnsTheShortestWay", "rotation", TURN(10, 350, Shortest), "c:go f f f f f"},
     {"turnsClockwise", "rotation", TURN(350, 10, Clockwise), "c:go f f f f f"},
     {"turnsCounterclockwise", "rotation", TURN(10, 350, Counterclockwise), "c:go f f f f f"},
