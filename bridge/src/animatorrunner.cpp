@@ -2,6 +2,7 @@
 
 #include <QtCore/private/qhooks_p.h>
 #include <QtQml/private/qanimationgroupjob_p.h>
+#include <QtQml/private/qqmlproperty_p.h>
 #include <QtQuick/private/qquickanimatorcontroller_p.h>
 #include <QtQuick/private/qquickanimatorjob_p.h>
 #include <QtQuick/private/qquickwindow_p.h>
@@ -121,7 +122,9 @@ bool animatesIn(QAbstractAnimationJob* job, const QQuickWindow& window)
         return false;
     }
     const auto* animator = dynamic_cast<QQuickAnimatorJob*>(job);
-    return animator && animator->target() && animator->target()->window() == &window;
+    // A target out of any window (not yet shown, or taken out) is animated by the animator's window.
+    return animator && animator->target() &&
+           (!animator->target()->window() || animator->target()->window() == &window);
 }
 
 // The property an animator job animates on its target.
@@ -187,6 +190,11 @@ AnimatorRunner::~AnimatorRunner()
 void AnimatorRunner::startWaitingAnimators()
 {
     dropEndedRuns();
+    adoptStartedProxies();
+}
+
+void AnimatorRunner::adoptStartedProxies()
+{
     for (QQuickAnimatorProxyJob* proxy : madeProxies())
         watch(proxy);
     // A proxy is made before its animation starts it, and is started at once when its animation starts
@@ -216,6 +224,9 @@ void AnimatorRunner::endFinishedAnimators()
             proxy->stop();
     }
     dropEndedRuns();
+    // Animators started by the step's handlers (an animator restarted when it ends) move their targets to
+    // their start now, as a property animation does, instead of showing this frame where they were.
+    adoptStartedProxies();
     // The jobs that run are the runner's, which holds a share of each.
     if (QQuickAnimatorController* controller = QQuickWindowPrivate::get(&m_window)->animationController.data())
         tst_Animators::dropPendingJobs(*controller);
@@ -252,9 +263,13 @@ void AnimatorRunner::adopt(QQuickAnimatorProxyJob* proxy)
             leaf->addAnimationChangeListener(this, QAbstractAnimationJob::CurrentTime);
     }
 
+    // Starting writes the targets, whose handlers may stop, restart or delete the proxy.
+    const QPointer<QQuickAnimatorProxyJob> guard(proxy);
     run.job->start();
-    if (proxy->isPaused())
-        run.job->pause();
+    if (guard && guard->isPaused()) {
+        if (Run* again = runOfProxy(guard))
+            again->job->pause();
+    }
 }
 
 void AnimatorRunner::collectLeaves(Run& run, QAbstractAnimationJob* job)
@@ -304,8 +319,11 @@ void AnimatorRunner::write(const Leaf& leaf, double value)
         if (other->target() == target && m_leaves.at(other).property == leaf.property)
             holdValue(*other, value);
     }
-    // Last: the property's handlers may start and end other animators.
-    target->setProperty(leaf.property, value);
+    // Last: the property's handlers may start and end other animators. Written past a Behavior on the
+    // property, as a property animation writes: through it, each step started the Behavior's animator
+    // again, in place of the one running.
+    QQmlPropertyPrivate::write(QQmlProperty(target, QString::fromLatin1(leaf.property)), value,
+                               QQmlPropertyData::BypassInterceptor | QQmlPropertyData::DontRemoveBinding);
 }
 
 void AnimatorRunner::animationStateChanged(QAbstractAnimationJob* job, QAbstractAnimationJob::State newState,

@@ -36,7 +36,8 @@ public:
     // Before the animation step: takes in the proxies made since the last call and starts the jobs of
     // those started.
     void startWaitingAnimators();
-    // After the animation step: ends the animators whose jobs ran to their end in it.
+    // After the animation step: ends the animators whose jobs ran to their end in it, and starts the jobs
+    // of those the step's handlers started.
     void endFinishedAnimators();
 
     void animationFinished(QAbstractAnimationJob* job) override;
@@ -72,6 +73,7 @@ private:
         bool jobEnded = false;
     };
 
+    void adoptStartedProxies();
     void watch(QQuickAnimatorProxyJob* proxy);
     void adopt(QQuickAnimatorProxyJob* proxy);
     void endRun(Run* run);

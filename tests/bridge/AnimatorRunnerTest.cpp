@@ -1,5 +1,6 @@
 // Qt Quick's Animators on the game clock: each frame by frame beside the property animation that does the
-// same, through pauses, stops, loops and groups; a StackView's transitions; targets that go midway.
+// same, through pauses, stops, loops and groups; a StackView's transitions; targets that go midway, out of
+// any window or behind a Behavior.
 
 #include <gtest/gtest.h>
 
@@ -159,6 +160,8 @@ const Pair kBehaviours[] = {
      "SequentialAnimation { id: ID; objectName: \"ID\"; PauseAnimation { duration: 100 }\n"
      "  ANIM from: 20; to: 100; duration: 100 } }",
      "c:go f f f f f f"},
+    {"restartedAsItEnds", "x", PLAIN("property int n: 0; onFinished: if (++n < 3) start();"),
+     "c:go f f f f f f f f f f f f f f"},
     {"turnsTheShortestWay", "rotation", TURN(10, 350, Shortest), "c:go f f f f f"},
     {"turnsClockwise", "rotation", TURN(350, 10, Clockwise), "c:go f f f f f"},
     {"turnsCounterclockwise", "rotation", TURN(10, 350, Counterclockwise), "c:go f f f f f"},
@@ -198,27 +201,40 @@ TEST(AnimatorsInAStackView, pushAndPopTransitionsEndWithThePageInPlace)
     }
 }
 
-TEST(AnimatorTargets, aTargetDestroyedOrMovedMidwayLetsTheAnimationEnd)
+TEST(AnimatorTargets, aTargetGoneMovedOutOfTheWindowOrWatchedEndsInPlace)
 {
-    QQuickItem* root =
-        engine->load("import QtQuick 2.15\nItem { width: 320; height: 240; property int ends: 0\n"
-                     "  Rectangle { id: doomed; objectName: \"doomed\"; width: 10; height: 10 }\n"
-                     "  Rectangle { id: mover; objectName: \"mover\"; width: 10; height: 10 }\n"
-                     "  Item { id: elsewhere; x: 50 }\n"
-                     "  XAnimator { id: slide; target: doomed; to: 100; duration: 200; onFinished: ends++ }\n"
-                     "  YAnimator { id: fall; target: mover; to: 100; duration: 200; onFinished: ends++ }\n"
-                     "  function go() { slide.start(); fall.start() }\n"
-                     "  function midway() { doomed.destroy(); mover.parent = elsewhere } }\n");
+    QQuickItem* root = engine->load(
+        "import QtQuick 2.15\nItem { width: 320; height: 240; property int ends: 0\n"
+        "  Rectangle { id: doomed; objectName: \"doomed\"; width: 10; height: 10 }\n"
+        "  Rectangle { id: mover; objectName: \"mover\"; width: 10; height: 10 }\n"
+        "  Item { id: elsewhere; x: 50 }\n"
+        // Out of any window: Qt Quick animates it all the same.
+        "  property Item loose: Rectangle { objectName: \"loose\"; width: 10; height: 10 }\n"
+        // Its animator is started again by the write of its first value.
+        "  Rectangle { id: restarter; objectName: \"restarter\"; x: 5; width: 10; height: 10\n"
+        "    property bool again: true; onXChanged: if (x == 0 && again) { again = false; jump.restart() } }\n"
+        "  Rectangle { id: eased; objectName: \"eased\"; width: 10; height: 10\n"
+        "    Behavior on x { XAnimator { duration: 200 } } }\n"
+        "  XAnimator { id: slide; target: doomed; to: 100; duration: 200; onFinished: ends++ }\n"
+        "  YAnimator { id: fall; target: mover; to: 100; duration: 200; onFinished: ends++ }\n"
+        "  XAnimator { id: drift; target: loose; to: 100; duration: 200; onFinished: ends++ }\n"
+        "  XAnimator { id: jump; objectName: \"jump\"; target: restarter; from: 0; to: 100; duration: 200 }\n"
+        "  function go() { slide.start(); fall.start(); drift.start(); jump.start(); eased.x = 100 }\n"
+        "  function midway() { doomed.destroy(); mover.parent = elsewhere } }\n");
     ASSERT_TRUE(root);
     QPointer<QQuickItem> doomed = root->findChild<QQuickItem*>("doomed");
-    QQuickItem* mover = root->findChild<QQuickItem*>("mover");
     QMetaObject::invokeMethod(root, "go");
     frame();
     frame();
     QMetaObject::invokeMethod(root, "midway");
-    EXPECT_TRUE(framesUntil([root] { return root->property("ends").toInt() == 2; }));
+    QObject* jump = root->findChild<QObject*>("jump");
+    EXPECT_TRUE(framesUntil(
+        [root, jump] { return root->property("ends").toInt() == 3 && !jump->property("running").toBool(); }));
     EXPECT_FALSE(doomed);
-    EXPECT_EQ(mover->y(), 100.0);
+    EXPECT_EQ(root->findChild<QQuickItem*>("mover")->y(), 100.0);
+    EXPECT_EQ(root->property("loose").value<QQuickItem*>()->x(), 100.0);
+    for (const char* name : {"restarter", "eased"})
+        EXPECT_EQ(root->findChild<QQuickItem*>(name)->x(), 100.0) << name;
     EXPECT_EQ(itemNodeMismatches(engine->wrapper(), root), QStringList());
 }
 
