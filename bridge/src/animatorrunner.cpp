@@ -282,7 +282,7 @@ void AnimatorRunner::collectLeaves(Run& run, QAbstractAnimationJob* job)
     auto* animator = dynamic_cast<QQuickAnimatorJob*>(job);
     if (!animator)
         return;
-    Leaf leaf{&run, animator, animatedProperty(*animator), animator->from(), animator->to(), animator->to()};
+    Leaf leaf{&run, animator, animatedProperty(*animator), animator->from(), animator->to(), animator->to(), {}};
     if (const auto* rotation = dynamic_cast<const QQuickRotationAnimatorJob*>(animator))
         leaf.end = rotationEnd(leaf.from, leaf.to, rotation->direction());
     if (leaf.property.isEmpty())
@@ -298,7 +298,7 @@ void AnimatorRunner::animationCurrentTimeChanged(QAbstractAnimationJob* job, int
     const auto found = m_leaves.find(job);
     if (found == m_leaves.end())
         return;
-    const Leaf& leaf = found->second;
+    Leaf& leaf = found->second;
     const int duration = leaf.job->duration();
     const int time = leaf.job->currentLoopTime();
     if (duration <= 0 || time >= duration) {
@@ -309,7 +309,7 @@ void AnimatorRunner::animationCurrentTimeChanged(QAbstractAnimationJob* job, int
     write(leaf, leaf.from + (leaf.end - leaf.from) * progress);
 }
 
-void AnimatorRunner::write(const Leaf& leaf, double value)
+void AnimatorRunner::write(Leaf& leaf, double value)
 {
     QQuickItem* target = leaf.job->target();
     if (!target)
@@ -322,7 +322,11 @@ void AnimatorRunner::write(const Leaf& leaf, double value)
     // Last: the property's handlers may start and end other animators. Written past a Behavior on the
     // property, as a property animation writes: through it, each step started the Behavior's animator
     // again, in place of the one running.
-    QQmlPropertyPrivate::write(QQmlProperty(target, QString::fromLatin1(leaf.property)), value,
+    if (leaf.written.object() != target)
+        leaf.written = QQmlProperty(target, QString::fromLatin1(leaf.property));
+    // A copy: a handler ending this animator removes its leaf while the write is under way.
+    const QQmlProperty property = leaf.written;
+    QQmlPropertyPrivate::write(property, value,
                                QQmlPropertyData::BypassInterceptor | QQmlPropertyData::DontRemoveBinding);
 }
 

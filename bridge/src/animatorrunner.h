@@ -3,6 +3,7 @@
 #include <QtQml/private/qabstractanimationjob_p.h>
 
 #include <QByteArray>
+#include <QQmlProperty>
 #include <QPointer>
 #include <QSharedPointer>
 
@@ -58,6 +59,8 @@ private:
         double to;
         // Where the animation really heads: a RotationAnimator's direction may turn the other way.
         double end;
+        // The target's property, looked up at the first write rather than at every frame's.
+        QQmlProperty written;
     };
 
     // One started animator: Qt's proxy, which the animation drives, and the job run in its stead.
@@ -78,7 +81,7 @@ private:
     void adopt(QQuickAnimatorProxyJob* proxy);
     void endRun(Run* run);
     void collectLeaves(Run& run, QAbstractAnimationJob* job);
-    void write(const Leaf& leaf, double value);
+    void write(Leaf& leaf, double value);
     void dropEndedRuns();
     void detach(Run& run);
     Run* runOfProxy(const QAbstractAnimationJob* proxy) const;

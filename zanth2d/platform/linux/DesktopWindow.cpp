@@ -2,6 +2,9 @@
 
 #include <GLFW/glfw3.h>
 
+#include <dlfcn.h>
+#include <link.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -74,6 +77,7 @@ void setWindowHints()
 struct Preparation
 {
     std::thread maker;
+    std::thread driverLoader;
     GLFWwindow* window = nullptr;
     bool started = false;
 
@@ -85,8 +89,39 @@ struct Preparation
         if (maker.joinable()) {
             maker.join();
         }
+        if (driverLoader.joinable()) {
+            driverLoader.join();
+        }
     }
 };
+
+// Mesa's GL driver (and the compiler library it links) is the largest thing the window's context loads:
+// loading it here, while GLFW connects to the window system on the other thread, takes it off the way to
+// the first frame. The drivers of one Mesa are one file under many names, so the software one stands for
+// whichever the context picks. Nothing depends on this: when anything is missing, the context loads its
+// driver itself.
+void loadGlDriverAhead()
+{
+    if (const char* own = std::getenv("LIBGL_DRIVERS_PATH"); own && *own) {
+        return;
+    }
+    void* vendor = dlopen("libGLX_mesa.so.0", RTLD_NOW | RTLD_LOCAL);
+    if (!vendor) {
+        return;
+    }
+    link_map* map = nullptr;
+    if (dlinfo(vendor, RTLD_DI_LINKMAP, &map) != 0 || !map || !map->l_name) {
+        return;
+    }
+    std::string folder = map->l_name;
+    const std::string::size_type slash = folder.rfind('/');
+    if (slash == std::string::npos) {
+        return;
+    }
+    folder.resize(slash);
+    // Kept loaded: the context uses the same library.
+    dlopen((folder + "/dri/swrast_dri.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+}
 
 Preparation& preparation()
 {
@@ -126,6 +161,7 @@ void DesktopWindow::prepareWindow(int width, int height)
     // Xlib must know of threads before any of them uses it: GLFW and Qt each open a connection of their
     // own, on two threads now.
     XInitThreads();
+    prepared.driverLoader = std::thread(loadGlDriverAhead);
     prepared.maker = std::thread([&prepared, width, height] {
         if (!initGlfw()) {
             return;
