@@ -1,5 +1,9 @@
 #include <cmath>
+#include <functional>
+#include <string>
+#include <tuple>
 #include <typeinfo>
+#include <vector>
 
 #include "ActionTestSupport.h"
 #include "actions/ZTActionEase.h"
@@ -29,92 +33,71 @@ protected:
     ActionLog m_log;
 };
 
-// Curves
+// Curves: each row wraps a fresh recording action and eases it at its times in turn; a value is checked
+// exactly, as a float (four ulps), within 1e-6, or only for its side of a bound.
 
-TEST_F(EaseActionTest, rateCurvesRaiseTimeToTheRate)
+TEST_F(EaseActionTest, curvesPassTheirKnownPoints)
 {
-    EXPECT_EQ(eased(started<ZTEaseIn>(2.0f), 0.5f), 0.25f);
-    EXPECT_EQ(eased(started<ZTEaseOut>(2.0f), 0.5f), 0.70710677f);
-    EXPECT_EQ(eased(started<ZTEaseRateAction>(2.0f), 0.3f), 0.3f);
-}
-
-TEST_F(EaseActionTest, rateInOutMirrorsTheSecondHalfForEvenAndOddRates)
-{
-    ZTEaseInOut* even = started<ZTEaseInOut>(2.0f);
-    EXPECT_EQ(eased(even, 0.75f), 0.875f);
-    EXPECT_EQ(eased(even, 0.25f), 0.125f);
-    EXPECT_EQ(eased(even, 1), 1);
-    ZTEaseInOut* odd = started<ZTEaseInOut>(3.0f);
-    EXPECT_EQ(eased(odd, 0.75f), 0.9375f);
-    EXPECT_EQ(eased(odd, 0), 0);
-}
-
-TEST_F(EaseActionTest, exponentialCurvesKeepTheirOffsetEnds)
-{
-    ZTEaseExponentialIn* in = started<ZTEaseExponentialIn>();
-    EXPECT_EQ(eased(in, 0), 0);
-    EXPECT_FLOAT_EQ(eased(in, 1), 0.999f);
-    EXPECT_LT(eased(in, 0.001f), 0);
-    ZTEaseExponentialOut* out = started<ZTEaseExponentialOut>();
-    EXPECT_EQ(eased(out, 1), 1);
-    EXPECT_FLOAT_EQ(eased(out, 0.1f), 0.5f);
-    ZTEaseExponentialInOut* inOut = started<ZTEaseExponentialInOut>();
-    EXPECT_EQ(eased(inOut, 0), 0.00048828125f);
-    EXPECT_EQ(eased(inOut, 1), 0.99951171875f);
-    EXPECT_EQ(eased(inOut, 0.5f), 0.5f);
-}
-
-TEST_F(EaseActionTest, sineCurvesFollowAQuarterAndAHalfWave)
-{
-    EXPECT_NEAR(eased(started<ZTEaseSineIn>(), 1), 1, 1e-6);
-    EXPECT_EQ(eased(started<ZTEaseSineIn>(), 0), 0);
-    EXPECT_FLOAT_EQ(eased(started<ZTEaseSineOut>(), 0.5f), std::sqrt(0.5f));
-    EXPECT_FLOAT_EQ(eased(started<ZTEaseSineInOut>(), 0.5f), 0.5f);
-    EXPECT_FLOAT_EQ(eased(started<ZTEaseSineInOut>(), 1), 1);
-}
-
-TEST_F(EaseActionTest, bounceCurvesHitTheirKnownPoints)
-{
-    ZTEaseBounceOut* out = started<ZTEaseBounceOut>();
-    EXPECT_EQ(eased(out, 0.5f), 0.765625f);
-    EXPECT_NEAR(eased(out, 1), 1, 1e-6);
-    EXPECT_EQ(eased(out, 0), 0);
-    EXPECT_FLOAT_EQ(eased(out, 0.2f), 7.5625f * 0.04f);
-    EXPECT_FLOAT_EQ(eased(out, 0.85f), 7.5625f * (0.85f - 0.8181818f) * (0.85f - 0.8181818f) + 0.9375f);
-    EXPECT_FLOAT_EQ(eased(out, 0.95f), 7.5625f * (0.95f - 0.95454544f) * (0.95f - 0.95454544f) + 0.984375f);
-    ZTEaseBounceIn* in = started<ZTEaseBounceIn>();
-    EXPECT_FLOAT_EQ(eased(in, 0.5f), 1 - 0.765625f);
-    EXPECT_NEAR(eased(in, 0), 0, 1e-6);
-    ZTEaseBounceInOut* inOut = started<ZTEaseBounceInOut>();
-    EXPECT_EQ(eased(inOut, 0.5f), 0.5f);
-    EXPECT_FLOAT_EQ(eased(inOut, 0.75f), 0.765625f * 0.5f + 0.5f);
-}
-
-TEST_F(EaseActionTest, backCurvesOvershootTheirEnds)
-{
-    ZTEaseBackIn* in = started<ZTEaseBackIn>();
-    EXPECT_FLOAT_EQ(eased(in, 0.5f), -0.0876975f);
-    EXPECT_FLOAT_EQ(eased(in, 1), 1);
-    ZTEaseBackOut* out = started<ZTEaseBackOut>();
-    EXPECT_FLOAT_EQ(eased(out, 0.5f), 1.0876975f);
-    EXPECT_FLOAT_EQ(eased(out, 0), 0);
-    ZTEaseBackInOut* inOut = started<ZTEaseBackInOut>();
-    EXPECT_FLOAT_EQ(eased(inOut, 0.5f), 0.5f);
-    EXPECT_LT(eased(inOut, 0.1f), 0);
-    EXPECT_GT(eased(inOut, 0.9f), 1);
-}
-
-TEST_F(EaseActionTest, elasticCurvesPassTheirEndsExactly)
-{
-    ZTEaseElasticOut* out = started<ZTEaseElasticOut>(0.3f);
-    EXPECT_EQ(eased(out, 0), 0);
-    EXPECT_EQ(eased(out, 1), 1);
-    EXPECT_GT(eased(out, 0.1f), 1);
-    ZTEaseElasticIn* in = started<ZTEaseElasticIn>();
-    EXPECT_EQ(in->getPeriod(), 0.3f);
-    EXPECT_EQ(eased(in, 0), 0);
-    EXPECT_EQ(eased(in, 1), 1);
-    EXPECT_LT(eased(in, 0.9f), 0);
+    // clang-format off
+    enum Is { Exactly, Float, Near, Below, Above };
+    struct Point { float t; Is is; float expected; };
+    const float b85 = 7.5625f * (0.85f - 0.8181818f) * (0.85f - 0.8181818f) + 0.9375f;
+    const float b95 = 7.5625f * (0.95f - 0.95454544f) * (0.95f - 0.95454544f) + 0.984375f;
+    const std::vector<std::tuple<const char*, std::function<ZTActionEase*()>, std::vector<Point>>> curves = {
+        // Rate curves raise time to the rate; in-out mirrors the second half, for even and odd rates.
+        {"easeIn 2", [this] { return started<ZTEaseIn>(2.0f); }, {{0.5f, Exactly, 0.25f}}},
+        {"easeOut 2", [this] { return started<ZTEaseOut>(2.0f); }, {{0.5f, Exactly, 0.70710677f}}},
+        {"rate 2", [this] { return started<ZTEaseRateAction>(2.0f); }, {{0.3f, Exactly, 0.3f}}},
+        {"easeInOut 2", [this] { return started<ZTEaseInOut>(2.0f); },
+         {{0.75f, Exactly, 0.875f}, {0.25f, Exactly, 0.125f}, {1, Exactly, 1}}},
+        {"easeInOut 3", [this] { return started<ZTEaseInOut>(3.0f); },
+         {{0.75f, Exactly, 0.9375f}, {0, Exactly, 0}}},
+        // Exponential curves keep their offset ends.
+        {"exponentialIn", [this] { return started<ZTEaseExponentialIn>(); },
+         {{0, Exactly, 0}, {1, Float, 0.999f}, {0.001f, Below, 0}}},
+        {"exponentialOut", [this] { return started<ZTEaseExponentialOut>(); },
+         {{1, Exactly, 1}, {0.1f, Float, 0.5f}}},
+        {"exponentialInOut", [this] { return started<ZTEaseExponentialInOut>(); },
+         {{0, Exactly, 0.00048828125f}, {1, Exactly, 0.99951171875f}, {0.5f, Exactly, 0.5f}}},
+        // Sine curves follow a quarter and a half wave.
+        {"sineIn", [this] { return started<ZTEaseSineIn>(); }, {{1, Near, 1}, {0, Exactly, 0}}},
+        {"sineOut", [this] { return started<ZTEaseSineOut>(); }, {{0.5f, Float, std::sqrt(0.5f)}}},
+        {"sineInOut", [this] { return started<ZTEaseSineInOut>(); }, {{0.5f, Float, 0.5f}, {1, Float, 1}}},
+        // Bounce curves hit their known points.
+        {"bounceOut", [this] { return started<ZTEaseBounceOut>(); },
+         {{0.5f, Exactly, 0.765625f}, {1, Near, 1}, {0, Exactly, 0}, {0.2f, Float, 7.5625f * 0.04f},
+          {0.85f, Float, b85}, {0.95f, Float, b95}}},
+        {"bounceIn", [this] { return started<ZTEaseBounceIn>(); },
+         {{0.5f, Float, 1 - 0.765625f}, {0, Near, 0}}},
+        {"bounceInOut", [this] { return started<ZTEaseBounceInOut>(); },
+         {{0.5f, Exactly, 0.5f}, {0.75f, Float, 0.765625f * 0.5f + 0.5f}}},
+        // Back curves overshoot their ends.
+        {"backIn", [this] { return started<ZTEaseBackIn>(); }, {{0.5f, Float, -0.0876975f}, {1, Float, 1}}},
+        {"backOut", [this] { return started<ZTEaseBackOut>(); }, {{0.5f, Float, 1.0876975f}, {0, Float, 0}}},
+        {"backInOut", [this] { return started<ZTEaseBackInOut>(); },
+         {{0.5f, Float, 0.5f}, {0.1f, Below, 0}, {0.9f, Above, 1}}},
+        // Elastic curves pass their ends exactly.
+        {"elasticOut 0.3", [this] { return started<ZTEaseElasticOut>(0.3f); },
+         {{0, Exactly, 0}, {1, Exactly, 1}, {0.1f, Above, 1}}},
+        {"elasticIn", [this] { return started<ZTEaseElasticIn>(); },
+         {{0, Exactly, 0}, {1, Exactly, 1}, {0.9f, Below, 0}}},
+    };
+    for (const auto& [name, make, points] : curves) {
+        ZTActionEase* ease = make();
+        for (const Point& p : points) {
+            SCOPED_TRACE(std::string(name) + " at " + std::to_string(p.t));
+            const float value = eased(ease, p.t);
+            switch (p.is) {
+            case Exactly: EXPECT_EQ(value, p.expected); break;
+            case Float: EXPECT_FLOAT_EQ(value, p.expected); break;
+            case Near: EXPECT_NEAR(value, p.expected, 1e-6); break;
+            case Below: EXPECT_LT(value, p.expected); break;
+            case Above: EXPECT_GT(value, p.expected); break;
+            }
+        }
+    }
+    // clang-format on
+    EXPECT_EQ(started<ZTEaseElasticIn>()->getPeriod(), 0.3f);
 }
 
 TEST_F(EaseActionTest, elasticInOutReplacesAZeroPeriodInItsFirstInnerUpdate)
