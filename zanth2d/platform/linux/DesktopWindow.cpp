@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <string>
@@ -102,7 +103,15 @@ struct Preparation
 // driver itself.
 void loadGlDriverAhead()
 {
-    if (const char* own = std::getenv("LIBGL_DRIVERS_PATH"); own && *own) {
+    // Drivers from a folder of the user's (DIR is the older name Mesa still reads), or another vendor's
+    // GL in Mesa's place: the one loaded here would never be used.
+    for (const char* own : {"LIBGL_DRIVERS_PATH", "LIBGL_DRIVERS_DIR"}) {
+        if (const char* folder = std::getenv(own); folder && *folder) {
+            return;
+        }
+    }
+    if (const char* chosen = std::getenv("__GLX_VENDOR_LIBRARY_NAME");
+        chosen && *chosen && std::strcmp(chosen, "mesa") != 0) {
         return;
     }
     void* vendor = dlopen("libGLX_mesa.so.0", RTLD_NOW | RTLD_LOCAL);
