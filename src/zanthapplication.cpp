@@ -97,10 +97,24 @@ QObject* findGameWindowItem(QObject* root)
     }
     return nullptr;
 }
+
+void setViewEnvironment()
+{
+    // Set before the window's thread starts when the window is prepared: a variable added while another
+    // thread reads the environment (GLFW and the GL driver do as they start) can move it under that read.
+    // Qt Quick holds back touch moves until the window renders a frame; this view never renders, so a
+    // held-back move would wait for the next touch event and drags would stall.
+    if (qgetenv("QML_NO_TOUCH_COMPRESSION") != "1")
+        qputenv("QML_NO_TOUCH_COMPRESSION", "1");
+    // Games read their own JSON files (levels, sprite sheets, cached requests) through XMLHttpRequest.
+    if (qgetenv("QML_XHR_ALLOW_FILE_READ") != "1")
+        qputenv("QML_XHR_ALLOW_FILE_READ", "1");
+}
 } // namespace
 
 void ZanthApplication::prepareSceneGraphWindow()
 {
+    setViewEnvironment();
     // The window system's input method follows the locale it finds, which is the one the Qt application
     // sets first: the environment's. Qt leaves that as it is when it is UTF-8 (setting it again then
     // changes nothing the window's thread reads); otherwise it changes it, and the window is made once
@@ -167,11 +181,7 @@ void ZanthApplication::createServicesAndView(QmlApplicationViewer* viewer)
     } else {
         // The scene graph is the only renderer: Qt Quick must never touch OpenGL.
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-        // Qt Quick holds back touch moves until the window renders a frame; this view never renders, so
-        // a held-back move would wait for the next touch event and drags would stall.
-        qputenv("QML_NO_TOUCH_COMPRESSION", "1");
-        // Games read their own JSON files (levels, sprite sheets, cached requests) through XMLHttpRequest.
-        qputenv("QML_XHR_ALLOW_FILE_READ", "1");
+        setViewEnvironment();
         m_view = new FpsQMLViewer();
         m_ownsView = true;
     }

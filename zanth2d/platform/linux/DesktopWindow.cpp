@@ -4,6 +4,7 @@
 
 #include <dlfcn.h>
 #include <link.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -112,6 +113,10 @@ void loadGlDriverAhead()
     }
     if (const char* chosen = std::getenv("__GLX_VENDOR_LIBRARY_NAME");
         chosen && *chosen && std::strcmp(chosen, "mesa") != 0) {
+        return;
+    }
+    // NVIDIA's own driver is running: its GL serves the display, not Mesa's.
+    if (access("/proc/driver/nvidia/version", F_OK) == 0) {
         return;
     }
     void* vendor = dlopen("libGLX_mesa.so.0", RTLD_NOW | RTLD_LOCAL);
