@@ -570,6 +570,29 @@ GameWindow { width: 60; height: 40; displayFpsEnabled: false
     }
 }
 
+// A text that grows its font's atlas in the middle of a frame, under a parent that copies what its
+// unchanged texts drew: the texts copied after it still draw from the atlas as it was (they drew boxes).
+TEST(RetainedDrawing, textsCopiedAfterASiblingGrewTheirAtlasShowTheirGlyphs)
+{
+    const RetentionBackOn backOn;
+    QQuickItem* root = engine->load(R"(import QtQuick 2.15
+import Zanth 1.0
+GameWindow { width: 300; height: 300; displayFpsEnabled: false
+    Rectangle { width: 300; height: 300; color: "black" }
+    Column { objectName: "texts"; width: 300
+        Repeater { model: 10; Text { font.pixelSize: 23; color: "white"; text: "8" + index } } } })");
+    ASSERT_NE(root, nullptr);
+    stillFrame(true);
+    stillFrame(true);
+    // More glyphs, at more places within a pixel, than the atlas's first size holds.
+    QString many;
+    for (int i = 0; i < 400; ++i)
+        many += QChar(u'!' + (i * 7) % 90);
+    findItem(root, "texts")->childItems().first()->setProperty("text", many);
+    const QImage retained = stillFrame(true);
+    EXPECT_TRUE(samePicture(retained, stillFrame(false)));
+}
+
 TEST(RetainedDrawing, everyBenchmarkSceneLooksTheSameRetainedAsVisitedWhileItRunsAndChanges)
 {
     const QString folder = engine->folder() + "/qml";

@@ -203,8 +203,11 @@ void ZTGlyphAtlas::uploadChanges()
         renderer->flush();
     }
     if (m_textureStale || context != m_context) {
-        // Kept glyph quads elsewhere point into the texture as it was.
+        // Kept glyph quads elsewhere point into the texture as it was: they are not kept past this frame,
+        // and the texture stays as it was until the frame is drawn, for those that a parent copies later
+        // in it (a text after this one under a parent that copies what its unchanged children drew).
         renderer->forgetRetained();
+        renderer->deleteTextureAfterFrame(releaseName());
         initWithData(m_pixels.data(), kZTTexture2DPixelFormat_RGBA8888, unsigned(m_width), unsigned(m_height),
                      ZTSize(float(m_width), float(m_height)));
         m_context = context;

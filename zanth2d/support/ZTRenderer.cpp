@@ -716,12 +716,28 @@ void ZTRenderer::beginFrame()
     m_bInFrame = true;
 }
 
+void ZTRenderer::deleteTextureAfterFrame(GLuint name)
+{
+    if (!name) {
+        return;
+    }
+    if (m_bInFrame) {
+        m_texturesAfterFrame.push_back(name);
+        return;
+    }
+    ZTGLStateCache::deleteTexture2D(name);
+}
+
 void ZTRenderer::endFrame()
 {
     drawQueued(m_bInFrame);
     ZTGLStateCache::restoreDefaults();
     ZTGLStateCache::forget();
     m_bInFrame = false;
+    for (GLuint name : m_texturesAfterFrame) {
+        ZTGLStateCache::deleteTexture2D(name);
+    }
+    m_texturesAfterFrame.clear();
     m_bRetainingFrame = false;
     m_uRetainedSubtrees = m_uRetainedSubtreesSoFar;
     m_uRecordedNodes = m_uRecordedNodesSoFar;

@@ -80,6 +80,9 @@ public:
     // default GL state, and ends with everything drawn and that state restored.
     void beginFrame();
     void endFrame();
+    // Deletes the texture once the frame is drawn (at once outside a frame): quads copied later in the
+    // frame from what was kept may still name it.
+    void deleteTextureAfterFrame(GLuint name);
 
     // Draw calls the renderer made since the last reset; for tests and benchmarks.
     unsigned long getDrawCalls() const { return m_uDrawCalls; }
@@ -239,6 +242,7 @@ private:
     bool m_bRetention = true;
     bool m_bReordering = true;
     bool m_bInFrame = false;
+    std::vector<GLuint> m_texturesAfterFrame;
     // Retention was on when the frame began.
     bool m_bRetainingFrame = false;
     // Something in the frame so far may have written or needs depths other than those of the plane z = 0.

@@ -126,6 +126,16 @@ void ZTTexture2D::deleteName()
     m_uName = 0;
 }
 
+GLuint ZTTexture2D::releaseName()
+{
+    GLuint name = 0;
+    if (m_uName && DesktopWindow::hasCurrentContext() && DesktopWindow::currentContext() == m_uContext) {
+        name = m_uName;
+    }
+    m_uName = 0;
+    return name;
+}
+
 bool ZTTexture2D::initWithData(const void* data, ZTTexture2DPixelFormat pixelFormat, unsigned int pixelsWide,
                                unsigned int pixelsHigh, const ZTSize& contentSize)
 {

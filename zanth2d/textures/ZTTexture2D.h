@@ -116,6 +116,11 @@ public:
     // Whether PVR files carry premultiplied colour (false at start).
     static void PVRImagesHavePremultipliedAlpha(bool haveAlphaPremultiplied);
 
+protected:
+    // Hands the GL texture over to the caller, who deletes it, and forgets it: the next init makes a new
+    // one. 0 when there is none, or when the context that made it is not current (it is only forgotten).
+    GLuint releaseName();
+
 private:
     bool initPremultipliedATextureWithImage(ZTImage* image, unsigned int potWide, unsigned int potHigh);
     // Deletes the GL texture when the context that made it is current; the name is 0 after.
