@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "MessageLog.h"
+#include "QmlCall.h"
 #include "QtPrinters.h"
 #include "TestFiles.h"
 #include "qmlapplicationviewer.h"
@@ -42,12 +43,7 @@ std::unique_ptr<QObject> create(const QByteArray& body)
 QVariant call(QObject* object, const char* method, const QVariant& a = QVariant(),
               const QVariant& b = QVariant())
 {
-    QVariant result;
-    QMetaObject::invokeMethod(object, method, Q_RETURN_ARG(QVariant, result), Q_ARG(QVariant, a),
-                              Q_ARG(QVariant, b));
-    if (result.metaType() == QMetaType::fromType<QJSValue>())
-        return result.value<QJSValue>().toVariant();
-    return result;
+    return callQml(object, method, b.isValid() ? QVariantList{a, b} : QVariantList{a});
 }
 
 // Runs this program again in a child mode, with an argument, in a folder whose configuration names the

@@ -311,8 +311,5 @@ TEST_F(WebStorageTest, aValueWithoutJsonTextIsRefusedAndTheValueStaysHereAndOnTh
 
 int main(int argc, char** argv)
 {
-    ::testing::InitGoogleTest(&argc, argv);
-    GameNetworkHost host(argc, argv);
-    GameNetworkHost::setInstance(&host);
-    return RUN_ALL_TESTS();
+    return GameNetworkHost::runTests(argc, argv);
 }
