@@ -158,9 +158,7 @@ TEST(StorageTest, unknownKeyEmitsErrorTenAndSkipsTheCallback)
                "  onStorageError: function(e) { errorCode = e.code; requestType = e.requestType }\n"
                "  function read() { return getValue(\"missing\", function() { called = true }) }\n}\n");
     ASSERT_TRUE(storage);
-    QVariant result;
-    QMetaObject::invokeMethod(storage.get(), "read", Q_RETURN_ARG(QVariant, result));
-    EXPECT_FALSE(result.isValid());
+    EXPECT_FALSE(callQml(storage.get(), "read").isValid());
     EXPECT_EQ(storage->property("errorCode").toInt(), 10);
     EXPECT_EQ(storage->property("requestType").toString(), "getValue");
     EXPECT_FALSE(storage->property("called").toBool());
@@ -253,9 +251,7 @@ TEST(StorageTest, setValuesStoresEveryValueAndRefusesOnlyThoseWithoutJsonText)
                           "  function storeThree() { return setValues({ level: 3, name: \"ann\", "
                           "broken: undefined, flags: { sound: false } }) }\n}\n");
     ASSERT_TRUE(storage);
-    QVariant result;
-    ASSERT_TRUE(QMetaObject::invokeMethod(storage.get(), "storeThree", Q_RETURN_ARG(QVariant, result)));
-    EXPECT_NE(result.toInt(), 1);
+    EXPECT_NE(callQml(storage.get(), "storeThree").toInt(), 1);
     const QVariantList errors = storage->property("errors").toList();
     ASSERT_EQ(errors.size(), 1);
     EXPECT_EQ(errors[0].toMap().value("code").toInt(), 11);
@@ -268,8 +264,7 @@ TEST(StorageTest, setValuesStoresEveryValueAndRefusesOnlyThoseWithoutJsonText)
     EXPECT_FALSE(call(reader.get(), "hasValue", "broken").toBool());
     auto all = create("Storage {\n  databaseName: \"together\"\n"
                       "  function storeTwo() { return setValues({ level: 4, name: \"bo\" }) }\n}\n");
-    ASSERT_TRUE(QMetaObject::invokeMethod(all.get(), "storeTwo", Q_RETURN_ARG(QVariant, result)));
-    EXPECT_EQ(result.toInt(), 1);
+    EXPECT_EQ(callQml(all.get(), "storeTwo").toInt(), 1);
     EXPECT_EQ(call(reader.get(), "getValue", "level").toInt(), 4);
 }
 
@@ -290,9 +285,7 @@ TEST(StorageTest, setValuesThatFailsPartwayStoresNone)
                "  function storeTwo() { return setValues({ first: 1, second: \"refused\" }) }\n}\n");
     ASSERT_TRUE(storage);
     ASSERT_TRUE(QMetaObject::invokeMethod(storage.get(), "refuseOneValue"));
-    QVariant result;
-    ASSERT_TRUE(QMetaObject::invokeMethod(storage.get(), "storeTwo", Q_RETURN_ARG(QVariant, result)));
-    EXPECT_FALSE(result.isValid());
+    EXPECT_FALSE(callQml(storage.get(), "storeTwo").isValid());
     EXPECT_EQ(storage->property("errors").value<QJSValue>().toVariant().toStringList(),
               (QStringList{"setValue for key 'first' and value '1' failed",
                            "setValue for key 'second' and value 'refused' failed"}));
