@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "QmlCall.h"
+
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -27,9 +29,7 @@ QString problemOf(const QString& name)
     }();
     if (!checker)
         return "no checker";
-    QVariant result;
-    QMetaObject::invokeMethod(checker.get(), "check", Q_RETURN_ARG(QVariant, result), Q_ARG(QVariant, name));
-    return result.toString();
+    return callQml(checker.get(), "check", {name}).toString();
 }
 
 } // namespace

@@ -101,12 +101,29 @@ QJsonObject savedEffect(QQuickItem* window, const QString& name)
     return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object() : QJsonObject();
 }
 
+// Embervale loaded afresh for each test, with the user's folder emptied before and after it.
+class MainMenuContent : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        window = loadEmbervale(*engine);
+        ASSERT_NE(window, nullptr);
+        clearStorage(window);
+    }
+    void TearDown() override
+    {
+        if (window)
+            clearStorage(window);
+    }
+
+    QQuickItem* window = nullptr;
+};
+
 } // namespace
 
-TEST(MainMenuContent, aSaveAsThatCannotBeWrittenChangesNothingSaysSoAndTheEffectsStayEditable)
+TEST_F(MainMenuContent, aSaveAsThatCannotBeWrittenChangesNothingSaysSoAndTheEffectsStayEditable)
 {
-    QQuickItem* window = loadEmbervale(*engine);
-    ASSERT_NE(window, nullptr);
     press(window, "Add FireParticle");
     blockStorage(window);
 
@@ -128,11 +145,8 @@ TEST(MainMenuContent, aSaveAsThatCannotBeWrittenChangesNothingSaysSoAndTheEffect
     EXPECT_EQ(speeds(window), (QList<double>{300, 300}));
 }
 
-TEST(MainMenuContent, saveAsOntoATypeOnTheStageAsksAndAfterwardsEveryEffectOfTheSavedTypeFollowsItsWidgets)
+TEST_F(MainMenuContent, saveAsOntoATypeOnTheStageAsksAndAfterwardsEveryEffectOfTheSavedTypeFollowsItsWidgets)
 {
-    QQuickItem* window = loadEmbervale(*engine);
-    ASSERT_NE(window, nullptr);
-    clearStorage(window);
     js(window, "scene.createEffect('Fire.json', false, 100, 100)");
     ASSERT_TRUE(engine->stepFramesUntil([&] { return types(window).size() == 2; }));
 
@@ -170,16 +184,12 @@ TEST(MainMenuContent, saveAsOntoATypeOnTheStageAsksAndAfterwardsEveryEffectOfThe
         EXPECT_EQ(emitterOf(p)->getSpeed(), 300.0f);
     }
     EXPECT_FALSE(log.contains("ERROR")) << log.lines().join("\n").toStdString();
-    clearStorage(window);
 }
 
 // Saving or opening an effect under the name of a built-in one that is not on the stage asks first: the
 // saved effect would stand beside the built-in one of its name. Declined, nothing is written.
-TEST(MainMenuContent, savingOrOpeningUnderABuiltInNameAsksFirst)
+TEST_F(MainMenuContent, savingOrOpeningUnderABuiltInNameAsksFirst)
 {
-    QQuickItem* window = loadEmbervale(*engine);
-    ASSERT_NE(window, nullptr);
-    clearStorage(window);
     QTemporaryDir elsewhere;
     writeTestFile(elsewhere.filePath("Galaxy.json"),
                   R"({ "Galaxy" : { "textureFileName" : "particleFire.png" } })");
@@ -211,16 +221,12 @@ TEST(MainMenuContent, savingOrOpeningUnderABuiltInNameAsksFirst)
             EXPECT_EQ(savedEffect(window, way.name).isEmpty(), !accept);
         }
     }
-    clearStorage(window);
 }
 
 // Closing the window asks only while an effect type's values differ from what its file holds: an undo
 // back to the saved values has nothing left to lose, an undo past a save has.
-TEST(MainMenuContent, closingAsksOnlyWhileValuesDifferFromTheirFile)
+TEST_F(MainMenuContent, closingAsksOnlyWhileValuesDifferFromTheirFile)
 {
-    QQuickItem* window = loadEmbervale(*engine);
-    ASSERT_NE(window, nullptr);
-    clearStorage(window);
     QObject* slider = speedSlider(window, "FireParticle");
     ASSERT_NE(slider, nullptr);
     // What closing the window now does: asks (the question then cancelled) or closes.
@@ -277,14 +283,10 @@ TEST(MainMenuContent, closingAsksOnlyWhileValuesDifferFromTheirFile)
         step.action();
         EXPECT_EQ(closeAsks(), step.asks);
     }
-    clearStorage(window);
 }
 
-TEST(MainMenuContent, saveAsSwitchesEveryEffectToTheSavedFileInOneLoad)
+TEST_F(MainMenuContent, saveAsSwitchesEveryEffectToTheSavedFileInOneLoad)
 {
-    QQuickItem* window = loadEmbervale(*engine);
-    ASSERT_NE(window, nullptr);
-    clearStorage(window);
     press(window, "Add FireParticle");
     std::vector<std::unique_ptr<QSignalSpy>> loads;
     for (ParticleItem* p : particles(window))
@@ -306,14 +308,10 @@ TEST(MainMenuContent, saveAsSwitchesEveryEffectToTheSavedFileInOneLoad)
         EXPECT_NE(emitterOf(p), nullptr);
     }
     EXPECT_FALSE(log.contains("WARNING")) << log.lines().join("\n").toStdString();
-    clearStorage(window);
 }
 
-TEST(MainMenuContent, thePropertyListOfEveryEffectOfTheTypeIsSavedOrSentAndAFailureIsReported)
+TEST_F(MainMenuContent, thePropertyListOfEveryEffectOfTheTypeIsSavedOrSentAndAFailureIsReported)
 {
-    QQuickItem* window = loadEmbervale(*engine);
-    ASSERT_NE(window, nullptr);
-    clearStorage(window);
     const QString plist = storageFolder(window) + "FireParticle.plist";
 
     press(window, "Save to .plist");
@@ -354,13 +352,10 @@ TEST(MainMenuContent, thePropertyListOfEveryEffectOfTheTypeIsSavedOrSentAndAFail
         (QStringList{"The property list was not saved | The file could not be written.",
                      "Send to | Enter Email", "The property list was not sent | Exporting it failed."}));
     EXPECT_EQ(catcher.mails().size(), 2);
-    clearStorage(window);
 }
 
-TEST(MainMenuContent, respawnRestartsEveryEffectAndRemoveLastRemovesTheNewest)
+TEST_F(MainMenuContent, respawnRestartsEveryEffectAndRemoveLastRemovesTheNewest)
 {
-    QQuickItem* window = loadEmbervale(*engine);
-    ASSERT_NE(window, nullptr);
     press(window, "Add FireParticle");
     press(window, "Add FireParticle");
     const QList<ParticleItem*> all = particles(window);
@@ -394,11 +389,8 @@ TEST(MainMenuContent, respawnRestartsEveryEffectAndRemoveLastRemovesTheNewest)
         engine->stepFramesUntil([&] { return js(window, "scene.effectEntities().length").toInt() == 0; }));
 }
 
-TEST(MainMenuContent, afterPickingAnEffectAddMakesEffectsFromThePickedEffectsFile)
+TEST_F(MainMenuContent, afterPickingAnEffectAddMakesEffectsFromThePickedEffectsFile)
 {
-    QQuickItem* window = loadEmbervale(*engine);
-    ASSERT_NE(window, nullptr);
-    clearStorage(window);
     // Saved, the start effect loads from the user's folder, and so do the effects added after it.
     DialogAnswers answers;
     answers.input("Blue");
@@ -424,7 +416,6 @@ TEST(MainMenuContent, afterPickingAnEffectAddMakesEffectsFromThePickedEffectsFil
     EXPECT_EQ(fire->maxParticles(), 118);
     EXPECT_TRUE(engine->stepFramesUntil([&] { return emitterOf(fire) != nullptr; }));
     EXPECT_FALSE(log.contains("WARNING")) << log.lines().join("\n").toStdString();
-    clearStorage(window);
 }
 
 int main(int argc, char** argv)

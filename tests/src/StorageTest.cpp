@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "MessageLog.h"
+#include "QmlCall.h"
 #include "QtPrinters.h"
 #include "TestFiles.h"
 #include "qmlapplicationviewer.h"
@@ -42,12 +43,7 @@ std::unique_ptr<QObject> create(const QByteArray& body)
 QVariant call(QObject* object, const char* method, const QVariant& a = QVariant(),
               const QVariant& b = QVariant())
 {
-    QVariant result;
-    QMetaObject::invokeMethod(object, method, Q_RETURN_ARG(QVariant, result), Q_ARG(QVariant, a),
-                              Q_ARG(QVariant, b));
-    if (result.metaType() == QMetaType::fromType<QJSValue>())
-        return result.value<QJSValue>().toVariant();
-    return result;
+    return callQml(object, method, b.isValid() ? QVariantList{a, b} : QVariantList{a});
 }
 
 // Runs this program again in a child mode, with an argument, in a folder whose configuration names the
@@ -162,9 +158,7 @@ TEST(StorageTest, unknownKeyEmitsErrorTenAndSkipsTheCallback)
                "  onStorageError: function(e) { errorCode = e.code; requestType = e.requestType }\n"
                "  function read() { return getValue(\"missing\", function() { called = true }) }\n}\n");
     ASSERT_TRUE(storage);
-    QVariant result;
-    QMetaObject::invokeMethod(storage.get(), "read", Q_RETURN_ARG(QVariant, result));
-    EXPECT_FALSE(result.isValid());
+    EXPECT_FALSE(callQml(storage.get(), "read").isValid());
     EXPECT_EQ(storage->property("errorCode").toInt(), 10);
     EXPECT_EQ(storage->property("requestType").toString(), "getValue");
     EXPECT_FALSE(storage->property("called").toBool());
@@ -257,9 +251,7 @@ TEST(StorageTest, setValuesStoresEveryValueAndRefusesOnlyThoseWithoutJsonText)
                           "  function storeThree() { return setValues({ level: 3, name: \"ann\", "
                           "broken: undefined, flags: { sound: false } }) }\n}\n");
     ASSERT_TRUE(storage);
-    QVariant result;
-    ASSERT_TRUE(QMetaObject::invokeMethod(storage.get(), "storeThree", Q_RETURN_ARG(QVariant, result)));
-    EXPECT_NE(result.toInt(), 1);
+    EXPECT_NE(callQml(storage.get(), "storeThree").toInt(), 1);
     const QVariantList errors = storage->property("errors").toList();
     ASSERT_EQ(errors.size(), 1);
     EXPECT_EQ(errors[0].toMap().value("code").toInt(), 11);
@@ -272,8 +264,7 @@ TEST(StorageTest, setValuesStoresEveryValueAndRefusesOnlyThoseWithoutJsonText)
     EXPECT_FALSE(call(reader.get(), "hasValue", "broken").toBool());
     auto all = create("Storage {\n  databaseName: \"together\"\n"
                       "  function storeTwo() { return setValues({ level: 4, name: \"bo\" }) }\n}\n");
-    ASSERT_TRUE(QMetaObject::invokeMethod(all.get(), "storeTwo", Q_RETURN_ARG(QVariant, result)));
-    EXPECT_EQ(result.toInt(), 1);
+    EXPECT_EQ(callQml(all.get(), "storeTwo").toInt(), 1);
     EXPECT_EQ(call(reader.get(), "getValue", "level").toInt(), 4);
 }
 
@@ -294,9 +285,7 @@ TEST(StorageTest, setValuesThatFailsPartwayStoresNone)
                "  function storeTwo() { return setValues({ first: 1, second: \"refused\" }) }\n}\n");
     ASSERT_TRUE(storage);
     ASSERT_TRUE(QMetaObject::invokeMethod(storage.get(), "refuseOneValue"));
-    QVariant result;
-    ASSERT_TRUE(QMetaObject::invokeMethod(storage.get(), "storeTwo", Q_RETURN_ARG(QVariant, result)));
-    EXPECT_FALSE(result.isValid());
+    EXPECT_FALSE(callQml(storage.get(), "storeTwo").isValid());
     EXPECT_EQ(storage->property("errors").value<QJSValue>().toVariant().toStringList(),
               (QStringList{"setValue for key 'first' and value '1' failed",
                            "setValue for key 'second' and value 'refused' failed"}));

@@ -4,6 +4,7 @@
 
 #include "InProcessEngine.h"
 #include "MessageLog.h"
+#include "QmlCall.h"
 #include "QtPrinters.h"
 
 #include "base_nodes/ZTNode.h"
@@ -52,17 +53,12 @@ QByteArray game(const QByteArray& extra = "")
 QVariant call(QQuickItem* root, const char* function, const QVariant& a = QVariant(),
               const QVariant& b = QVariant())
 {
-    QVariant result;
-    QMetaObject::invokeMethod(root, "callManager", Q_RETURN_ARG(QVariant, result),
-                              Q_ARG(QVariant, QString(function)), Q_ARG(QVariant, a), Q_ARG(QVariant, b));
-    return result;
+    return callQml(root, "callManager", {QString(function), a, b});
 }
 
 QVariant make(QQuickItem* root, const char* function, const QVariantMap& properties = {})
 {
-    QVariant result;
-    QMetaObject::invokeMethod(root, function, Q_RETURN_ARG(QVariant, result), Q_ARG(QVariant, properties));
-    return result;
+    return callQml(root, function, {properties});
 }
 
 QObject* entity(QQuickItem* root, const QString& id)
@@ -267,9 +263,7 @@ TEST(EntityManager, aTypesPlainComponentAndItsVariationsComponentsAreAllKeptInEi
             // A pooled red box is no plain box: each component gives its own kind, reused or new.
             call(root, "removeAllEntities");
             for (const char* kind : {"plain", "red", "plain", "red"}) {
-                QVariant id;
-                QMetaObject::invokeMethod(root, "make", Q_RETURN_ARG(QVariant, id),
-                                          Q_ARG(QVariant, root->property(kind)));
+                const QVariant id = callQml(root, "make", {root->property(kind)});
                 ASSERT_NE(entity(root, id.toString()), nullptr);
                 EXPECT_EQ(entity(root, id.toString())->property("kind").toString(), kind)
                     << list.constData() << (pooled ? " pooled" : "");
@@ -330,10 +324,7 @@ TEST(EntityManager, aPropertiesObjectStaysTheCallersAndAnEntityIsRegisteredUnder
                           "    for (var i = 0; i < count; ++i) ids.push(window.makeBox(template))\n"
                           "    return ids.concat([JSON.stringify(template)]) } }\n"));
     const MessageLog log;
-    QVariant made;
-    QMetaObject::invokeMethod(findItem(root, "driver"), "makeFromOneTemplate", Q_RETURN_ARG(QVariant, made),
-                              Q_ARG(QVariant, 3));
-    EXPECT_EQ(made.toStringList(), QStringList({"box_0", "box_1", "box_2", "{\"x\":5}"}));
+    EXPECT_EQ(callQml(findItem(root, "driver"), "makeFromOneTemplate", {3}).toStringList(), QStringList({"box_0", "box_1", "box_2", "{\"x\":5}"}));
     EXPECT_TRUE(log.lines().filter("exists already").isEmpty()) << log.lines().join('\n').toStdString();
 
     make(root, "makeCar", {{"entityId", "old"}});
@@ -524,11 +515,7 @@ TEST(EntityBase, aPoolingSnapshotKeepsItsOwnCopiesOfColoursPointsAndScriptArrays
     })"));
     QObject* ship = entity(root, "ship");
     ASSERT_NE(ship, nullptr);
-    const auto describe = [ship] {
-        QVariant text;
-        QMetaObject::invokeMethod(ship, "describe", Q_RETURN_ARG(QVariant, text));
-        return text.toString().toStdString();
-    };
+    const auto describe = [ship] { return callQml(ship, "describe").toString().toStdString(); };
     const std::string saved = describe();
     EXPECT_EQ(saved, "#ff0000 1,2 [\"ore\"] {\"trips\":1}");
     QMetaObject::invokeMethod(ship, "saveProperties", Q_ARG(QVariant, QVariant::fromValue(ship)));
@@ -553,14 +540,10 @@ TEST(EntityBase, aStaticEntityRegistersWithAGeneratedIdAndAnswersTypeAndComponen
     ASSERT_NE(tree, nullptr);
     EXPECT_EQ(tree->property("entityId").toString(), "tree_oak_0");
     EXPECT_EQ(entity(root, "tree_oak_0"), tree);
-    QVariant yes, no, leaves, deep;
-    QMetaObject::invokeMethod(tree, "isOfType", Q_RETURN_ARG(QVariant, yes), Q_ARG(QVariant, "oak"));
-    QMetaObject::invokeMethod(tree, "isOfType", Q_RETURN_ARG(QVariant, no), Q_ARG(QVariant, "pine"));
-    QMetaObject::invokeMethod(tree, "getComponent", Q_RETURN_ARG(QVariant, leaves),
-                              Q_ARG(QVariant, "leaves"));
-    QMetaObject::invokeMethod(tree, "getComponent", Q_RETURN_ARG(QVariant, deep), Q_ARG(QVariant, "deep"));
-    EXPECT_TRUE(yes.toBool());
-    EXPECT_FALSE(no.toBool());
+    EXPECT_TRUE(callQml(tree, "isOfType", {"oak"}).toBool());
+    EXPECT_FALSE(callQml(tree, "isOfType", {"pine"}).toBool());
+    const QVariant leaves = callQml(tree, "getComponent", {"leaves"});
+    const QVariant deep = callQml(tree, "getComponent", {"deep"});
     ASSERT_NE(leaves.value<QObject*>(), nullptr);
     EXPECT_EQ(leaves.value<QObject*>()->property("owningEntity").value<QObject*>(), tree);
     EXPECT_EQ(deep.value<QObject*>(), nullptr);

@@ -5,6 +5,7 @@
 
 #include "InProcessEngine.h"
 #include "MessageLog.h"
+#include "QmlCall.h"
 #include "QtPrinters.h"
 
 #include "ZTDirector.h"
@@ -158,11 +159,8 @@ TEST(GameWindowComponent, itemsMadeAtRunTimeShowWhetherOrNotLoadedIntoTheSceneGr
             return made
         })"));
     QQuickItem* scene = findItem(window, "scene");
-    QVariant made;
-    QMetaObject::invokeMethod(scene, "make", Q_RETURN_ARG(QVariant, made), Q_ARG(QVariant, 100),
-                              Q_ARG(QVariant, true));
-    QMetaObject::invokeMethod(scene, "make", Q_RETURN_ARG(QVariant, made), Q_ARG(QVariant, 200),
-                              Q_ARG(QVariant, false));
+    callQml(scene, "make", {100, true});
+    callQml(scene, "make", {200, false});
     engine->stepFrames(1);
     EXPECT_TRUE(isRed(engine->pixel(205, 205)));
     // The bridge finds new items itself; loading one as well changes nothing.
@@ -188,20 +186,14 @@ TEST(UtilsComponent, decimalsCountsFractionDigitsAndExponents)
     QQuickItem* window = engine->load(gameWithScene());
     QObject* utils = window->property("utils").value<QObject*>();
     ASSERT_NE(utils, nullptr);
-    auto decimals = [&](double number) {
-        QVariant result;
-        QMetaObject::invokeMethod(utils, "decimals", Q_RETURN_ARG(QVariant, result), Q_ARG(QVariant, number));
-        return result.toInt();
-    };
+    auto decimals = [&](double number) { return callQml(utils, "decimals", {number}).toInt(); };
     EXPECT_EQ(decimals(3), 0);
     EXPECT_EQ(decimals(1.25), 2);
     EXPECT_EQ(decimals(1e-7), 7);
     EXPECT_EQ(decimals(1.5e-7), 8);
     EXPECT_EQ(decimals(1e21), 0);
-    QVariant random;
     for (int i = 0; i < 50; ++i) {
-        QMetaObject::invokeMethod(utils, "generateRandomValueBetween", Q_RETURN_ARG(QVariant, random),
-                                  Q_ARG(QVariant, 2), Q_ARG(QVariant, 3));
+        const QVariant random = callQml(utils, "generateRandomValueBetween", {2, 3});
         EXPECT_GE(random.toDouble(), 2.0);
         EXPECT_LT(random.toDouble(), 3.0);
     }

@@ -5,6 +5,7 @@
 
 #include "InProcessEngine.h"
 #include "MessageLog.h"
+#include "QmlCall.h"
 #include "QtPrinters.h"
 
 #include <QDir>
@@ -22,18 +23,31 @@ namespace {
 
 InProcessEngine* engine = nullptr;
 
+// A game window whose root holds its items in `items`, reaches the editor with call() and setType() and
+// makes items of a type with its own make(); each game gives the root's other members, the items' own
+// properties, what their EditableComponent sets and the editor's size and settings.
 // Every helper function takes three arguments, as call() passes them.
+QByteArray editorGame(int height, const QByteArray& root, const QByteArray& item, const QByteArray& editable,
+                      const QByteArray& editor)
+{
+    const QByteArray h = QByteArray::number(height);
+    return "import QtQuick 2.15\nimport Zanth 1.0\nGameWindow {\n    id: window\n    width: 480; height: " + h +
+           "\n    displayFpsEnabled: false\n    property var items: []\n"
+           "    function call(name, a, b, c) { return editor[name](a, b, c) }\n"
+           "    function setType(type, b, c) { editor.currentEditableType = type }\n" +
+           root + "    Component {\n        id: holder\n        Item {\n            id: it\n" +
+           "            property string type\n" + item +
+           "            EditableComponent {\n                target: it\n                editableType: it.type\n"
+           "                targetEditor: editor\n" +
+           editable + "            }\n        }\n    }\n    Scene {\n        id: scene\n        width: 480; height: " +
+           h + "\n        ItemEditor {\n            id: editor\n" + editor + "        }\n    }\n}\n";
+}
+
 // Items of any type with a number, a colour, a point and a text, each made editable; the root's
 // functions reach the editor and the items.
-const QByteArray kGame = R"(import QtQuick 2.15
-import Zanth 1.0
-GameWindow {
-    id: window
-    width: 480; height: 320
-    displayFpsEnabled: false
+const QByteArray kGame = editorGame(320, R"(
     property alias itemEditor: editor
     property bool hacked: false
-    property var items: []
     property int loadings: 0
     property int loadeds: 0
     function make(type, speed, text) {
@@ -61,8 +75,6 @@ GameWindow {
     function editableTypesOfItems(a, b, c) {
         return items.map(function(i) { return i.children[0].editableType + "/" + i.children[0].defaultGroup })
     }
-    function call(name, a, b, c) { return editor[name](a, b, c) }
-    function setType(type, b, c) { editor.currentEditableType = type }
     function delegates(a, b, c) {
         var all = {}
         var groups = editor.__delegates[editor.currentEditableType]
@@ -77,11 +89,7 @@ GameWindow {
     function setAlphas(alpha, b, c) { items.forEach(function(i) { i.startColor.a = alpha }) }
     function colours(a, b, c) { return items.map(function(i) { return String(i.startColor) }) }
     function destroyEditor(a, b, c) { editor.destroy() }
-    Component {
-        id: holder
-        Item {
-            id: it
-            property string type
+)", R"(
             property bool keep: false
             property real speed: 0
             property color startColor: "#c2401f"
@@ -92,29 +100,16 @@ GameWindow {
             property int blendFuncSource: 737
             property bool lit: true
             property url texture: "tex/b.png"
-            EditableComponent {
-                target: it
-                editableType: it.type
-                targetEditor: editor
+)", R"(
                 keepOneInstanceInMemory: it.keep
                 properties: ({ "Gravity Mode": { "speed": { "min": 0, "max": 1000 }, "gravity": {}, "variance": {} },
                                "Color": { "startColor": {}, "finishColor": {} }, "text": {},
                                "blendFuncSource": { "values": [1, 770, 771] }, "Extras": { "lit": {}, "texture": {} } })
-            }
-        }
-    }
-    Scene {
-        id: scene
-        width: 480; height: 320
-        ItemEditor {
-            id: editor
+)", R"(
             width: 150; height: 320
             onLoading: window.loadings++
             onLoaded: window.loadeds++
-        }
-    }
-}
-)";
+)");
 
 // A game's own widget for a type of its own, built on the editor's base delegate, and one whose file
 // does not load.
@@ -128,69 +123,36 @@ ItemEditorBaseDelegate {
 }
 )";
 
-const QByteArray kCustomGame = R"(import QtQuick 2.15
-import Zanth 1.0
-GameWindow {
-    id: window
-    width: 480; height: 320
-    displayFpsEnabled: false
-    property var items: []
+const QByteArray kCustomGame = editorGame(320, R"(
     function make(type, level, c) {
         var item = holder.createObject(scene, { "type": type, "level": level })
         items.push(item)
         return item
     }
     function levels(a, b, c) { return items.map(function(i) { return i.level }) }
-    function call(name, a, b, c) { return editor[name](a, b, c) }
-    function setType(type, b, c) { editor.currentEditableType = type }
     function master(type, b, c) { return editor.__masters[type][type].target }
     function setMaster(type, value, c) { master(type).level = value }
     function bind(delegate, target, c) { return delegate.addBindingTarget(target) }
     function unbind(delegate, target, c) { return delegate.removeBinding(target) }
-    Component {
-        id: holder
-        Item {
-            id: it
-            property string type
+    Item { id: loose; objectName: "loose"; property real level: 0 }
+)", R"(
             property real level: 0
             property real odd: 0
             property string text: "a"
-            EditableComponent {
-                target: it
-                editableType: it.type
-                targetEditor: editor
+)", R"(
                 properties: ({ "level": { "propertyType": "meter" }, "odd": { "propertyType": "broken" }, "text": {} })
-            }
-        }
-    }
-    Item { id: loose; objectName: "loose"; property real level: 0 }
-    Scene {
-        id: scene
-        width: 480; height: 320
-        ItemEditor {
-            id: editor
+)", R"(
             width: 150; height: 320
             customTypes: ({ "meter": Qt.resolvedUrl("Meter.qml"), "broken": Qt.resolvedUrl("Broken.qml") })
-        }
-    }
-}
-)";
+)");
 
 // Items with a list of points and a list of plain numbers, the list editor's parts reachable by name.
-const QByteArray kArrayGame = R"(import QtQuick 2.15
-import Zanth 1.0
-GameWindow {
-    id: window
-    width: 480; height: 480
-    displayFpsEnabled: false
-    property var items: []
+const QByteArray kArrayGame = editorGame(480, R"(
     function make(type, b, c) {
         var item = holder.createObject(scene, { "type": type })
         items.push(item)
         return item
     }
-    function setType(type, b, c) { editor.currentEditableType = type }
-    function call(name, a, b, c) { return editor[name](a, b, c) }
     function list(name, b, c) {
         var groups = editor.__delegates[editor.currentEditableType]
         for (var g in groups)
@@ -211,84 +173,36 @@ GameWindow {
         return null
     }
     function colours(name, b, c) { return list(name).elements.map(function(e) { return String(e.color) }) }
-    Component {
-        id: holder
-        Item {
-            id: it
-            property string type
+)", R"(
             property var points: [{ "x": 10, "y": 2.5 }, { "x": 30, "y": 4 }]
             property var sizes: [5]
-            EditableComponent {
-                target: it
-                editableType: it.type
-                targetEditor: editor
+)", R"(
                 keepOneInstanceInMemory: false
                 properties: ({ "points": { "elementsMetaData": [{ "max": 100 }] }, "sizes": {} })
-            }
-        }
-    }
-    Scene {
-        id: scene
-        width: 480; height: 480
-        ItemEditor { id: editor; width: 200; height: 480 }
-    }
-}
-)";
+)", "            width: 200; height: 480\n");
 
 // Items showing a texture from the folder beside the game's file.
-const QByteArray kTextureGame = R"(import QtQuick 2.15
-import Zanth 1.0
-GameWindow {
-    id: window
-    width: 480; height: 320
-    displayFpsEnabled: false
-    property var items: []
+const QByteArray kTextureGame = editorGame(320, R"(
     function make(type, b, c) {
         var item = holder.createObject(scene, { "type": type })
         items.push(item)
         return item
     }
     function textures(a, b, c) { return items.map(function(i) { return String(i.texture) }) }
-    function call(name, a, b, c) { return editor[name](a, b, c) }
-    Component {
-        id: holder
-        Item {
-            id: it
-            property string type
-            property url texture: Qt.resolvedUrl("tex/b.png")
-            EditableComponent {
-                target: it
-                editableType: it.type
-                targetEditor: editor
-                properties: ({ "texture": {} })
-            }
-        }
-    }
-    Scene {
-        id: scene
-        width: 480; height: 320
-        ItemEditor { id: editor; width: 200; height: 320 }
-    }
-}
-)";
+)", "            property url texture: Qt.resolvedUrl(\"tex/b.png\")\n",
+                                            "                properties: ({ \"texture\": {} })\n",
+                                            "            width: 200; height: 320\n");
 
 QVariant call(QQuickItem* root, const char* function, const QVariant& a = {}, const QVariant& b = {},
               const QVariant& c = {})
 {
-    QVariant result;
-    QMetaObject::invokeMethod(root, function, Q_RETURN_ARG(QVariant, result), Q_ARG(QVariant, a),
-                              Q_ARG(QVariant, b), Q_ARG(QVariant, c));
-    return result;
+    return callQml(root, function, {a, b, c});
 }
 
 QVariant editor(QQuickItem* root, const char* function, const QVariant& a = {}, const QVariant& b = {},
                 const QVariant& c = {})
 {
-    QVariant result;
-    QMetaObject::invokeMethod(root, "call", Q_RETURN_ARG(QVariant, result),
-                              Q_ARG(QVariant, QString(function)), Q_ARG(QVariant, a), Q_ARG(QVariant, b),
-                              Q_ARG(QVariant, c));
-    return result;
+    return callQml(root, "call", {QString(function), a, b, c});
 }
 
 // Runs frames until the condition holds; false when it still does not after a generous deadline.

@@ -528,8 +528,5 @@ int main(int argc, char** argv)
 {
     if (argc > 2 && std::strcmp(argv[1], "--chaos-game") == 0)
         return chaosGame(argc, argv, QString::fromUtf8(argv[2]));
-    ::testing::InitGoogleTest(&argc, argv);
-    GameNetworkHost host(argc, argv);
-    GameNetworkHost::setInstance(&host);
-    return RUN_ALL_TESTS();
+    return GameNetworkHost::runTests(argc, argv);
 }

@@ -1,13 +1,14 @@
 #pragma once
 
 #include "Deadline.h"
+#include "QmlCall.h"
 #include "TestFiles.h"
 #include "qmlapplicationviewer.h"
 #include "zanthapplication.h"
+#include "zanthnetworkaccessmanagerfactory.h"
 
 #include <QDir>
 #include <QJSValue>
-#include <QMetaMethod>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -51,6 +52,19 @@ public:
     static GameNetworkHost& instance() { return *s_host; }
     static void setInstance(GameNetworkHost* host) { s_host = host; }
 
+    // A test program's main: the tests run on one host, whose network gives up on a transfer after the
+    // given time (0: the engine's own).
+    static int runTests(int argc, char** argv, int transferTimeoutMs = 0)
+    {
+        ::testing::InitGoogleTest(&argc, argv);
+        ZanthNetworkAccessManagerFactory factory(transferTimeoutMs);
+        GameNetworkHost host(argc, argv);
+        if (transferTimeoutMs > 0)
+            host.engine()->setNetworkAccessManagerFactory(&factory);
+        setInstance(&host);
+        return RUN_ALL_TESTS();
+    }
+
     QQmlEngine* engine() const { return m_application->declarativeView()->engine(); }
 
     // The object of a QML text that imports QtQuick and Zanth; null (and a test failure) when it does not
@@ -75,33 +89,6 @@ private:
     std::unique_ptr<QObject> messageBoxes;
     static inline GameNetworkHost* s_host = nullptr;
 };
-
-// Calls a QML function; arguments left out are undefined, as in QML. A JS object or array result comes
-// back as a variant map or list.
-inline QVariant callQml(QObject* object, const char* function, const QVariantList& arguments = {})
-{
-    const QMetaObject* meta = object->metaObject();
-    for (int index = meta->methodCount() - 1; index >= 0; --index) {
-        const QMetaMethod method = meta->method(index);
-        if (method.name() != function || method.parameterCount() < arguments.size() ||
-            method.parameterCount() > 8)
-            continue;
-        QVariant values[8];
-        for (qsizetype i = 0; i < arguments.size(); ++i)
-            values[i] = arguments[i];
-        QGenericArgument passed[8];
-        for (int i = 0; i < method.parameterCount(); ++i)
-            passed[i] = Q_ARG(QVariant, values[i]);
-        QVariant result;
-        method.invoke(object, Q_RETURN_ARG(QVariant, result), passed[0], passed[1], passed[2], passed[3],
-                      passed[4], passed[5], passed[6], passed[7]);
-        if (result.metaType() == QMetaType::fromType<QJSValue>())
-            return result.value<QJSValue>().toVariant();
-        return result;
-    }
-    ADD_FAILURE() << "no QML function " << function << " taking " << arguments.size() << " arguments";
-    return QVariant();
-}
 
 // Runs the event loop until the condition holds or the time is up.
 template <typename Condition> bool eventually(Condition condition, int milliseconds = 5000)

@@ -289,10 +289,7 @@ TEST_F(WebStorageTest, aValueWithoutJsonTextIsRefusedAndTheValueStaysHereAndOnTh
         "    for (var i = 0; i < values.length; ++i)\n      storage.setValue(\"level\", values[i])\n"
         "    return true\n  }\n}\n");
     MessageLog log;
-    QVariant finished;
-    QMetaObject::invokeMethod(script.get(), "writeEach", Q_RETURN_ARG(QVariant, finished),
-                              Q_ARG(QVariant, QVariant::fromValue(storage())));
-    EXPECT_TRUE(finished.toBool());
+    EXPECT_TRUE(callQml(script.get(), "writeEach", {QVariant::fromValue(storage())}).toBool());
     EXPECT_EQ(log.lines().filter("ERROR: WebStorage: the value for level has no JSON text").size(), 4)
         << log.lines().join('\n').toStdString();
     EXPECT_EQ(callQml(storage(), "getValue", {"level"}).toInt(), 5000);
@@ -311,8 +308,5 @@ TEST_F(WebStorageTest, aValueWithoutJsonTextIsRefusedAndTheValueStaysHereAndOnTh
 
 int main(int argc, char** argv)
 {
-    ::testing::InitGoogleTest(&argc, argv);
-    GameNetworkHost host(argc, argv);
-    GameNetworkHost::setInstance(&host);
-    return RUN_ALL_TESTS();
+    return GameNetworkHost::runTests(argc, argv);
 }

@@ -3,7 +3,6 @@
 #include "MessageLog.h"
 #include "QtPrinters.h"
 #include "TestCertificateAuthority.h"
-#include "zanthnetworkaccessmanagerfactory.h"
 
 #include <QElapsedTimer>
 
@@ -550,10 +549,5 @@ TEST_F(ZanthGameNetworkAPITest, untrustedHttpsFailsAsAConnectionErrorAndTheServe
 
 int main(int argc, char** argv)
 {
-    ::testing::InitGoogleTest(&argc, argv);
-    ZanthNetworkAccessManagerFactory shortTimeout(kTransferTimeoutMs);
-    GameNetworkHost host(argc, argv);
-    host.engine()->setNetworkAccessManagerFactory(&shortTimeout);
-    GameNetworkHost::setInstance(&host);
-    return RUN_ALL_TESTS();
+    return GameNetworkHost::runTests(argc, argv, kTransferTimeoutMs);
 }

@@ -5,7 +5,6 @@
 #include "QtPrinters.h"
 #include "items/downloadablepackageitem.h"
 #include "zanthfileutils.h"
-#include "zanthnetworkaccessmanagerfactory.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -21,6 +20,8 @@ namespace {
 
 // Short enough for a test to wait for a dead network, long enough for a loaded machine's answers.
 constexpr int kTransferTimeoutMs = 3000;
+// Tries again while offline after a tenth of a second, then at most every 0.4 s.
+const QByteArray kQuickRetries = "    offlineRetryInterval: 100\n    offlineRetryMaxInterval: 400\n";
 
 class ZanthGameNetworkTest : public ::testing::Test
 {
@@ -77,9 +78,9 @@ protected:
         };
     }
     // Logged in, with the session's first reads answered.
-    void startSession()
+    void startSession(const QByteArray& properties = QByteArray())
     {
-        ASSERT_TRUE(start());
+        ASSERT_TRUE(start(true, properties));
         ASSERT_TRUE(waitForRequests(3));
         ASSERT_TRUE(eventually([&] { return idle(); }));
     }
@@ -247,7 +248,7 @@ TEST_F(ZanthGameNetworkTest, writesStillWaitingAtQuitAreSentAfterTheRestart)
 TEST_F(ZanthGameNetworkTest, readsAndLoginsFailingOfflineAreNotKept)
 {
     closeServer();
-    QObject* client = start(true, "    offlineRetryInterval: 100\n    offlineRetryMaxInterval: 400\n");
+    QObject* client = start(true, kQuickRetries);
     ASSERT_TRUE(client);
     QSignalSpy errors(client, SIGNAL(error(QVariant)));
     ASSERT_TRUE(eventually([&] { return client->property("connectionError").toBool(); }));
@@ -625,9 +626,7 @@ TEST_F(ZanthGameNetworkTest, resumedApplicationLogsInWhenNotLoggedIn)
 // back-off sends it again, by itself, until a good answer completes it once.
 TEST_F(ZanthGameNetworkTest, aSilentServerCountsAsOfflineAndTheBackOffSendsTheScoreAgain)
 {
-    ASSERT_TRUE(start(true, "    offlineRetryInterval: 100\n    offlineRetryMaxInterval: 400\n"));
-    ASSERT_TRUE(waitForRequests(3));
-    ASSERT_TRUE(eventually([&] { return idle(); }));
+    ASSERT_NO_FATAL_FAILURE(startSession(kQuickRetries));
     QSignalSpy errors(network.get(), SIGNAL(error(QVariant)));
     QSignalSpy inSync(network.get(), SIGNAL(userScoreInSync(QString, double)));
     server->deadNetwork = true;
@@ -657,9 +656,7 @@ TEST_F(ZanthGameNetworkTest, aSilentServerCountsAsOfflineAndTheBackOffSendsTheSc
 // pause would send four tries in 1500 ms.
 TEST_F(ZanthGameNetworkTest, whileOfflineTheFailedRequestIsTriedAgainLessAndLessOften)
 {
-    ASSERT_TRUE(start(true, "    offlineRetryInterval: 500\n    offlineRetryMaxInterval: 4000\n"));
-    ASSERT_TRUE(waitForRequests(3));
-    ASSERT_TRUE(eventually([&] { return idle(); }));
+    ASSERT_NO_FATAL_FAILURE(startSession("    offlineRetryInterval: 500\n    offlineRetryMaxInterval: 4000\n"));
     server->garbleAnswers = true;
     callQml(network.get(), "reportScore", {60});
     ASSERT_TRUE(eventually([&] { return server->requestsWithAction("submit_score").size() >= 4; }, 15000));
@@ -685,13 +682,10 @@ TEST_F(ZanthGameNetworkTest, whileOfflineTheFailedRequestIsTriedAgainLessAndLess
 TEST_F(ZanthGameNetworkTest, everyScoreAndAchievementReachesTheServiceExactlyOnceThroughEveryFailure)
 {
     const QByteArray game =
-        "    offlineRetryInterval: 100\n    offlineRetryMaxInterval: 400\n"
-        "    achievements: [ Achievement { key: \"a\" }, Achievement { key: \"b\"; target: 2 } ]\n";
+        kQuickRetries + "    achievements: [ Achievement { key: \"a\" }, Achievement { key: \"b\"; target: 2 } ]\n";
     const auto offline = [&] { return network->property("connectionError").toBool(); };
     server->checkSessions = true;
-    ASSERT_TRUE(start(true, game));
-    ASSERT_TRUE(waitForRequests(3));
-    ASSERT_TRUE(eventually([&] { return idle(); }));
+    ASSERT_NO_FATAL_FAILURE(startSession(game));
 
     // A dead network: the score's transfer times out, the achievement waits behind it.
     server->deadNetwork = true;
@@ -783,9 +777,7 @@ TEST_F(ZanthGameNetworkTest, anOutageLosesNoWriteAndItsTriesBackOffUpToTheLonges
         "    offlineRetryInterval: 20\n    offlineRetryMaxInterval: 640\n"
         "    achievements: [ Achievement { key: \"a\" }, Achievement { key: \"b\"; target: 3 } ]\n";
     const auto offline = [&] { return network->property("connectionError").toBool(); };
-    ASSERT_TRUE(start(true, game));
-    ASSERT_TRUE(waitForRequests(3));
-    ASSERT_TRUE(eventually([&] { return idle(); }));
+    ASSERT_NO_FATAL_FAILURE(startSession(game));
     bool gatewayDown = true;
     server->answer = [&](const QJsonObject&) -> std::optional<GameReply> {
         if (gatewayDown)
@@ -882,9 +874,7 @@ TEST_F(ZanthGameNetworkTest, aWriteAnsweredWithHttp500IsSetAsideAndTheTwoBehindI
 // server recognises as taken.
 TEST_F(ZanthGameNetworkTest, aWriteSentAgainAndAnsweredWithHttp500GoesNextTimeAsTheSamePacket)
 {
-    ASSERT_TRUE(start(true, "    offlineRetryInterval: 100\n    offlineRetryMaxInterval: 400\n"));
-    ASSERT_TRUE(waitForRequests(3));
-    ASSERT_TRUE(eventually([&] { return idle(); }));
+    ASSERT_NO_FATAL_FAILURE(startSession(kQuickRetries));
     int tries = 0;
     GameServer* service = server.get();
     service->answer = [&tries, service](const QJsonObject& request) -> std::optional<GameReply> {
@@ -909,9 +899,7 @@ TEST_F(ZanthGameNetworkTest, aWriteSentAgainAndAnsweredWithHttp500GoesNextTimeAs
 // follows that answer, in order; each reaches the server exactly once.
 TEST_F(ZanthGameNetworkTest, aSilentServerKeepsTheWritesInOrderAndTheOneBehindFollowsItsFirstAnswer)
 {
-    ASSERT_TRUE(start(true, "    offlineRetryInterval: 100\n    offlineRetryMaxInterval: 400\n"));
-    ASSERT_TRUE(waitForRequests(3));
-    ASSERT_TRUE(eventually([&] { return idle(); }));
+    ASSERT_NO_FATAL_FAILURE(startSession(kQuickRetries));
     int silentTries = 1;
     server->answer = [&](const QJsonObject& request) -> std::optional<GameReply> {
         if (request.value("action") != "submit_score" || request.value("value").toInt() != 1 ||
@@ -973,9 +961,7 @@ QStringList namesSent(const GameServer& server)
 TEST_F(ZanthGameNetworkTest, writesMadeWhileAnOutageOrALoginEndsReachTheServerInTheOrderMade)
 {
     const QByteArray game = "    offlineRetryInterval: 200\n    offlineRetryMaxInterval: 400\n";
-    ASSERT_TRUE(start(true, game));
-    ASSERT_TRUE(waitForRequests(3));
-    ASSERT_TRUE(eventually([&] { return idle(); }));
+    ASSERT_NO_FATAL_FAILURE(startSession(game));
     const auto offline = [&] { return network->property("connectionError").toBool(); };
     // The answer of the first update_user (or login) that reaches the service comes late.
     QString slowAction = "update_user";
@@ -1047,9 +1033,7 @@ TEST_F(ZanthGameNetworkTest, aRequestWithoutJsonTextIsRefusedAndTheOthersGoOn)
 TEST_F(ZanthGameNetworkTest, pastItsLimitTheOfflineStoreKeepsItsNewestWrites)
 {
     const QByteArray game = "    offlineSendingQueueLimit: 3\n    offlineRetryInterval: 100000\n";
-    ASSERT_TRUE(start(true, game));
-    ASSERT_TRUE(waitForRequests(3));
-    ASSERT_TRUE(eventually([&] { return idle(); }));
+    ASSERT_NO_FATAL_FAILURE(startSession(game));
     closeServer();
     MessageLog log;
     for (int score = 1; score <= 5; ++score)
@@ -1219,9 +1203,7 @@ TEST_F(ZanthGameNetworkTest, writesTheServerRefusesAreDroppedAtOnceAndTheOnesBeh
 TEST_F(ZanthGameNetworkTest, aFailedNewLoginIsTriedAgainAndNoWriteGoesWithoutAToken)
 {
     server->checkSessions = true;
-    ASSERT_TRUE(start(true, "    offlineRetryInterval: 100\n    offlineRetryMaxInterval: 400\n"));
-    ASSERT_TRUE(waitForRequests(3));
-    ASSERT_TRUE(eventually([&] { return idle(); }));
+    ASSERT_NO_FATAL_FAILURE(startSession(kQuickRetries));
     bool tokenRefused = false;
     int failingLogins = 1;
     server->answer = [&](const QJsonObject& request) -> std::optional<GameReply> {
@@ -1375,10 +1357,5 @@ int main(int argc, char** argv)
 {
     if (argc > 2 && std::strcmp(argv[1], "--report-offline-and-quit") == 0)
         return reportOfflineAndQuit(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    ZanthNetworkAccessManagerFactory shortTimeout(kTransferTimeoutMs);
-    GameNetworkHost host(argc, argv);
-    host.engine()->setNetworkAccessManagerFactory(&shortTimeout);
-    GameNetworkHost::setInstance(&host);
-    return RUN_ALL_TESTS();
+    return GameNetworkHost::runTests(argc, argv, kTransferTimeoutMs);
 }

@@ -5,6 +5,7 @@
 
 #include "InProcessEngine.h"
 #include "MessageLog.h"
+#include "QmlCall.h"
 
 #include <QQuickItem>
 
@@ -32,26 +33,6 @@ Item {
 }
 )";
 
-QVariant call(QObject* object, const char* function, const QVariant& a = {}, const QVariant& b = {},
-              const QVariant& c = {})
-{
-    QVariant result;
-    const int count = c.isValid() ? 3 : b.isValid() ? 2 : a.isValid() ? 1 : 0;
-    bool ok = false;
-    if (count == 0)
-        ok = QMetaObject::invokeMethod(object, function, Q_RETURN_ARG(QVariant, result));
-    else if (count == 1)
-        ok = QMetaObject::invokeMethod(object, function, Q_RETURN_ARG(QVariant, result), Q_ARG(QVariant, a));
-    else if (count == 2)
-        ok = QMetaObject::invokeMethod(object, function, Q_RETURN_ARG(QVariant, result), Q_ARG(QVariant, a),
-                                       Q_ARG(QVariant, b));
-    else
-        ok = QMetaObject::invokeMethod(object, function, Q_RETURN_ARG(QVariant, result), Q_ARG(QVariant, a),
-                                       Q_ARG(QVariant, b), Q_ARG(QVariant, c));
-    EXPECT_TRUE(ok) << function;
-    return result;
-}
-
 int bindingsOn(QObject* target)
 {
     int count = 0;
@@ -74,14 +55,14 @@ TEST(GUIScript, aBoundPropertyFollowsTheWidgetUntilRemovedAndKeepsItsLastValue)
     QObject* slider = findItem(root, "slider");
     QObject* target = findItem(root, "target");
 
-    EXPECT_TRUE(call(root, "bind", asVariant(slider), "amount").toBool());
-    EXPECT_FALSE(call(root, "bind", asVariant(slider), "amount").toBool()) << "the same binding twice";
+    EXPECT_TRUE(callQml(root, "bind", {asVariant(slider), "amount"}).toBool());
+    EXPECT_FALSE(callQml(root, "bind", {asVariant(slider), "amount"}).toBool()) << "the same binding twice";
     EXPECT_EQ(bindingsOn(target), 1);
     slider->setProperty("value", 40);
     EXPECT_EQ(target->property("amount").toDouble(), 40.0);
 
-    EXPECT_TRUE(call(slider, "removeBinding", asVariant(target)).toBool());
-    EXPECT_FALSE(call(slider, "removeBinding", asVariant(target)).toBool());
+    EXPECT_TRUE(callQml(slider, "removeBinding", {asVariant(target)}).toBool());
+    EXPECT_FALSE(callQml(slider, "removeBinding", {asVariant(target)}).toBool());
     slider->setProperty("value", 70);
     EXPECT_EQ(target->property("amount").toDouble(), 40.0) << "detached at once";
     engine->stepFrames(1);
@@ -94,13 +75,13 @@ TEST(GUIScript, removingATargetsBindingsDetachesEveryPropertyOfIt)
     QObject* slider = findItem(root, "slider");
     QObject* target = findItem(root, "target");
     for (const char* property : {"amount", "x", "z"})
-        EXPECT_TRUE(call(root, "bind", asVariant(slider), property).toBool()) << property;
+        EXPECT_TRUE(callQml(root, "bind", {asVariant(slider), property}).toBool()) << property;
     slider->setProperty("value", 30);
     EXPECT_EQ(target->property("amount").toDouble(), 30.0);
     EXPECT_EQ(target->property("x").toDouble(), 30.0);
     EXPECT_EQ(target->property("z").toDouble(), 30.0);
 
-    EXPECT_TRUE(call(slider, "removeBinding", asVariant(target)).toBool());
+    EXPECT_TRUE(callQml(slider, "removeBinding", {asVariant(target)}).toBool());
     slider->setProperty("value", 60);
     EXPECT_EQ(target->property("amount").toDouble(), 30.0);
     EXPECT_EQ(target->property("x").toDouble(), 30.0);
@@ -108,7 +89,7 @@ TEST(GUIScript, removingATargetsBindingsDetachesEveryPropertyOfIt)
     engine->stepFrames(1);
     EXPECT_EQ(bindingsOn(target), 0);
     // Bound afresh, each property follows again.
-    EXPECT_TRUE(call(root, "bind", asVariant(slider), "amount").toBool());
+    EXPECT_TRUE(callQml(root, "bind", {asVariant(slider), "amount"}).toBool());
     EXPECT_EQ(target->property("amount").toDouble(), 60.0);
 }
 
@@ -147,14 +128,14 @@ Item {
     ASSERT_NE(root, nullptr);
     QObject* slider = findItem(root, "slider");
     QObject* target = findItem(root, "target");
-    EXPECT_TRUE(call(root, "bindRenamed").toBool()) << "a renamed target is still the bound one";
+    EXPECT_TRUE(callQml(root, "bindRenamed").toBool()) << "a renamed target is still the bound one";
     slider->setProperty("value", 70);
     EXPECT_EQ(target->property("amount").toDouble(), 0.0) << "and its binding is gone";
 
-    call(root, "bindAndDestroy");
+    callQml(root, "bindAndDestroy");
     engine->stepFrames(1);
-    EXPECT_EQ(call(root, "removeDestroyed").toString().toStdString(), "none");
-    EXPECT_TRUE(call(root, "bind", asVariant(slider), "amount").toBool());
+    EXPECT_EQ(callQml(root, "removeDestroyed").toString().toStdString(), "none");
+    EXPECT_TRUE(callQml(root, "bind", {asVariant(slider), "amount"}).toBool());
 }
 
 TEST(GUIScript, aPropertyNameIsNeverRunAsQmlAndAMissingOneIsRefusedWithOneLine)
@@ -164,11 +145,11 @@ TEST(GUIScript, aPropertyNameIsNeverRunAsQmlAndAMissingOneIsRefusedWithOneLine)
     QObject* target = findItem(root, "target");
     MessageLog log;
     EXPECT_FALSE(
-        call(root, "bind", asVariant(slider), "amount; Component.onCompleted: console.log(\"pasted\")")
+        callQml(root, "bind", {asVariant(slider), "amount; Component.onCompleted: console.log(\"pasted\")"})
             .toBool());
-    EXPECT_FALSE(call(root, "bind", asVariant(slider), "nothingLikeThis").toBool());
+    EXPECT_FALSE(callQml(root, "bind", {asVariant(slider), "nothingLikeThis"}).toBool());
     // A plain script object has the property but cannot hold a binding: refused, not thrown.
-    EXPECT_EQ(call(root, "bindPlainObject", asVariant(slider)).toString().toStdString(), "false");
+    EXPECT_EQ(callQml(root, "bindPlainObject", {asVariant(slider)}).toString().toStdString(), "false");
     EXPECT_EQ(log.lines().filter("[GUIScript] ERROR:").size(), 3) << log.lines().join("\n").toStdString();
     EXPECT_FALSE(log.lines().contains("pasted"));
     EXPECT_EQ(bindingsOn(target), 0);
@@ -182,17 +163,17 @@ TEST(GUIScript, switchPickerAndSelectorBindEveryPropertyTheyAreGiven)
     QObject* picker = findItem(root, "picker");
     QObject* selector = findItem(root, "selector");
 
-    EXPECT_TRUE(call(root, "bind", asVariant(toggle), "on").toBool());
+    EXPECT_TRUE(callQml(root, "bind", {asVariant(toggle), "on"}).toBool());
     toggle->setProperty("checked", true);
     EXPECT_TRUE(target->property("on").toBool());
 
     // Colour and alpha go to the same target: both are bound.
-    EXPECT_TRUE(call(picker, "addBinding", asVariant(target), "tint", "opacity").toBool());
+    EXPECT_TRUE(callQml(picker, "addBinding", {asVariant(target), "tint", "opacity"}).toBool());
     findItem(root, "colorPickerGreen")->setProperty("value", 255);
     findItem(root, "colorPickerAlpha")->setProperty("value", 51);
     EXPECT_EQ(target->property("tint").value<QColor>().green(), 255);
     EXPECT_NEAR(target->property("opacity").toDouble(), 0.2, 1e-9);
-    EXPECT_TRUE(call(picker, "removeBinding", asVariant(target)).toBool());
+    EXPECT_TRUE(callQml(picker, "removeBinding", {asVariant(target)}).toBool());
     findItem(root, "colorPickerGreen")->setProperty("value", 0);
     EXPECT_EQ(target->property("tint").value<QColor>().green(), 255);
     EXPECT_EQ(picker->property("green").toInt(), 255) << "the channels no longer follow their sliders";
@@ -203,7 +184,7 @@ TEST(GUIScript, switchPickerAndSelectorBindEveryPropertyTheyAreGiven)
     engine->stepFrames(1);
     EXPECT_EQ(bindingsOn(target), 1) << "only the switch's is left";
 
-    EXPECT_TRUE(call(selector, "addBinding", asVariant(target), "x", "y").toBool());
+    EXPECT_TRUE(callQml(selector, "addBinding", {asVariant(target), "x", "y"}).toBool());
     selector->setProperty("valueX", 12);
     selector->setProperty("valueY", 34);
     EXPECT_EQ(target->property("x").toDouble(), 12.0);

@@ -5,6 +5,7 @@
 
 #include "GLViewFinger.h"
 #include "InProcessEngine.h"
+#include "QmlCall.h"
 
 #include "cocoa/ZTSet.h"
 #include "platform/linux/ZTEGLView.h"
@@ -99,13 +100,9 @@ Item {
     wrapper.keyPressed(Qt::Key_Up, 0);
     QCoreApplication::sendEvent(&engine->view(), &repeat);
     EXPECT_EQ(controller->property("yAxis").toDouble(), 1.0);
-    QVariant upPressed;
-    QMetaObject::invokeMethod(controller, "isPressed", Q_RETURN_ARG(QVariant, upPressed),
-                              Q_ARG(QVariant, "up"));
-    EXPECT_TRUE(upPressed.toBool());
-    QMetaObject::invokeMethod(root->findChild<QObject*>("other"), "isPressed", Q_RETURN_ARG(QVariant, upPressed),
-                              Q_ARG(QVariant, "up"));
-    EXPECT_FALSE(upPressed.toBool()) << "each controller keeps its own pressed states";
+    EXPECT_TRUE(callQml(controller, "isPressed", {"up"}).toBool());
+    EXPECT_FALSE(callQml(root->findChild<QObject*>("other"), "isPressed", {"up"}).toBool())
+        << "each controller keeps its own pressed states";
     EXPECT_EQ(root->property("log").toStringList(),
               QStringList({"+left", "+right", "-left", "-right", "+up"}));
 

@@ -271,8 +271,5 @@ TEST_F(LevelEditorTest, aShippedLevelPointingAtRemoteQmlIsRefusedWithoutARequest
 
 int main(int argc, char** argv)
 {
-    ::testing::InitGoogleTest(&argc, argv);
-    GameNetworkHost host(argc, argv);
-    GameNetworkHost::setInstance(&host);
-    return RUN_ALL_TESTS();
+    return GameNetworkHost::runTests(argc, argv);
 }

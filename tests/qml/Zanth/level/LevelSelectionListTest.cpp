@@ -31,8 +31,5 @@ TEST(LevelSelectionList, eachLevelGetsANamedButtonThatReportsItsMetaData)
 
 int main(int argc, char** argv)
 {
-    ::testing::InitGoogleTest(&argc, argv);
-    GameNetworkHost host(argc, argv);
-    GameNetworkHost::setInstance(&host);
-    return RUN_ALL_TESTS();
+    return GameNetworkHost::runTests(argc, argv);
 }

@@ -101,8 +101,5 @@ TEST(LevelStorage, aFullLocationRefusesANewLevelInsteadOfDrawingForever)
 
 int main(int argc, char** argv)
 {
-    ::testing::InitGoogleTest(&argc, argv);
-    GameNetworkHost host(argc, argv);
-    GameNetworkHost::setInstance(&host);
-    return RUN_ALL_TESTS();
+    return GameNetworkHost::runTests(argc, argv);
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "InProcessEngine.h"
+#include "QmlCall.h"
 #include "MessageLog.h"
 #include "box2dbody.h"
 #include "box2dfixture.h"
@@ -176,8 +177,7 @@ TEST(Colliders, aCreatedEntityFallsAndItsRemovalTakesItsBodyOutOfTheWorld)
 )"));
     ASSERT_NE(root, nullptr);
     QQuickItem* spawner = findItem(root, "spawner");
-    QVariant id;
-    QMetaObject::invokeMethod(spawner, "spawn", Q_RETURN_ARG(QVariant, id));
+    const QVariant id = callQml(spawner, "spawn");
     step(root, 15);
     QQuickItem* crate = findItem(root, id.toString().toUtf8().constData());
     ASSERT_NE(crate, nullptr);

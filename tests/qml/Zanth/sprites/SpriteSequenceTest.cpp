@@ -4,6 +4,7 @@
 
 #include "EngineProcess.h"
 #include "InProcessEngine.h"
+#include "QmlCall.h"
 #include "MessageLog.h"
 
 #include "actions/ZTAnimate.h"
@@ -365,8 +366,7 @@ TEST(SpriteBatchContainer, itsDestructionLeavesTheSequencesOutsideItDrawnAndTheS
     engine->stepFrames(2);
     ASSERT_FALSE(outside.isNull());
     EXPECT_EQ(frameShownAt(engine->grabWindow(), 68, 28), 1);
-    QVariant later;
-    QMetaObject::invokeMethod(root, "makeLater", Q_RETURN_ARG(QVariant, later));
+    const QVariant later = callQml(root, "makeLater");
     engine->wrapper().createSceneGraphTreeFromQmlTree(later.value<QObject*>());
     EXPECT_TRUE(engine->stepFramesUntil([] { return frameShownAt(engine->grabWindow(), 108, 28) == 0; }));
     EXPECT_EQ(spriteOf(qobject_cast<QQuickItem*>(later.value<QObject*>()))->getSpriteBatchNode(),
