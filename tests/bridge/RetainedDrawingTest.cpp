@@ -630,6 +630,11 @@ TEST(RetainedDrawing, everyBenchmarkSceneLooksTheSameRetainedAsVisitedWhileItRun
                 const int count = int(random() % 3);
                 for (int i = 0; i < count; ++i)
                     changes += "\n  " + std::to_string(round) + ": " + changer.change();
+                // An image made asynchronous loads in the background: both frames show it loaded.
+                ASSERT_TRUE(waitUntil([root] {
+                    QCoreApplication::processEvents();
+                    return !imagesLoading(root);
+                })) << scene.name << ", seed " << seed - 1 << ", round " << round;
                 const QImage retained = stillFrame(true);
                 ASSERT_TRUE(samePicture(retained, stillFrame(false)))
                     << scene.name << ", seed " << seed - 1 << ", round " << round << ", changes:" << changes;
