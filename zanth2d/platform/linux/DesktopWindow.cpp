@@ -2,14 +2,9 @@
 
 #include <GLFW/glfw3.h>
 
-#include <dlfcn.h>
-#include <link.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <map>
 #include <mutex>
 #include <string>
@@ -79,7 +74,6 @@ void setWindowHints()
 struct Preparation
 {
     std::thread maker;
-    std::thread driverLoader;
     GLFWwindow* window = nullptr;
     bool started = false;
 
@@ -91,51 +85,8 @@ struct Preparation
         if (maker.joinable()) {
             maker.join();
         }
-        if (driverLoader.joinable()) {
-            driverLoader.join();
-        }
     }
 };
-
-// Mesa's GL driver (and the compiler library it links) is the largest thing the window's context loads:
-// loading it here, while GLFW connects to the window system on the other thread, takes it off the way to
-// the first frame. The drivers of one Mesa are one file under many names, so the software one stands for
-// whichever the context picks. Nothing depends on this: when anything is missing, the context loads its
-// driver itself.
-void loadGlDriverAhead()
-{
-    // Drivers from a folder of the user's (DIR is the older name Mesa still reads), or another vendor's
-    // GL in Mesa's place: the one loaded here would never be used.
-    for (const char* own : {"LIBGL_DRIVERS_PATH", "LIBGL_DRIVERS_DIR"}) {
-        if (const char* folder = std::getenv(own); folder && *folder) {
-            return;
-        }
-    }
-    if (const char* chosen = std::getenv("__GLX_VENDOR_LIBRARY_NAME");
-        chosen && *chosen && std::strcmp(chosen, "mesa") != 0) {
-        return;
-    }
-    // NVIDIA's own driver is running: its GL serves the display, not Mesa's.
-    if (access("/proc/driver/nvidia/version", F_OK) == 0) {
-        return;
-    }
-    void* vendor = dlopen("libGLX_mesa.so.0", RTLD_NOW | RTLD_LOCAL);
-    if (!vendor) {
-        return;
-    }
-    link_map* map = nullptr;
-    if (dlinfo(vendor, RTLD_DI_LINKMAP, &map) != 0 || !map || !map->l_name) {
-        return;
-    }
-    std::string folder = map->l_name;
-    const std::string::size_type slash = folder.rfind('/');
-    if (slash == std::string::npos) {
-        return;
-    }
-    folder.resize(slash);
-    // Kept loaded: the context uses the same library.
-    dlopen((folder + "/dri/swrast_dri.so").c_str(), RTLD_NOW | RTLD_LOCAL);
-}
 
 Preparation& preparation()
 {
@@ -175,7 +126,6 @@ void DesktopWindow::prepareWindow(int width, int height)
     // Xlib must know of threads before any of them uses it: GLFW and Qt each open a connection of their
     // own, on two threads now.
     XInitThreads();
-    prepared.driverLoader = std::thread(loadGlDriverAhead);
     prepared.maker = std::thread([&prepared, width, height] {
         if (!initGlfw()) {
             return;

@@ -13,7 +13,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -164,49 +163,6 @@ void discardThePreparedWindow()
     check.exit();
 }
 
-// Whether Mesa's GL driver is mapped into this process.
-bool glDriverLoaded()
-{
-    std::ifstream maps("/proc/self/maps");
-    for (std::string line; std::getline(maps, line);) {
-        if (line.find("/dri/swrast_dri.so") != std::string::npos) {
-            return true;
-        }
-    }
-    return false;
-}
-
-// The driver a preparation loads ahead is Mesa's own: not when the environment names another vendor or the
-// folder the drivers come from. No display: nothing but the preparation loads a driver.
-struct DriverChoice
-{
-    const char* variable;
-    const char* value;
-    bool loadedAhead;
-};
-
-const DriverChoice kDriverChoices[] = {
-    {nullptr, nullptr, true},
-    {"LIBGL_DRIVERS_PATH", "/nonexistent/dri", false},
-    {"LIBGL_DRIVERS_DIR", "/nonexistent/dri", false},
-    {"__GLX_VENDOR_LIBRARY_NAME", "nvidia", false},
-};
-
-void prepareWithoutADisplay(const DriverChoice& choice)
-{
-    Checks check;
-    unsetenv("DISPLAY");
-    unsetenv("WAYLAND_DISPLAY");
-    if (choice.variable) {
-        setenv(choice.variable, choice.value, 1);
-    }
-    DesktopWindow::prepareWindow(64, 64);
-    DesktopWindow::discardPreparedWindow();
-    check(glDriverLoaded() == choice.loadedAhead,
-          choice.loadedAhead ? "Mesa's driver is loaded ahead" : "no driver is loaded ahead");
-    check.exit();
-}
-
 } // namespace
 
 TEST(DesktopWindowPreparation, theNextWindowAskedForIsThePreparedOneTitledSizedShownAndCurrent)
@@ -226,13 +182,4 @@ TEST(DesktopWindowPreparation, aPreparedWindowNobodyTakesIsEnded)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(discardThePreparedWindow(), testing::ExitedWithCode(0), "");
-}
-
-TEST(DesktopWindowPreparation, theDriverLoadedAheadIsOnlyMesasOwn)
-{
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    for (const DriverChoice& choice : kDriverChoices) {
-        EXPECT_EXIT(prepareWithoutADisplay(choice), testing::ExitedWithCode(0), "")
-            << (choice.variable ? choice.variable : "nothing set");
-    }
 }
