@@ -118,16 +118,15 @@ ZTTexture2D::~ZTTexture2D()
 
 void ZTTexture2D::deleteName()
 {
-    // Names are the context's own: another context current may hold a live texture of the same name, and
-    // a context that is gone took its textures with it.
-    if (m_uName && DesktopWindow::hasCurrentContext() && DesktopWindow::currentContext() == m_uContext) {
-        ZTGLStateCache::deleteTexture2D(m_uName);
+    if (const GLuint name = releaseName()) {
+        ZTGLStateCache::deleteTexture2D(name);
     }
-    m_uName = 0;
 }
 
 GLuint ZTTexture2D::releaseName()
 {
+    // Names are the context's own: another context current may hold a live texture of the same name, and
+    // a context that is gone took its textures with it.
     GLuint name = 0;
     if (m_uName && DesktopWindow::hasCurrentContext() && DesktopWindow::currentContext() == m_uContext) {
         name = m_uName;
