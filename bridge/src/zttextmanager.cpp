@@ -28,6 +28,8 @@ ZTTextManager::~ZTTextManager()
     // The scheduler may hold the ticker longer than this manager lives.
     m_ticker->disarm();
     m_ticker->release();
+    for (ZTTextLayoutNode* drawing : std::as_const(m_drawings))
+        drawing->release();
 }
 
 bool ZTTextManager::canCreateNodeFromItem(QObject* item)
@@ -52,8 +54,7 @@ double ZTTextManager::labelScaleFactor(QQuickItem* item)
 
 ZTTextLayoutNode* ZTTextManager::textNodeOf(QObject* item) const
 {
-    ZTNode* node = getNodeFromObject(item);
-    return node ? dynamic_cast<ZTTextLayoutNode*>(node->getChildByTag(0)) : nullptr;
+    return m_drawings.value(item);
 }
 
 void ZTTextManager::resolveFontFile(QQuickText* text)
@@ -80,6 +81,10 @@ ZTNode* ZTTextManager::createNodeFromItem(QObject* item, ZTNode* parentNode)
     resolveFontFile(text);
     ZTTextLayoutNode* drawing = ZTTextLayoutNode::node();
     node->addChild(drawing, 0, 0);
+    drawing->retain();
+    if (ZTTextLayoutNode* earlier = m_drawings.take(item))
+        earlier->release();
+    m_drawings.insert(item, drawing);
     applyItemPropertiesToNode(item, node);
     applyTransformOriginToNode(item, node);
     insertNodeWithObjectAsKey(item, node);
@@ -162,5 +167,7 @@ void ZTTextManager::itemOpacityChanged(QQuickItem* item)
 void ZTTextManager::itemDestroyed(QObject* item)
 {
     m_markedSet.remove(static_cast<QQuickItem*>(item));
+    if (ZTTextLayoutNode* drawing = m_drawings.take(item))
+        drawing->release();
     AbstractZTNodeManager::itemDestroyed(item);
 }

@@ -2,6 +2,7 @@
 
 #include "abstractztnodemanager.h"
 
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QSet>
@@ -60,6 +61,9 @@ private:
     void drawText(QQuickItem* item);
 
     AfterPassTicker* m_ticker = nullptr;
+    // Each text item's layout node, held: found without a look through the item node's children, which
+    // costs a cache miss each for a thousand texts drawn anew in a frame.
+    QHash<QObject*, zanth2d::ZTTextLayoutNode*> m_drawings;
     QList<QPointer<QQuickItem>> m_marked;
     QSet<QQuickItem*> m_markedSet;
 };
