@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "ZTDirector.h"
 #include "label_nodes/ZTGlyphAtlas.h"
@@ -255,6 +256,36 @@ void ZTTextLayoutNode::draw()
     }
     build();
     ZTRenderer* renderer = ZTRenderer::sharedRenderer();
+    // Glyphs of one atlas, blend function and blend colour go to the renderer together; drawn one by one
+    // when it does not take them (batching off, or a matrix it cannot apply).
+    thread_local std::vector<ztV3F_C4B_T2F_Quad> batch;
+    batch.clear();
+    GLuint batchTexture = 0;
+    ztBlendFunc batchBlend = kPremultiplied;
+    ztColor4B batchColor{0, 0, 0, 0};
+    const auto flush = [&] {
+        if (batch.empty() ||
+            renderer->queueQuads(batch.data(), unsigned(batch.size()), batchTexture, batchBlend, batchColor)) {
+            batch.clear();
+            return;
+        }
+        renderer->beginDirectDraw();
+        ZTGLStateCache::bindTexture2D(batchTexture);
+        glBlendFunc(batchBlend.src, batchBlend.dst);
+        if (batchBlend.src == kPerChannel.src && batchBlend.dst == kPerChannel.dst) {
+            glBlendColor(batchColor.r / 255.0f, batchColor.g / 255.0f, batchColor.b / 255.0f, 1.0f);
+        }
+        constexpr GLsizei kStride = sizeof(ztV3F_C4B_T2F);
+        for (const ztV3F_C4B_T2F_Quad& quad : batch) {
+            glVertexPointer(3, GL_FLOAT, kStride, &quad.tl.vertices);
+            glColorPointer(4, GL_UNSIGNED_BYTE, kStride, &quad.tl.colors);
+            glTexCoordPointer(2, GL_FLOAT, kStride, &quad.tl.texCoords);
+            glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        }
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        ZTGLStateCache::forget();
+        batch.clear();
+    };
     // Every glyph is in its atlas since build(): each atlas is brought up to date once, at its first glyph.
     const ZTGlyphAtlas* atlas = nullptr;
     GLuint texture = 0;
@@ -281,30 +312,26 @@ void ZTTextLayoutNode::draw()
         const float bottom = -(glyph.y + float(glyph.height));
         // Per channel: the vertex colour carries the alpha alone, the blend colour the text's colour.
         const ztColor4B vertexColor = glyph.subPixel ? ztColor4B{color.a, color.a, color.a, color.a} : color;
-        ztV3F_C4B_T2F_Quad quad;
+        const ztBlendFunc blend = glyph.subPixel ? kPerChannel : kPremultiplied;
+        // The blend colour matters only to the per-channel blend.
+        const ztColor4B blendColor =
+            glyph.subPixel ? ztColor4B{glyph.color.r, glyph.color.g, glyph.color.b, 255} : ztColor4B{0, 0, 0, 0};
+        if (!batch.empty() &&
+            (texture != batchTexture || blend.src != batchBlend.src || blend.dst != batchBlend.dst ||
+             blendColor.r != batchColor.r || blendColor.g != batchColor.g || blendColor.b != batchColor.b ||
+             blendColor.a != batchColor.a)) {
+            flush();
+        }
+        batchTexture = texture;
+        batchBlend = blend;
+        batchColor = blendColor;
+        ztV3F_C4B_T2F_Quad& quad = batch.emplace_back();
         quad.tl = ztV3F_C4B_T2F{{left, top, 0}, vertexColor, {u0, v0}};
         quad.bl = ztV3F_C4B_T2F{{left, bottom, 0}, vertexColor, {u0, v1}};
         quad.tr = ztV3F_C4B_T2F{{right, top, 0}, vertexColor, {u1, v0}};
         quad.br = ztV3F_C4B_T2F{{right, bottom, 0}, vertexColor, {u1, v1}};
-        const ztBlendFunc blend = glyph.subPixel ? kPerChannel : kPremultiplied;
-        const ztColor4B blendColor{glyph.color.r, glyph.color.g, glyph.color.b, 255};
-        if (renderer->queueQuad(quad, texture, blend, blendColor)) {
-            continue;
-        }
-        renderer->beginDirectDraw();
-        ZTGLStateCache::bindTexture2D(texture);
-        glBlendFunc(blend.src, blend.dst);
-        if (glyph.subPixel) {
-            glBlendColor(blendColor.r / 255.0f, blendColor.g / 255.0f, blendColor.b / 255.0f, 1.0f);
-        }
-        constexpr GLsizei kStride = sizeof(ztV3F_C4B_T2F);
-        glVertexPointer(3, GL_FLOAT, kStride, &quad.tl.vertices);
-        glColorPointer(4, GL_UNSIGNED_BYTE, kStride, &quad.tl.colors);
-        glTexCoordPointer(2, GL_FLOAT, kStride, &quad.tl.texCoords);
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        ZTGLStateCache::forget();
     }
+    flush();
     for (const Rectangle& rectangle : m_rectangles) {
         const ztColor4B color = premultiplied(rectangle.color, m_cOpacity);
         if (color.a == 0) {

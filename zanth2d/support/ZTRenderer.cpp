@@ -148,6 +148,40 @@ bool ZTRenderer::queueQuad(const ztV3F_C4B_T2F_Quad& quad, GLuint texture, const
     return true;
 }
 
+bool ZTRenderer::queueQuads(const ztV3F_C4B_T2F_Quad* quads, unsigned count, GLuint texture,
+                            const ztBlendFunc& blend, const ztColor4B& blendColor)
+{
+    if (!m_bBatching || !m_bInFrame || !readModelView()) {
+        return false;
+    }
+    if (count == 0) {
+        return true;
+    }
+    copyPending();
+    Log& log = currentLog();
+    const size_t at = size_t(log.quadCount) * 4;
+    if (at + size_t(count) * 4 > log.vertices.size()) {
+        log.vertices.resize(std::max<size_t>(log.vertices.size() * 2, at + size_t(count) * 4));
+    }
+    markUnsent(log.quadCount, count);
+    appendRun(Run{texture, true, false, blend, takesBlendColor(blend) ? blendColor : ztColor4B{0, 0, 0, 0}, 0, 0},
+              count);
+    ztV3F_C4B_T2F* out = &log.vertices[at];
+    for (unsigned q = 0; q < count; ++q, out += 4) {
+        const ztV3F_C4B_T2F_Quad& quad = quads[q];
+        // Strip order, as queueQuad takes them.
+        const ztV3F_C4B_T2F* corners[4] = {&quad.tl, &quad.bl, &quad.tr, &quad.br};
+        for (int i = 0; i < 4; ++i) {
+            const ztV3F_C4B_T2F& in = *corners[i];
+            transformInto(out[i], in.vertices.x, in.vertices.y, in.vertices.z);
+            out[i].colors = in.colors;
+            out[i].texCoords = in.texCoords;
+        }
+        noteDepths(out);
+    }
+    return true;
+}
+
 bool ZTRenderer::queueColorQuad(const GLfloat* vertices, const GLubyte* colors, const ztBlendFunc& blend)
 {
     if (!m_bBatching || !m_bInFrame || !readModelView()) {

@@ -60,6 +60,10 @@ public:
     // sets: quads of one texture, blend function and blend colour are one run.
     bool queueQuad(const ztV3F_C4B_T2F_Quad& quad, GLuint texture, const ztBlendFunc& blend,
                    const ztColor4B& blendColor);
+    // Queues `count` textured quads of one texture, blend function and blend colour at once, as that many
+    // calls of queueQuad would: the work of queueing is done once for all of them (glyphs of one atlas).
+    bool queueQuads(const ztV3F_C4B_T2F_Quad* quads, unsigned count, GLuint texture, const ztBlendFunc& blend,
+                    const ztColor4B& blendColor);
     // Queues an untextured quad given as a triangle strip of four (x, y) points with an RGBA colour each.
     bool queueColorQuad(const GLfloat* vertices, const GLubyte* colors, const ztBlendFunc& blend);
     // Queues `quads` untextured quads at once, each given as queueColorQuad takes one (eight floats and
