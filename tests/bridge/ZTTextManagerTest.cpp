@@ -214,7 +214,6 @@ TEST(TextLabels, alignmentsAndJustificationAreQtsOwn)
         "  Text { y: 90; width: 300; wrapMode: Text.WordWrap; horizontalAlignment: Text.AlignJustify;\n"
         "         text: \"Spread words across the whole line of the box and on to the next\";\n"
         "         color: \"white\"; font.pixelSize: 16 } }\n");
-    engine->grabWindow().save("/tmp/qfpics/align.png");
     const QRect left = inkBounds(QRect(0, 0, 300, 25));
     const QRect right = inkBounds(QRect(0, 30, 300, 25));
     const QRect middle = inkBounds(QRect(0, 60, 300, 25));
