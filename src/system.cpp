@@ -470,8 +470,11 @@ void System::captureScreenshot(const QString& fileName, float x, float y, float 
                        saturatedInt(clipped.height()));
     if (inside.isEmpty())
         return;
+    // With the window's depth and stencil: clipped items are shot as the window shows them.
     zanth2d::ZTRenderTexture* texture =
-        zanth2d::ZTRenderTexture::renderTextureWithWidthAndHeight(winWidth, winHeight);
+        zanth2d::ZTRenderTexture::renderTextureWithWidthAndHeight(winWidth, winHeight,
+                                                                  zanth2d::kZTTexture2DPixelFormat_RGBA8888,
+                                                                  GL_DEPTH24_STENCIL8);
     if (!texture)
         return;
     texture->begin();

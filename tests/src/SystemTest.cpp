@@ -6,6 +6,8 @@
 #include "TestFiles.h"
 #include "system.h"
 
+#include "cocoa/ZTArray.h"
+#include "misc_nodes/ZTClipNode.h"
 #include "sprite_nodes/ZTSprite.h"
 #include "textures/ZTTexture2D.h"
 
@@ -397,6 +399,47 @@ TEST_F(SystemScreenshotTest, rectangleCrossingTheWindowEdgeIsClipped)
     ASSERT_FALSE(shot.isNull());
     EXPECT_EQ(shot.size(), QSize(50, 50));
     EXPECT_EQ(shot.pixel(49, 49), qRgb(199, 99, 0));
+}
+
+TEST_F(SystemScreenshotTest, clippedNodesAreShotAsTheWindowShowsThem)
+{
+    // The gradient seen through a clipping node's 60 x 40 window.
+    zanth2d::ZTScene* scene = window.director()->getRunningScene();
+    zanth2d::ZTNode* sprite = scene->getChildren()->count() ? static_cast<zanth2d::ZTNode*>(
+                                                                  scene->getChildren()->objectAtIndex(0))
+                                                            : nullptr;
+    ASSERT_NE(sprite, nullptr);
+    sprite->retain();
+    scene->removeChild(sprite, false);
+    auto* clip = new zanth2d::ZTClipNode();
+    clip->autorelease();
+    clip->setPosition(zanth2d::ZTPoint(0, 100));
+    clip->setClipsToBounds(true);
+    clip->setClippingRegion(30, 20, 60, 40);
+    // The clipping node's origin is the window's top left: the gradient stays where it was.
+    sprite->setPosition(zanth2d::ZTPoint(0, -100));
+    clip->addChild(sprite);
+    sprite->release();
+    scene->addChild(clip);
+    window.frame();
+
+    system.captureScreenshot("clipped.png", 0, 0, 200, 100);
+    QImage shot(documents() + "/clipped.png");
+    ASSERT_EQ(shot.size(), QSize(200, 100));
+    int shown = 0;
+    int hidden = 0;
+    for (int y = 0; y < 100; y += 3) {
+        for (int x = 0; x < 200; x += 3) {
+            const auto seen = DirectorWindow::pixel(x, 99 - y);
+            const QRgb shotPixel = shot.pixel(x, y);
+            const std::array<int, 3> shotColor{qRed(shotPixel), qGreen(shotPixel), qBlue(shotPixel)};
+            ASSERT_EQ(shotColor, seen) << "at " << x << ", " << y;
+            (seen == std::array<int, 3>{0, 0, 0} ? hidden : shown) += 1;
+        }
+    }
+    // The clip must have hidden some of the gradient and shown some.
+    EXPECT_GT(shown, 100);
+    EXPECT_GT(hidden, 100);
 }
 
 TEST_F(SystemScreenshotTest, rectangleOutsideTheWindowWritesNothing)

@@ -61,6 +61,9 @@ ZTRenderTexture::~ZTRenderTexture()
     if (m_uFBO && DesktopWindow::hasCurrentContext()) {
         glDeleteFramebuffers(1, &m_uFBO);
     }
+    if (m_uDepthStencil && DesktopWindow::hasCurrentContext()) {
+        glDeleteRenderbuffers(1, &m_uDepthStencil);
+    }
 }
 
 ZTRenderTexture* ZTRenderTexture::renderTextureWithWidthAndHeight(int width, int height,
@@ -70,12 +73,27 @@ ZTRenderTexture* ZTRenderTexture::renderTextureWithWidthAndHeight(int width, int
         [&](ZTRenderTexture* pTexture) { return pTexture->initWithWidthAndHeight(width, height, format); });
 }
 
+ZTRenderTexture* ZTRenderTexture::renderTextureWithWidthAndHeight(int width, int height,
+                                                                  ZTTexture2DPixelFormat format,
+                                                                  GLenum depthStencilFormat)
+{
+    return ztMakeAutoreleased<ZTRenderTexture>([&](ZTRenderTexture* pTexture) {
+        return pTexture->initWithWidthAndHeight(width, height, format, depthStencilFormat);
+    });
+}
+
 ZTRenderTexture* ZTRenderTexture::renderTextureWithWidthAndHeight(int width, int height)
 {
     return renderTextureWithWidthAndHeight(width, height, kZTTexture2DPixelFormat_RGBA8888);
 }
 
 bool ZTRenderTexture::initWithWidthAndHeight(int width, int height, ZTTexture2DPixelFormat format)
+{
+    return initWithWidthAndHeight(width, height, format, 0);
+}
+
+bool ZTRenderTexture::initWithWidthAndHeight(int width, int height, ZTTexture2DPixelFormat format,
+                                             GLenum depthStencilFormat)
 {
     if (ZTConfiguration::sharedConfiguration()->getGlesVersion() < kZTGlesVersion1_1) {
         ZTLog("ZTRenderTexture: ERROR: the GL context has no framebuffer objects\n");
@@ -111,6 +129,17 @@ bool ZTRenderTexture::initWithWidthAndHeight(int width, int height, ZTTexture2DP
     glGenFramebuffers(1, &m_uFBO);
     glBindFramebuffer(GL_FRAMEBUFFER, m_uFBO);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_pTexture->getName(), 0);
+    if (depthStencilFormat != 0) {
+        glGenRenderbuffers(1, &m_uDepthStencil);
+        glBindRenderbuffer(GL_RENDERBUFFER, m_uDepthStencil);
+        glRenderbufferStorage(GL_RENDERBUFFER, depthStencilFormat, static_cast<GLsizei>(potWide),
+                              static_cast<GLsizei>(potHigh));
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_uDepthStencil);
+        if (depthStencilFormat == GL_DEPTH24_STENCIL8 || depthStencilFormat == GL_DEPTH_STENCIL) {
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_uDepthStencil);
+        }
+    }
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
         ZTLog("ZTRenderTexture: ERROR: the framebuffer of a %d x %d render texture is incomplete\n", width,
               height);
@@ -147,6 +176,20 @@ void ZTRenderTexture::begin()
 
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &m_nOldFBO);
     glBindFramebuffer(GL_FRAMEBUFFER, m_uFBO);
+    if (m_uDepthStencil) {
+        // As the window's depth and stencil are at the start of a frame.
+        GLboolean depthMask = GL_TRUE;
+        GLint stencilMask = -1;
+        glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
+        glGetIntegerv(GL_STENCIL_WRITEMASK, &stencilMask);
+        glDepthMask(GL_TRUE);
+        glStencilMask(~0u);
+        glClearDepth(1.0);
+        glClearStencil(0);
+        glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        glDepthMask(depthMask);
+        glStencilMask(static_cast<GLuint>(stencilMask));
+    }
 
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_COLOR_ARRAY);

@@ -32,7 +32,13 @@ public:
     static ZTRenderTexture* renderTextureWithWidthAndHeight(int width, int height,
                                                             ZTTexture2DPixelFormat format);
     static ZTRenderTexture* renderTextureWithWidthAndHeight(int width, int height);
+    // With a depth and stencil buffer of the format (GL_DEPTH24_STENCIL8), as the window has one: clipping
+    // nodes and depth drawn into the texture then work as they do in the window. It starts each begin
+    // cleared.
+    static ZTRenderTexture* renderTextureWithWidthAndHeight(int width, int height, ZTTexture2DPixelFormat format,
+                                                            GLenum depthStencilFormat);
     bool initWithWidthAndHeight(int width, int height, ZTTexture2DPixelFormat format);
+    bool initWithWidthAndHeight(int width, int height, ZTTexture2DPixelFormat format, GLenum depthStencilFormat);
 
     // Drawing goes to the texture from here on, in the window's coordinates.
     void begin();
@@ -74,6 +80,7 @@ private:
 
     ZTSprite* m_pSprite = nullptr;
     GLuint m_uFBO = 0;
+    GLuint m_uDepthStencil = 0;
     GLint m_nOldFBO = 0;
     ZTTexture2D* m_pTexture = nullptr;
     ZTTexture2DPixelFormat m_ePixelFormat = kZTTexture2DPixelFormat_RGBA8888;
