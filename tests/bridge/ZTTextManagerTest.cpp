@@ -354,12 +354,15 @@ TEST(TextLabels, stylesDrawTheirColourAroundBelowOrAboveTheGlyphs)
 TEST(TextLabels, richAndStyledTextShowTheirFormatsNotTheirTags)
 {
     QQuickItem* root = engine->loadShown(
-        "import QtQuick 2.15\nItem { width: 300; height: 80\n"
+        "import QtQuick 2.15\nItem { width: 300; height: 120\n"
         "  Text { objectName: \"rich\"; textFormat: Text.RichText; font.pixelSize: 20; color: \"white\";\n"
         "         text: \"<b>A</b><font color='#ff0000'>B</font>\" }\n"
         "  Text { objectName: \"styled\"; y: 40; font.pixelSize: 20; color: \"white\";\n"
-        "         text: \"<i>C</i><font color='#ff0000'>D</font>\" } }\n");
-    for (const char* name : {"rich", "styled"}) {
+        "         text: \"<i>C</i><font color='#ff0000'>D</font>\" }\n"
+        // Glyphs of one font in two colours: one atlas, drawn in each glyph's own colour.
+        "  Text { objectName: \"oneFont\"; y: 80; font.pixelSize: 20; color: \"white\";\n"
+        "         text: \"<font color='#ff0000'>E</font>F\" } }\n");
+    for (const char* name : {"rich", "styled", "oneFont"}) {
         QQuickItem* text = findItem(root, name);
         EXPECT_EQ(textOf(text)->glyphCount(), 2u) << name;
         EXPECT_GT(countPixels(boxOf(text), isRed).inside, 10) << name;
