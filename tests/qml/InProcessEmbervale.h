@@ -30,11 +30,23 @@
 #include <functional>
 #include <utility>
 
+// Whether the program's QML is in the test program, failing the test when it is not: the engine would load
+// the file it loaded last instead, and every look into the window would fail for want of its ids.
+inline bool embervaleResourcesLoaded()
+{
+    if (QFile::exists(QStringLiteral(":/qml/EmbervaleMain.qml")))
+        return true;
+    ADD_FAILURE() << "no :/qml/EmbervaleMain.qml: Embervale's resource library is not loaded in this program";
+    return false;
+}
+
 // Loads qrc:/qml/EmbervaleMain.qml as the program does and returns its window, once the start effect's
 // particle runs and the first frame is on the screen, after which the program makes what that frame does
 // not show (null when it never gets there).
 inline QQuickItem* loadEmbervale(InProcessEngine& engine)
 {
+    if (!embervaleResourcesLoaded())
+        return nullptr;
     engine.application().setMainQmlFileName(QStringLiteral(":/qml/EmbervaleMain.qml"));
     engine.application().loadQmlFile();
     QQuickItem* window = engine.view().rootObject();
@@ -53,6 +65,8 @@ inline QQuickItem* loadEmbervale(InProcessEngine& engine)
 // size as in a fresh start.
 inline QQuickItem* loadEmbervaleWithoutFrames(InProcessEngine& engine)
 {
+    if (!embervaleResourcesLoaded())
+        return nullptr;
     engine.view().resize(1, 1);
     engine.application().setMainQmlFileName(QStringLiteral(":/qml/EmbervaleMain.qml"));
     engine.application().loadQmlFile();
