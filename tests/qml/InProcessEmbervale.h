@@ -21,20 +21,34 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QQmlExpression>
 #include <QTimer>
 #include <QUrl>
 
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <utility>
+
+// Whether the program's QML is in the test program, failing the test when it is not: the engine would load
+// the file it loaded last instead, and every look into the window would fail for want of its ids.
+inline bool embervaleResourcesLoaded()
+{
+    if (QFile::exists(QStringLiteral(":/qml/EmbervaleMain.qml")))
+        return true;
+    ADD_FAILURE() << "no :/qml/EmbervaleMain.qml: Embervale's resource library is not loaded in this program";
+    return false;
+}
 
 // Loads qrc:/qml/EmbervaleMain.qml as the program does and returns its window, once the start effect's
 // particle runs and the first frame is on the screen, after which the program makes what that frame does
 // not show (null when it never gets there).
 inline QQuickItem* loadEmbervale(InProcessEngine& engine)
 {
+    if (!embervaleResourcesLoaded())
+        return nullptr;
     engine.application().setMainQmlFileName(QStringLiteral(":/qml/EmbervaleMain.qml"));
     engine.application().loadQmlFile();
     QQuickItem* window = engine.view().rootObject();
@@ -53,6 +67,8 @@ inline QQuickItem* loadEmbervale(InProcessEngine& engine)
 // size as in a fresh start.
 inline QQuickItem* loadEmbervaleWithoutFrames(InProcessEngine& engine)
 {
+    if (!embervaleResourcesLoaded())
+        return nullptr;
     engine.view().resize(1, 1);
     engine.application().setMainQmlFileName(QStringLiteral(":/qml/EmbervaleMain.qml"));
     engine.application().loadQmlFile();
@@ -73,7 +89,9 @@ inline QVariant js(QQuickItem* window, const QString& script)
 }
 
 // Answers the program's modal dialogs from inside their own event loops, in order: an input dialog gets
-// the text and is accepted, a message box is accepted or cancelled. What each dialog said is kept.
+// the text and is accepted, a message box is accepted or cancelled. What each dialog said is kept. A
+// dialog left without an answer fails the test and is cancelled after a few seconds, so that the test goes
+// on instead of waiting on it for good (answers are given before the dialog opens).
 class DialogAnswers : public QObject
 {
 public:
@@ -101,34 +119,66 @@ public:
     bool allAnswered() const { return m_answers.empty(); }
 
 private:
+    static QString describe(QWidget* modal)
+    {
+        if (auto* input = qobject_cast<QInputDialog*>(modal))
+            return input->windowTitle() + " | " + input->labelText();
+        if (auto* box = qobject_cast<QMessageBox*>(modal))
+            return box->text() + " | " + box->informativeText();
+        return "unknown dialog " + QString::fromLatin1(modal->metaObject()->className());
+    }
+
     void answer()
     {
         QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || m_answers.empty())
+        if (!modal)
             return;
+        if (m_answers.empty()) {
+            cancelUnanswered(modal);
+            return;
+        }
         const Answer next = m_answers.front();
         m_answers.pop_front();
         if (next.meanwhile)
             next.meanwhile();
+        m_seen << describe(modal);
         if (auto* input = qobject_cast<QInputDialog*>(modal)) {
-            m_seen << input->windowTitle() + " | " + input->labelText();
             input->setTextValue(next.text);
             input->done(next.accept ? QDialog::Accepted : QDialog::Rejected);
         } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            m_seen << box->text() + " | " + box->informativeText();
             QAbstractButton* button = box->button(next.accept ? QMessageBox::Ok : QMessageBox::Cancel);
             if (button)
                 button->click();
             else
                 box->done(0);
-        } else {
-            m_seen << "unknown dialog " + QString::fromLatin1(modal->metaObject()->className());
+        } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+            dialog->reject();
         }
+    }
+
+    void cancelUnanswered(QWidget* modal)
+    {
+        if (m_unanswered != modal) {
+            m_unanswered = modal;
+            m_shownSince = std::chrono::steady_clock::now();
+            return;
+        }
+        const auto waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_shownSince);
+        if (waited.count() < 3.0 * deadlineScale())
+            return;
+        m_unanswered = nullptr;
+        ADD_FAILURE() << "a dialog nobody answers, cancelled: " << describe(modal).toStdString();
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
     }
 
     QTimer m_timer;
     std::deque<Answer> m_answers;
     QStringList m_seen;
+    QPointer<QWidget> m_unanswered;
+    std::chrono::steady_clock::time_point m_shownSince;
 };
 
 // The user's folder of saved effects.

@@ -105,6 +105,9 @@ QJsonObject savedEffect(QQuickItem* window, const QString& name)
 class MainMenuContent : public ::testing::Test
 {
 protected:
+    // A dialog that the test gives no answer to fails it instead of holding it up.
+    DialogAnswers unanswered;
+
     void SetUp() override
     {
         window = loadEmbervale(*engine);
@@ -420,6 +423,10 @@ TEST_F(MainMenuContent, afterPickingAnEffectAddMakesEffectsFromThePickedEffectsF
 
 int main(int argc, char** argv)
 {
+    // A user's folder of this run's own: an effect an earlier run saved there would make "Save as" ask
+    // about replacing it.
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toLocal8Bit());
     return runTestsOnInProcessEngine(argc, argv, engine);
 }
 

@@ -13,13 +13,27 @@ ZTIMEDispatcher* s_pInstance = nullptr;
 
 struct ZTIMEDispatcher::Impl
 {
-    std::vector<ZTIMEDelegate*> delegates;
+    // A delegate made during a notification may take the address of one destroyed during it: the
+    // registration's number tells them apart.
+    struct Registration
+    {
+        ZTIMEDelegate* delegate;
+        unsigned long long number;
+        bool operator==(const Registration& other) const
+        {
+            return delegate == other.delegate && number == other.number;
+        }
+    };
+    std::vector<Registration> delegates;
+    unsigned long long registrations = 0;
     ZTIMEDelegate* attached = nullptr;
 
-    bool contains(ZTIMEDelegate* pDelegate) const
+    std::vector<Registration>::iterator find(ZTIMEDelegate* pDelegate)
     {
-        return std::find(delegates.begin(), delegates.end(), pDelegate) != delegates.end();
+        return std::find_if(delegates.begin(), delegates.end(),
+                            [pDelegate](const Registration& r) { return r.delegate == pDelegate; });
     }
+    bool contains(ZTIMEDelegate* pDelegate) { return find(pDelegate) != delegates.end(); }
 };
 
 ZTIMEDelegate::ZTIMEDelegate()
@@ -73,7 +87,7 @@ ZTIMEDispatcher* ZTIMEDispatcher::existingDispatcher()
 void ZTIMEDispatcher::addDelegate(ZTIMEDelegate* pDelegate)
 {
     if (pDelegate && !m_pImpl->contains(pDelegate)) {
-        m_pImpl->delegates.push_back(pDelegate);
+        m_pImpl->delegates.push_back({pDelegate, ++m_pImpl->registrations});
     }
 }
 
@@ -82,7 +96,7 @@ void ZTIMEDispatcher::removeDelegate(ZTIMEDelegate* pDelegate)
     if (!pDelegate) {
         return;
     }
-    auto it = std::find(m_pImpl->delegates.begin(), m_pImpl->delegates.end(), pDelegate);
+    auto it = m_pImpl->find(pDelegate);
     if (it != m_pImpl->delegates.end()) {
         m_pImpl->delegates.erase(it);
     }
@@ -143,10 +157,11 @@ const char* ZTIMEDispatcher::getContentText()
 template <typename Notify> void ZTIMEDispatcher::notifyAll(Notify notify)
 {
     // A callback may create or destroy delegates: walk a snapshot and skip those that left meanwhile.
-    const std::vector<ZTIMEDelegate*> snapshot = m_pImpl->delegates;
-    for (ZTIMEDelegate* pDelegate : snapshot) {
-        if (m_pImpl->contains(pDelegate)) {
-            notify(pDelegate);
+    const std::vector<Impl::Registration> snapshot = m_pImpl->delegates;
+    for (const Impl::Registration& registration : snapshot) {
+        const auto& now = m_pImpl->delegates;
+        if (std::find(now.begin(), now.end(), registration) != now.end()) {
+            notify(registration.delegate);
         }
     }
 }

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -196,17 +197,24 @@ TEST_F(IMEDispatcherTest, keyboardNotificationsReachEveryDelegateInRegistrationO
 
 TEST_F(IMEDispatcherTest, delegatesMadeOrDestroyedDuringANotificationAreLeftOutOfIt)
 {
-    Field a("a");
-    auto b = std::make_unique<Field>("b");
-    std::unique_ptr<Field> c;
-    a.onKeyboard = [&] {
-        a.onKeyboard = nullptr;
-        b.reset();
-        c = std::make_unique<Field>("c");
-    };
-    ZTIMEKeyboardNotificationInfo info;
-    ime()->dispatchKeyboardWillShow(info);
-    EXPECT_EQ(take(), (Log{"a:will show 0"}));
-    ime()->dispatchKeyboardWillShow(info);
-    EXPECT_EQ(take(), (Log{"a:will show 0", "c:will show 0"}));
+    // Made where the destroyed one was, the new one has its address and is a newcomer all the same.
+    for (const bool inItsPlace : {false, true}) {
+        SCOPED_TRACE(inItsPlace ? "made in the destroyed one's place" : "made elsewhere");
+        Field a("a");
+        std::optional<Field> b(std::in_place, "b");
+        std::unique_ptr<Field> c;
+        a.onKeyboard = [&] {
+            a.onKeyboard = nullptr;
+            b.reset();
+            if (inItsPlace)
+                b.emplace("c");
+            else
+                c = std::make_unique<Field>("c");
+        };
+        ZTIMEKeyboardNotificationInfo info;
+        ime()->dispatchKeyboardWillShow(info);
+        EXPECT_EQ(take(), (Log{"a:will show 0"}));
+        ime()->dispatchKeyboardWillShow(info);
+        EXPECT_EQ(take(), (Log{"a:will show 0", "c:will show 0"}));
+    }
 }
