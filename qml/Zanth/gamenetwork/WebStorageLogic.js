@@ -56,9 +56,10 @@ function putRecord(key, record) {
     storage.setValue(modifiedKey(key), record)
 }
 
+// A clear that the end of the game cut short leaves its record holding the deletion: no value.
 function getValue(key) {
     var record = getRecord(key)
-    return record ? record.data : undefined
+    return record && record.data !== deletedValue ? record.data : undefined
 }
 
 function getMetaValue(key) {

@@ -330,12 +330,14 @@ TEST_F(WebStorageTest, aValueWithoutJsonTextIsRefusedAndTheValueStaysHereAndOnTh
 }
 
 // A game killed right after a write to its saves that a seed picks, offline, and started again online: the
-// value the game kept is the value the server gets, and no confirmed write is lost.
+// value the game kept is the value the server gets, and no confirmed write is lost. Odd seeds clear the
+// value after each write: a clear cut short comes back as no value, never as something else (what the
+// server then makes of writes and clears queued offline is the conflict rules' business).
 // ZANTH_WEBSTORAGE_KILL_RUNS=<n> runs more seeds than CI; a failing run names its seed.
 TEST_F(WebStorageTest, aGameKilledAtAnyWriteSendsTheValueItKeptAfterTheRestart)
 {
     const QByteArray runs = qgetenv("ZANTH_WEBSTORAGE_KILL_RUNS");
-    const unsigned count = runs.isEmpty() ? 4u : runs.toUInt();
+    const unsigned count = runs.isEmpty() ? 6u : runs.toUInt();
     const unsigned first = qEnvironmentVariableIsSet("ZANTH_WEBSTORAGE_KILL_SEED")
                                ? qEnvironmentVariableIntValue("ZANTH_WEBSTORAGE_KILL_SEED")
                                : 1u;
@@ -347,10 +349,12 @@ TEST_F(WebStorageTest, aGameKilledAtAnyWriteSendsTheValueItKeptAfterTheRestart)
         game.reset();
         server.reset();
         std::mt19937 random(seed);
+        const bool clearing = seed % 2 == 1;
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         child.start(QCoreApplication::applicationFilePath(),
-                    {"--webstorage-writes", QString::fromUtf8(hostingUrl), QString::number(1 + random() % 12)});
+                    {"--webstorage-writes", QString::fromUtf8(hostingUrl), QString::number(1 + random() % 12),
+                     clearing ? "set-clear" : "set"});
         child.waitForFinished(60000);
         int confirmed = 0;
         for (const QByteArray& line : child.readAllStandardOutput().split('\n'))
@@ -359,8 +363,10 @@ TEST_F(WebStorageTest, aGameKilledAtAnyWriteSendsTheValueItKeptAfterTheRestart)
 
         reopenServer();
         ASSERT_TRUE(start(false));
-        const int kept = callQml(storage(), "getValue", {"level"}).toInt();
-        EXPECT_TRUE(kept == confirmed || kept == confirmed + 1) << kept << " after " << confirmed;
+        const QVariant local = callQml(storage(), "getValue", {"level"});
+        const int kept = local.toInt();
+        EXPECT_TRUE(kept == confirmed || kept == confirmed + 1 || (clearing && !local.isValid()))
+            << local.toString().toStdString() << " after " << confirmed;
         // Writes go out in order: once the marker is there, so is every write before it.
         callQml(storage(), "setValue", {"marker", int(seed)});
         ASSERT_TRUE(eventually(
@@ -369,17 +375,20 @@ TEST_F(WebStorageTest, aGameKilledAtAnyWriteSendsTheValueItKeptAfterTheRestart)
                                         QString::number(seed);
             },
             20000));
-        EXPECT_EQ(server->storedData.value("saves_level").value("value").toString(),
-                  kept > 0 ? QString::number(kept) : QString())
-            << "the server lacks the value the game kept";
+        if (!clearing) {
+            EXPECT_EQ(server->storedData.value("saves_level").value("value").toString(),
+                      kept > 0 ? QString::number(kept) : QString())
+                << "the server lacks the value the game kept";
+        }
         game.reset();
         if (::testing::Test::HasFailure())
             break;
     }
 }
 
-// The child of the test above: writes 1, 2, 3... to the key "level" while the server can't be reached, and
-// is killed as the given transaction of its saves' database ends.
+// The child of the test above: writes 1, 2, 3... to the key "level" (and with "set-clear" clears it after
+// each) while the server can't be reached, and is killed as the given transaction of its saves' database
+// ends.
 int webStorageWrites(int argc, char** argv)
 {
     GameNetworkHost host(argc, argv);
@@ -398,6 +407,8 @@ int webStorageWrites(int argc, char** argv)
         callQml(storage, "setValue", {"level", i});
         std::printf("wrote %d\n", i);
         std::fflush(stdout);
+        if (std::strcmp(argv[4], "set-clear") == 0)
+            callQml(storage, "clearValue", {"level"});
     }
     return 0;
 }
@@ -406,7 +417,7 @@ int webStorageWrites(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    if (argc == 4 && std::strcmp(argv[1], "--webstorage-writes") == 0)
+    if (argc == 5 && std::strcmp(argv[1], "--webstorage-writes") == 0)
         return webStorageWrites(argc, argv);
     return GameNetworkHost::runTests(argc, argv);
 }
