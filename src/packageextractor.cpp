@@ -2,6 +2,7 @@
 
 #include "zanthfileutils.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -59,6 +60,27 @@ QString PackageExtractor::temporaryFolderPath(const QString& packagePath)
     return package.path() + QStringLiteral("/.") + package.fileName() + QStringLiteral(".extracting");
 }
 
+QString PackageExtractor::removedFolderPath(const QString& packagePath)
+{
+    const QFileInfo package(packagePath);
+    return package.path() + QStringLiteral("/.") + package.fileName() + QStringLiteral(".removing");
+}
+
+bool PackageExtractor::removePackageFolder(const QString& packagePath)
+{
+    const QFileInfo package(packagePath);
+    if (!package.exists() && !package.isSymLink())
+        return true;
+    const QString aside = removedFolderPath(packagePath);
+    if (!ZanthFileUtils::removeDir(aside) || !QDir().rename(packagePath, aside)) {
+        qWarning().noquote() << "DownloadablePackageItem: WARNING: the package folder" << packagePath
+                             << "could not be moved aside to be removed";
+        return false;
+    }
+    ZanthFileUtils::removeDir(aside);
+    return true;
+}
+
 bool PackageExtractor::isSafeEntryName(const QByteArray& name)
 {
     if (name.isEmpty() || name.contains('\0') || name.startsWith('/') || name.startsWith('\\'))
@@ -87,7 +109,7 @@ bool PackageExtractor::extract(const ProgressFunction& progress)
     archive.reset();
     if (isCancelled())
         return fail(QStringLiteral("cancelled"));
-    if (!ZanthFileUtils::removeDir(m_packagePath) || !QDir().rename(m_temporaryPath, m_packagePath))
+    if (!removePackageFolder(m_packagePath) || !QDir().rename(m_temporaryPath, m_packagePath))
         return fail(QStringLiteral("the package folder %1 could not be put in place").arg(m_packagePath));
     return true;
 }

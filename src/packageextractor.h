@@ -28,6 +28,12 @@ public:
 
     // The sibling folder an extraction into packagePath writes to until it succeeds.
     static QString temporaryFolderPath(const QString& packagePath);
+    // The sibling folder a package folder is moved to before its files are removed.
+    static QString removedFolderPath(const QString& packagePath);
+    // Removes the package folder: it leaves its place at once, so that a program killed while the files
+    // go never finds a part of the package there. false when it could not be moved; what could not be
+    // removed after the move stays at removedFolderPath() for the next start.
+    static bool removePackageFolder(const QString& packagePath);
     // Whether an entry name stays inside the folder it is unpacked into: not empty, not absolute, no
     // ".." part, no NUL byte.
     static bool isSafeEntryName(const QByteArray& name);

@@ -258,8 +258,8 @@ void DownloadablePackageItem::componentComplete()
 
 void DownloadablePackageItem::removeLeftovers(const QString& folder)
 {
-    // A program killed while downloading or unpacking leaves these; none is ever used again. The record
-    // of a folder removed by remove() stays: it keeps the name for its source.
+    // A program killed while downloading, unpacking or removing leaves these; none is ever used again.
+    // The record of a folder removed by remove() stays: it keeps the name for its source.
     const QString extraction = PackageExtractor::temporaryFolderPath(folder);
     const QString archive = folder + QStringLiteral(".zip");
     const bool unfinished = QFileInfo::exists(extraction) || QFileInfo::exists(archive);
@@ -272,6 +272,12 @@ void DownloadablePackageItem::removeLeftovers(const QString& folder)
         qWarning().noquote() << "DownloadablePackageItem: WARNING: removing the unfinished download"
                              << archive;
         QFile::remove(archive);
+    }
+    const QString removed = PackageExtractor::removedFolderPath(folder);
+    if (QFileInfo::exists(removed)) {
+        qWarning().noquote() << "DownloadablePackageItem: WARNING: removing the rest of the removed package"
+                             << removed;
+        ZanthFileUtils::removeDir(removed);
     }
     const QString record = sourceRecordPath(folder);
     if (unfinished && QFileInfo::exists(record) && !QFileInfo::exists(folder)) {
@@ -362,7 +368,7 @@ void DownloadablePackageItem::remove()
 {
     if (!m_available || m_folderPath.isEmpty())
         return;
-    if (!ZanthFileUtils::removeDir(m_folderPath))
+    if (!PackageExtractor::removePackageFolder(m_folderPath))
         return;
     setStatus(UnAvailable);
     setAvailable(false);
@@ -434,7 +440,7 @@ void DownloadablePackageItem::fileExtractFinished(bool success)
         emit downloadFinished(NoError);
         return;
     }
-    ZanthFileUtils::removeDir(m_folderPath);
+    PackageExtractor::removePackageFolder(m_folderPath);
     if (m_recordWritten)
         QFile::remove(sourceRecordPath(m_folderPath));
     setStatus(UnAvailable);

@@ -23,8 +23,10 @@
 #include <QtEndian>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <random>
 
 namespace {
 ZanthApplication* app = nullptr;
@@ -111,6 +113,27 @@ int childMain(const char* mode, const char* argument)
                     call(reader.get(), "getValue", "customData").toMap().value("level").toInt(),
                     settings->property("maximumHighscore").toInt(),
                     call(reader.get(), "getValue", "maximumHighscore").toInt());
+    } else if (std::strcmp(mode, "--settings-database-path") == 0) {
+        std::printf("%s\n", qPrintable(app->declarativeView()->engine()->offlineStorageDatabaseFilePath(
+                                 System::getConfigValue("identifier").toString() + "-settings")));
+    } else if (std::strcmp(mode, "--settings-count") == 0) {
+        // Reads the two counters stored together, then counts on, storing both at each step.
+        auto storage = create("Storage { databaseName: \"settings\" }\n");
+        const auto stored = [&](const char* key) {
+            return call(storage.get(), "hasValue", key).toBool() ? call(storage.get(), "getValue", key).toInt() : 0;
+        };
+        const int n = stored("n");
+        const int m = stored("m");
+        std::printf("read %d %d\n", n, m);
+        std::fflush(stdout);
+        for (int i = 1; i <= std::atoi(argument); ++i) {
+            if (call(storage.get(), "setValues", QVariantMap{{"n", n + i}, {"m", n + i}}).toInt() != 1) {
+                std::printf("failed\n");
+                break;
+            }
+            std::printf("wrote %d\n", n + i);
+            std::fflush(stdout);
+        }
     } else if (std::strcmp(mode, "--ignored-settings") == 0) {
         auto settings = create(
             "Settings { ignoredPropertiesForStoring: [\"maximumHighscore\"]; maximumHighscore: 42 }\n");
@@ -386,6 +409,85 @@ TEST(StorageTest, aDamagedOrLockedDatabaseFailsEveryCallWithItsErrorAndNoThrow)
     QSqlDatabase::removeDatabase("other");
     EXPECT_EQ(call(locked.get(), "getValue", "k").toInt(), 1);
     EXPECT_EQ(call(locked.get(), "setValue", "k", 3).toInt(), 1);
+}
+
+// What a game killed as it first made its database leaves: the next start stores and reads as on a first
+// start, instead of failing every call from then on.
+TEST(StorageTest, aDatabaseLeftHalfMadeByAKilledStartIsUsedAtTheNextStart)
+{
+    const struct
+    {
+        const char* identifier;
+        QByteArray databaseBytes;
+    } rows[] = {
+        {"com.example.half-empty", QByteArray()},
+    };
+    for (const auto& row : rows) {
+        const QString base = runChild("--settings-database-path", row.identifier);
+        writeTestFile(base + ".sqlite", row.databaseBytes);
+        QFile::remove(base + ".ini");
+        EXPECT_EQ(runChild("--settings-count", row.identifier, "1"), "read 0 0\nwrote 1") << row.identifier;
+        EXPECT_EQ(runChild("--settings-count", row.identifier, "1"), "read 1 1\nwrote 2") << row.identifier;
+    }
+}
+
+// Games killed after a number of writes a seed picks, each started again: the two values written together
+// are read back equal, no confirmed write is lost, and the store still takes writes.
+// ZANTH_STORAGE_KILL_RUNS=<n> runs more seeds than CI; a failing run names its seed.
+TEST(StorageTest, aGameKilledAtAnyWriteReadsEveryConfirmedWriteBackWhole)
+{
+    const QByteArray runs = qgetenv("ZANTH_STORAGE_KILL_RUNS");
+    const unsigned count = runs.isEmpty() ? 3u : runs.toUInt();
+    const unsigned first = qEnvironmentVariableIsSet("ZANTH_STORAGE_KILL_SEED")
+                               ? qEnvironmentVariableIntValue("ZANTH_STORAGE_KILL_SEED")
+                               : 1u;
+    for (unsigned seed = first; seed < first + count; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed) + " (ZANTH_STORAGE_KILL_SEED=" + std::to_string(seed) +
+                     " ZANTH_STORAGE_KILL_RUNS=1 replays it)");
+        std::mt19937 random(seed);
+        const QString identifier = "com.example.killed-" + QString::number(seed);
+        int confirmed = 0;
+        for (int start = 0; start < 3; ++start) {
+            const int kill = int(random() % 20);
+            QTemporaryDir dir;
+            writeTestFile(dir.filePath("qml/config.json"),
+                          "{ \"identifier\": \"" + identifier.toUtf8() +
+                              "\", \"title\": \"Storage Test\", \"stage\": \"test\" }");
+            QProcess child;
+            child.setWorkingDirectory(dir.path());
+            child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            child.start(QCoreApplication::applicationFilePath(), {"--settings-count", "1000"});
+            QStringList lines;
+            int wrote = 0;
+            while (wrote < kill && child.state() != QProcess::NotRunning && child.waitForReadyRead(60000)) {
+                while (child.canReadLine()) {
+                    lines << QString::fromUtf8(child.readLine()).trimmed();
+                    wrote += lines.last().startsWith("wrote ");
+                }
+            }
+            child.kill();
+            child.waitForFinished(60000);
+            lines += QString::fromUtf8(child.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+            ASSERT_FALSE(lines.contains("failed")) << lines.join('\n').toStdString();
+            if (!lines.isEmpty() && lines.first().startsWith("read ")) {
+                const QStringList read = lines.first().split(' ');
+                EXPECT_EQ(read.value(1), read.value(2)) << "values written together came back apart";
+                EXPECT_GE(read.value(1).toInt(), confirmed) << "a confirmed write was lost";
+                EXPECT_LE(read.value(1).toInt(), confirmed + 1) << "a write came back twice";
+            }
+            for (const QString& line : std::as_const(lines))
+                if (line.startsWith("wrote "))
+                    confirmed = line.mid(6).toInt();
+        }
+        const QStringList last = runChild("--settings-count", identifier, "1").split('\n');
+        ASSERT_EQ(last.size(), 2);
+        const int read = last[0].split(' ').value(1).toInt();
+        EXPECT_TRUE(read == confirmed || read == confirmed + 1) << last[0].toStdString();
+        EXPECT_EQ(last[0], QString("read %1 %1").arg(read));
+        EXPECT_EQ(last[1], QString("wrote %1").arg(read + 1));
+        if (::testing::Test::HasFailure())
+            break;
+    }
 }
 
 // The script's setMultiData is there for its callers and writes nothing.

@@ -56,9 +56,10 @@ function putRecord(key, record) {
     storage.setValue(modifiedKey(key), record)
 }
 
+// A clear that the end of the game cut short leaves its record holding the deletion: no value.
 function getValue(key) {
     var record = getRecord(key)
-    return record ? record.data : undefined
+    return record && record.data !== deletedValue ? record.data : undefined
 }
 
 function getMetaValue(key) {
@@ -133,11 +134,23 @@ function setValue(key, value, callback) {
         metaData.inServerSync = false
         record.metaData = metaData
     }
-    putRecord(key, record)
-    if (isIgnoredKey(key))
+    if (isIgnoredKey(key)) {
+        putRecord(key, record)
         return
-    queueRequest({ action: "set_data", key: key, value: value, userCallback: callback,
-                   ignoreToken: !webStorage.perUserStore })
+    }
+    requestQueue.push({ action: "set_data", key: key, value: value, userCallback: callback,
+                        ignoreToken: !webStorage.perUserStore })
+    // The value and the write that takes it to the server are stored together: a game killed between the
+    // two would keep a value that never leaves this device.
+    if (completed) {
+        var together = {}
+        together[key] = record
+        together[requestQueueKey] = queuedWrites()
+        storage.setValues(together)
+    } else {
+        putRecord(key, record)
+    }
+    sendNext()
 }
 
 function clearValue(key, callback) {
@@ -172,10 +185,7 @@ function isWrite(request) {
 }
 
 // The queue as stored: the writes only, the one in flight first, without callbacks.
-function storeQueue() {
-    // Before completion the stored queue has not been read back yet.
-    if (!completed)
-        return
+function queuedWrites() {
     var writes = []
     var pending = requestInFlight ? [requestInFlight].concat(requestQueue) : requestQueue
     for (var i = 0; i < pending.length; ++i) {
@@ -186,7 +196,13 @@ function storeQueue() {
             stored.__userCallbackLost = true
         writes.push(stored)
     }
-    storage.setValue(requestQueueKey, writes)
+    return writes
+}
+
+function storeQueue() {
+    // Before completion the stored queue has not been read back yet.
+    if (completed)
+        storage.setValue(requestQueueKey, queuedWrites())
 }
 
 function queueRequest(request) {

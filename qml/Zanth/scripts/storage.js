@@ -29,11 +29,26 @@ function getDatabaseId() {
     return databaseID
 }
 
+// The database file is made before the file that records its version: a game killed in between leaves a
+// database without a version, which the version asked for would refuse at every start from then on. It
+// gets the version it was made for; a database of another version is still refused.
+function openVersioned(id) {
+    try {
+        return Sql.LocalStorage.openDatabaseSync(id, "1.0", "StorageDatabase", 100000)
+    } catch (error) {
+        var unversioned = Sql.LocalStorage.openDatabaseSync(id, "", "StorageDatabase", 100000)
+        if (unversioned.version !== "")
+            throw error
+        console.debug("WARNING: Storage: the database", id, "had no version, it is given 1.0")
+        unversioned.changeVersion("", "1.0")
+        return Sql.LocalStorage.openDatabaseSync(id, "1.0", "StorageDatabase", 100000)
+    }
+}
+
 // Throws when the database can't be opened.
 function getDatabase(dbID) {
     if (!database) {
-        var opened = Sql.LocalStorage.openDatabaseSync(dbID === undefined ? getDatabaseId() : dbID,
-                                                       "1.0", "StorageDatabase", 100000)
+        var opened = openVersioned(dbID === undefined ? getDatabaseId() : dbID)
         opened.transaction(function(tx) {
             tx.executeSql("PRAGMA busy_timeout = " + lockWaitMilliseconds)
         })

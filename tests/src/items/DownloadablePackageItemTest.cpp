@@ -26,10 +26,13 @@
 #include <QTimer>
 #include <QUrlQuery>
 
+#include <atomic>
 #include <csignal>
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <random>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -539,6 +542,86 @@ TEST_F(DownloadablePackage, killedExtractionLeavesNoPackageAfterARestart)
     EXPECT_FALSE(QFile::exists(Item::sourceRecordPath(folder)));
 }
 
+// Kills of a game at a random step while it unpacks or removes a package, each followed by a start that
+// must find the package whole or absent, and a download that must still work. A seed picks the step;
+// ZANTH_PACKAGE_KILL_RUNS=<n> runs more seeds than CI does, and a failing run names its seed.
+struct KillStep
+{
+    const char* phase; // "extract": files unpacked so far; "remove": files removed so far
+    int files;
+};
+
+KillStep killStepOf(unsigned seed)
+{
+    std::mt19937 random(seed);
+    static const char* const phases[] = {"extract", "remove"};
+    return {phases[seed % 2], 1 + int(random() % 1998)};
+}
+
+// The files of manyEntriesZip() found in folder, each with its content.
+int wholeEntries(const QString& folder)
+{
+    int whole = 0;
+    for (int i = 0; i < 2000; ++i) {
+        QFile file(folder + "/levels/level" + QString::number(i) + ".json");
+        whole += file.open(QIODevice::ReadOnly) && file.readAll() == QByteArray(3000, char('a' + i % 26));
+    }
+    return whole;
+}
+
+TEST_F(DownloadablePackage, killedAtAnyStepLeavesThePackageWholeOrAbsent)
+{
+    const QByteArray runs = qgetenv("ZANTH_PACKAGE_KILL_RUNS");
+    const unsigned count = runs.isEmpty() ? 4u : runs.toUInt();
+    const unsigned first = qEnvironmentVariableIsSet("ZANTH_PACKAGE_KILL_SEED")
+                               ? qEnvironmentVariableIntValue("ZANTH_PACKAGE_KILL_SEED")
+                               : 1u;
+    for (unsigned seed = first; seed < first + count; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed) + " (ZANTH_PACKAGE_KILL_SEED=" + std::to_string(seed) +
+                     " ZANTH_PACKAGE_KILL_RUNS=1 replays it)");
+        const KillStep step = killStepOf(seed);
+        const QString path = "/kill" + QString::number(seed) + ".zip";
+        serve(path.toUtf8(), manyEntriesZip());
+        const QString folder = packagesFolder() + "kill" + QString::number(seed);
+        runChild((QByteArray("--kill-at=") + step.phase + ":" + QByteArray::number(step.files)).constData(),
+                 url(path));
+
+        const QString restarted = runChild("--restart", url(path)).second;
+        if (restarted == "status=1 available=1") {
+            EXPECT_EQ(wholeEntries(folder), 2000) << "a package taken as complete is not";
+        } else {
+            EXPECT_EQ(restarted, "status=0 available=0");
+        }
+        auto item = scene.create(url(path));
+        if (!item->available()) {
+            EXPECT_EQ(download(item.get()), Item::NoError);
+        }
+        EXPECT_EQ(wholeEntries(folder), 2000);
+        item->remove();
+        EXPECT_FALSE(QFile::exists(folder));
+        if (::testing::Test::HasFailure())
+            break;
+    }
+}
+
+// Kills this process once the phase has reached the number of files: a watcher counts them.
+void killAtStep(const QString& folder, const QByteArray& phase, int files,
+                const std::shared_ptr<std::atomic_bool>& removing)
+{
+    std::thread([=] {
+        const QString unpacked = PackageExtractor::temporaryFolderPath(folder) + "/levels";
+        for (;;) {
+            const bool reached =
+                phase == "extract"
+                    ? QDir(unpacked).count() >= uint(files) + 2
+                    : removing->load() && QDir(folder + "/levels").count() <= uint(2000 - files) + 2;
+            if (reached)
+                ::kill(::getpid(), SIGKILL);
+            std::this_thread::yield();
+        }
+    }).detach();
+}
+
 int childMain(const char* mode, const QString& source)
 {
     PackageScene scene;
@@ -556,6 +639,16 @@ int childMain(const char* mode, const QString& source)
         item->download();
         QTimer::singleShot(60000, [] { QCoreApplication::exit(3); });
         return QCoreApplication::exec();
+    }
+    if (std::strncmp(mode, "--kill-at=", 10) == 0) {
+        const QList<QByteArray> step = QByteArray(mode + 10).split(':');
+        auto removing = std::make_shared<std::atomic_bool>(false);
+        killAtStep(item->storagePath().toLocalFile(), step.value(0), step.value(1).toInt(), removing);
+        if (download(item.get()) != Item::NoError)
+            return 4;
+        removing->store(true);
+        item->remove();
+        return 0;
     }
     std::printf("status=%d available=%d\n", int(item->status()), int(item->available()));
     return 0;

@@ -3,10 +3,20 @@
 #include "MessageLog.h"
 #include "QtPrinters.h"
 
+#include <QFile>
 #include <QJsonDocument>
+#include <QProcess>
 #include <QSignalSpy>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -72,6 +82,32 @@ INSTANTIATE_TEST_SUITE_P(
                       MergeCase{"nothingOnOneSide", "null", R"({"a":1})", R"(null)", R"({"a":1})"}),
     [](const ::testing::TestParamInfo<MergeCase>& info) { return std::string(info.param.name); });
 
+// A game with a game network and a WebStorage "saves" on it.
+QByteArray gameText(const QByteArray& hostingUrl, bool firstStart, const QByteArray& storageProperties)
+{
+    return "Item {\n    property alias network: gameNetwork\n    property alias storage: webStorage\n"
+           "    ZanthGameNetwork {\n        id: gameNetwork\n        gameId: 42\n        secret: "
+           "\"secret\"\n"
+           "        hostingUrl: \"" +
+           hostingUrl +
+           "\"\n        errorReportingLevel: 0\n"
+           "        clearAllUserDataAtStartup: " +
+           (firstStart ? "true" : "false") +
+           "\n    }\n"
+           "    WebStorage {\n        id: webStorage\n        databaseName: \"saves\"\n" +
+           storageProperties + "    }\n}\n";
+}
+
+// The number of transactions that changed the database of the saves (bytes 24 to 27 of its header).
+quint32 savesCommits()
+{
+    QFile file(GameNetworkHost::instance().engine()->offlineStorageDatabaseFilePath(
+                   "com.example.gamenetwork-saves") +
+               ".sqlite");
+    const QByteArray header = file.open(QIODevice::ReadOnly) ? file.read(28) : QByteArray();
+    return header.size() == 28 ? qFromBigEndian<quint32>(header.constData() + 24) : 0;
+}
+
 class WebStorageTest : public ::testing::Test
 {
 protected:
@@ -81,18 +117,7 @@ protected:
 
     QObject* start(bool firstStart = true, const QByteArray& storageProperties = QByteArray())
     {
-        game = GameNetworkHost::instance().create(
-            "Item {\n    property alias network: gameNetwork\n    property alias storage: webStorage\n"
-            "    ZanthGameNetwork {\n        id: gameNetwork\n        gameId: 42\n        secret: "
-            "\"secret\"\n"
-            "        hostingUrl: \"" +
-            hostingUrl +
-            "\"\n        errorReportingLevel: 0\n"
-            "        clearAllUserDataAtStartup: " +
-            (firstStart ? "true" : "false") +
-            "\n    }\n"
-            "    WebStorage {\n        id: webStorage\n        databaseName: \"saves\"\n" +
-            storageProperties + "    }\n}\n");
+        game = GameNetworkHost::instance().create(gameText(hostingUrl, firstStart, storageProperties));
         return game.get();
     }
     QObject* network() const { return game->property("network").value<QObject*>(); }
@@ -304,9 +329,95 @@ TEST_F(WebStorageTest, aValueWithoutJsonTextIsRefusedAndTheValueStaysHereAndOnTh
     EXPECT_EQ(callQml(storage(), "getValue", {"coins"}).toInt(), 3);
 }
 
+// A game killed right after a write to its saves that a seed picks, offline, and started again online: the
+// value the game kept is the value the server gets, and no confirmed write is lost. Odd seeds clear the
+// value after each write: a clear cut short comes back as no value, never as something else (what the
+// server then makes of writes and clears queued offline is the conflict rules' business).
+// ZANTH_WEBSTORAGE_KILL_RUNS=<n> runs more seeds than CI; a failing run names its seed.
+TEST_F(WebStorageTest, aGameKilledAtAnyWriteSendsTheValueItKeptAfterTheRestart)
+{
+    const QByteArray runs = qgetenv("ZANTH_WEBSTORAGE_KILL_RUNS");
+    const unsigned count = runs.isEmpty() ? 6u : runs.toUInt();
+    const unsigned first = qEnvironmentVariableIsSet("ZANTH_WEBSTORAGE_KILL_SEED")
+                               ? qEnvironmentVariableIntValue("ZANTH_WEBSTORAGE_KILL_SEED")
+                               : 1u;
+    for (unsigned seed = first; seed < first + count; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed) + " (ZANTH_WEBSTORAGE_KILL_SEED=" + std::to_string(seed) +
+                     " ZANTH_WEBSTORAGE_KILL_RUNS=1 replays it)");
+        startSynced();
+        callQml(storage(), "clearAllLocally");
+        game.reset();
+        server.reset();
+        std::mt19937 random(seed);
+        const bool clearing = seed % 2 == 1;
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {"--webstorage-writes", QString::fromUtf8(hostingUrl), QString::number(1 + random() % 12),
+                     clearing ? "set-clear" : "set"});
+        child.waitForFinished(60000);
+        int confirmed = 0;
+        for (const QByteArray& line : child.readAllStandardOutput().split('\n'))
+            if (line.startsWith("wrote "))
+                confirmed = line.mid(6).toInt();
+
+        reopenServer();
+        ASSERT_TRUE(start(false));
+        const QVariant local = callQml(storage(), "getValue", {"level"});
+        const int kept = local.toInt();
+        EXPECT_TRUE(kept == confirmed || kept == confirmed + 1 || (clearing && !local.isValid()))
+            << local.toString().toStdString() << " after " << confirmed;
+        // Writes go out in order: once the marker is there, so is every write before it.
+        callQml(storage(), "setValue", {"marker", int(seed)});
+        ASSERT_TRUE(eventually(
+            [&] {
+                return settled() && server->storedData.value("saves_marker").value("value").toString() ==
+                                        QString::number(seed);
+            },
+            20000));
+        if (!clearing) {
+            EXPECT_EQ(server->storedData.value("saves_level").value("value").toString(),
+                      kept > 0 ? QString::number(kept) : QString())
+                << "the server lacks the value the game kept";
+        }
+        game.reset();
+        if (::testing::Test::HasFailure())
+            break;
+    }
+}
+
+// The child of the test above: writes 1, 2, 3... to the key "level" (and with "set-clear" clears it after
+// each) while the server can't be reached, and is killed as the given transaction of its saves' database
+// ends.
+int webStorageWrites(int argc, char** argv)
+{
+    GameNetworkHost host(argc, argv);
+    GameNetworkHost::setInstance(&host);
+    auto game = host.create(gameText(argv[2], false, QByteArray()));
+    QObject* storage = game ? game->property("storage").value<QObject*>() : nullptr;
+    if (!storage)
+        return 4;
+    const quint32 killAt = savesCommits() + quint32(std::atoi(argv[3]));
+    std::thread([killAt] {
+        while (savesCommits() < killAt)
+            std::this_thread::yield();
+        ::kill(::getpid(), SIGKILL);
+    }).detach();
+    for (int i = 1; i <= 100; ++i) {
+        callQml(storage, "setValue", {"level", i});
+        std::printf("wrote %d\n", i);
+        std::fflush(stdout);
+        if (std::strcmp(argv[4], "set-clear") == 0)
+            callQml(storage, "clearValue", {"level"});
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 5 && std::strcmp(argv[1], "--webstorage-writes") == 0)
+        return webStorageWrites(argc, argv);
     return GameNetworkHost::runTests(argc, argv);
 }
