@@ -1005,6 +1005,57 @@ GameWindow { id: win; width: 200; height: 150; displayFpsEnabled: false
     }
 }
 
+// A change that scales a text from elsewhere (an ancestor's scale or transform, a scene's content scaling,
+// a new parent) draws its glyphs for the new scale, as a scene loaded that way draws them.
+struct ScaledTextCase
+{
+    const char* name;
+    const char* changed;
+    const char* change;
+    const char* loaded;
+};
+
+#define ZT_EMBER "Text { id: label; text: \"Ember\"; font.pixelSize: 10; color: \"white\" }"
+const ScaledTextCase kScaledTexts[] = {
+    {"an ancestor scaled up", "Item { id: holder; transformOrigin: Item.TopLeft; " ZT_EMBER " }",
+     "holder.scale = 3", "Item { transformOrigin: Item.TopLeft; scale: 3; " ZT_EMBER " }"},
+    {"an ancestor scaled down", "Item { id: holder; transformOrigin: Item.TopLeft; scale: 3; " ZT_EMBER " }",
+     "holder.scale = 1", "Item { " ZT_EMBER " }"},
+    {"an ancestor's scale transform",
+     "Item { transform: Scale { id: holder; xScale: 1; yScale: 1 } " ZT_EMBER " }",
+     "holder.xScale = 2.5; holder.yScale = 2.5",
+     "Item { transform: Scale { xScale: 2.5; yScale: 2.5 } " ZT_EMBER " }"},
+    {"a scene scaled by a new size", "Scene { id: holder; width: 200; height: 150; " ZT_EMBER " }",
+     "holder.width = 80; holder.height = 60", "Scene { width: 80; height: 60; " ZT_EMBER " }"},
+    {"moved into a scaled item",
+     "Item { id: big; transformOrigin: Item.TopLeft; scale: 2 } Item { " ZT_EMBER " }", "label.parent = big",
+     "Item { transformOrigin: Item.TopLeft; scale: 2; " ZT_EMBER " }"},
+};
+#undef ZT_EMBER
+
+TEST(StaleDrawing, aTextScaledFromElsewhereLooksAsLoadedAtThatScale)
+{
+    const RetentionBackOn backOn;
+    for (const ScaledTextCase& row : kScaledTexts) {
+        auto scene = [](const char* body) {
+            return QByteArray("import QtQuick 2.15\nimport Zanth 1.0\n"
+                              "GameWindow { width: 200; height: 150; displayFpsEnabled: false\n"
+                              "    Rectangle { anchors.fill: parent; color: \"black\" }\n    ") +
+                   body + "\n}\n";
+        };
+        QQuickItem* root = engine->load(scene(row.loaded));
+        ASSERT_NE(root, nullptr);
+        engine->stepFrames(2);
+        const QImage loaded = engine->grabWindow();
+        root = engine->load(scene(row.changed));
+        ASSERT_NE(root, nullptr);
+        engine->stepFrames(2);
+        QQmlExpression(qmlContext(root), root, row.change).evaluate();
+        engine->stepFrames(2);
+        EXPECT_TRUE(samePicture(loaded, engine->grabWindow())) << row.name;
+    }
+}
+
 int main(int argc, char** argv)
 {
     return runTestsOnInProcessEngine(argc, argv, engine);
