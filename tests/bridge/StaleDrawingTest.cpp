@@ -1005,9 +1005,10 @@ GameWindow { id: win; width: 200; height: 150; displayFpsEnabled: false
     }
 }
 
-// A change that scales a text from elsewhere (an ancestor's scale or transform, a scene's content scaling,
-// a new parent) draws its glyphs for the new scale, as a scene loaded that way draws them.
-struct ScaledTextCase
+// A change made while the game runs (a text scaled from elsewhere: by an ancestor's scale or transform, a
+// scene's content scaling, a new parent; a sprite's sheet cell) shows as the same scene
+// loaded with it from the start shows it.
+struct ChangedAsLoadedCase
 {
     const char* name;
     const char* changed;
@@ -1016,7 +1017,7 @@ struct ScaledTextCase
 };
 
 #define ZT_EMBER "Text { id: label; text: \"Ember\"; font.pixelSize: 10; color: \"white\" }"
-const ScaledTextCase kScaledTexts[] = {
+const ChangedAsLoadedCase kChangedAsLoaded[] = {
     {"an ancestor scaled up", "Item { id: holder; transformOrigin: Item.TopLeft; " ZT_EMBER " }",
      "holder.scale = 3", "Item { transformOrigin: Item.TopLeft; scale: 3; " ZT_EMBER " }"},
     {"an ancestor scaled down", "Item { id: holder; transformOrigin: Item.TopLeft; scale: 3; " ZT_EMBER " }",
@@ -1030,13 +1031,20 @@ const ScaledTextCase kScaledTexts[] = {
     {"moved into a scaled item",
      "Item { id: big; transformOrigin: Item.TopLeft; scale: 2 } Item { " ZT_EMBER " }", "label.parent = big",
      "Item { transformOrigin: Item.TopLeft; scale: 2; " ZT_EMBER " }"},
+    {"a sprite's sheet cell picked",
+     "SingleSpriteFromSpriteSheet { id: cell; translateToCenterAnchor: false\n"
+     "    spriteSheetSource: \"sheet.png\"; frameWidth: 24; frameHeight: 24; startFrameColumn: 2 }",
+     "cell.startFrameColumn = 5",
+     "SingleSpriteFromSpriteSheet { translateToCenterAnchor: false; spriteSheetSource: \"sheet.png\"; "
+     "frameWidth: 24; frameHeight: 24; startFrameColumn: 5 }"},
 };
 #undef ZT_EMBER
 
-TEST(StaleDrawing, aTextScaledFromElsewhereLooksAsLoadedAtThatScale)
+TEST(StaleDrawing, aChangeMadeWhileTheGameRunsLooksAsTheSceneLoadedWithIt)
 {
+    benchmarkscenes::writeSpriteSheet(engine->folder() + "/qml");
     const RetentionBackOn backOn;
-    for (const ScaledTextCase& row : kScaledTexts) {
+    for (const ChangedAsLoadedCase& row : kChangedAsLoaded) {
         auto scene = [](const char* body) {
             return QByteArray("import QtQuick 2.15\nimport Zanth 1.0\n"
                               "GameWindow { width: 200; height: 150; displayFpsEnabled: false\n"
