@@ -1006,7 +1006,7 @@ GameWindow { id: win; width: 200; height: 150; displayFpsEnabled: false
 }
 
 // A change made while the game runs (a text scaled from elsewhere: by an ancestor's scale or transform, a
-// scene's content scaling, a new parent; a sprite's sheet cell) shows as the same scene
+// scene's content scaling, a new parent; a sprite's sheet cell; a parallax ratio) shows as the same scene
 // loaded with it from the start shows it.
 struct ChangedAsLoadedCase
 {
@@ -1037,6 +1037,12 @@ const ChangedAsLoadedCase kChangedAsLoaded[] = {
      "cell.startFrameColumn = 5",
      "SingleSpriteFromSpriteSheet { translateToCenterAnchor: false; spriteSheetSource: \"sheet.png\"; "
      "frameWidth: 24; frameHeight: 24; startFrameColumn: 5 }"},
+    {"a parallax ratio",
+     "Item { id: mover; ParallaxItem { id: layer; x: 20; y: 20; Rectangle { width: 20; height: 20; color: "
+     "\"red\" } } }",
+     "layer.ratio = Qt.point(0.5, 0.5); mover.x = 40",
+     "Item { x: 40; ParallaxItem { x: 20; y: 20; ratio: Qt.point(0.5, 0.5); Rectangle { width: 20; height: "
+     "20; color: \"red\" } } }"},
 };
 #undef ZT_EMBER
 
