@@ -3,6 +3,8 @@
 #include "abstractztnodemanager.h"
 #include "batcheditem.h"
 #include "itemtreemirror.h"
+#include "scenegraphwrapper.h"
+#include "ztnodeitem.h"
 
 #include "base_nodes/ZTNode.h"
 #include "cocoa/ZTArray.h"
@@ -276,6 +278,10 @@ void ModificationBatch::reportScales(QQuickItem* item)
         entry->scalePass = m_pass;
         if (!tell(*entry, SceneScale, &AbstractZTNodeManager::itemSceneScaleChanged))
             return;
+    } else if (!entry) {
+        // The engine's node items draw their own nodes, without a manager.
+        if (auto* own = qobject_cast<ZTNodeItem*>(item))
+            own->sceneScaleChanged();
     }
     const QList<QQuickItem*>& children = QQuickItemPrivate::get(item)->childItems;
     for (qsizetype i = 0; i < children.size(); ++i)

@@ -1005,9 +1005,9 @@ GameWindow { id: win; width: 200; height: 150; displayFpsEnabled: false
     }
 }
 
-// A change made while the game runs (a text scaled from elsewhere: by an ancestor's scale or transform, a
-// scene's content scaling, a new parent; a sprite's sheet cell; a parallax ratio) shows as the same scene
-// loaded with it from the start shows it.
+// A change made while the game runs (a text or text input scaled from elsewhere: by an ancestor's scale or
+// transform, a scene's content scaling, a new parent; a sprite's sheet cell; a parallax ratio) shows as the
+// same scene loaded with it from the start shows it.
 struct ChangedAsLoadedCase
 {
     const char* name;
@@ -1031,6 +1031,12 @@ const ChangedAsLoadedCase kChangedAsLoaded[] = {
     {"moved into a scaled item",
      "Item { id: big; transformOrigin: Item.TopLeft; scale: 2 } Item { " ZT_EMBER " }", "label.parent = big",
      "Item { transformOrigin: Item.TopLeft; scale: 2; " ZT_EMBER " }"},
+    {"a text input's ancestor scaled up",
+     "Item { id: holder; transformOrigin: Item.TopLeft\n"
+     "    TextInputZanth { width: 80; height: 20; text: \"Ember\"; color: \"white\"; font.pixelSize: 10 } }",
+     "holder.scale = 3",
+     "Item { transformOrigin: Item.TopLeft; scale: 3\n"
+     "    TextInputZanth { width: 80; height: 20; text: \"Ember\"; color: \"white\"; font.pixelSize: 10 } }"},
     {"a sprite's sheet cell picked",
      "SingleSpriteFromSpriteSheet { id: cell; translateToCenterAnchor: false\n"
      "    spriteSheetSource: \"sheet.png\"; frameWidth: 24; frameHeight: 24; startFrameColumn: 2 }",
