@@ -1006,8 +1006,8 @@ GameWindow { id: win; width: 200; height: 150; displayFpsEnabled: false
 }
 
 // A change made while the game runs (a text or text input scaled from elsewhere: by an ancestor's scale or
-// transform, a scene's content scaling, a new parent; a sprite's sheet cell; a parallax ratio) shows as the
-// same scene loaded with it from the start shows it.
+// transform, a scene's content scaling, a new parent; a sprite's sheet cell or frame; a parallax ratio) shows
+// as the same scene loaded with it from the start shows it.
 struct ChangedAsLoadedCase
 {
     const char* name;
@@ -1043,6 +1043,13 @@ const ChangedAsLoadedCase kChangedAsLoaded[] = {
      "cell.startFrameColumn = 5",
      "SingleSpriteFromSpriteSheet { translateToCenterAnchor: false; spriteSheetSource: \"sheet.png\"; "
      "frameWidth: 24; frameHeight: 24; startFrameColumn: 5 }"},
+    {"a sprite's frame, declared or picked",
+     "SpriteSequence { translateToCenterAnchor: false; running: false\n"
+     "    Sprite { id: cell; source: \"sheet.png\"; frameWidth: 24; frameHeight: 24; frameCount: 8 } }",
+     "cell.frameNumber = 3",
+     "SpriteSequence { translateToCenterAnchor: false; running: false\n"
+     "    Sprite { source: \"sheet.png\"; frameWidth: 24; frameHeight: 24; frameCount: 8; frameNumber: 3 } "
+     "}"},
     {"a parallax ratio",
      "Item { id: mover; ParallaxItem { id: layer; x: 20; y: 20; Rectangle { width: 20; height: 20; color: "
      "\"red\" } } }",
