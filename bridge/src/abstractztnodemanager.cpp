@@ -221,6 +221,8 @@ void AbstractZTNodeManager::itemOpacityChanged(QQuickItem*) {}
 
 void AbstractZTNodeManager::itemContentChanged(QQuickItem*) {}
 
+void AbstractZTNodeManager::itemSceneScaleChanged(QQuickItem*) {}
+
 void AbstractZTNodeManager::itemClipChanged(QQuickItem* item)
 {
     ZTNode* node = getNodeFromObject(item);

@@ -86,6 +86,9 @@ public:
     virtual void itemOpacityChanged(QQuickItem* item);
     // What the item shows changed (Qt Quick's update(): a colour, a text, ...); the base does nothing.
     virtual void itemContentChanged(QQuickItem* item);
+    // The scale the item shows at in the window may be new (its own, an ancestor's, a new ancestor's):
+    // for managers that draw at that scale; the base does nothing.
+    virtual void itemSceneScaleChanged(QQuickItem* item);
     // The item clips its children now, or no longer: base version, a clip node above the item's node.
     virtual void itemClipChanged(QQuickItem* item);
     // The node that hangs into the parent item's node: the item's node, or one its manager put above it.

@@ -58,6 +58,8 @@ public:
     bool originKnown = false;
     // The last pass that told the managers of an ancestor's fade (one report a pass).
     unsigned opacityPass = 0;
+    // The same for an ancestor's scale.
+    unsigned scalePass = 0;
     // The item ended: nothing more is told of it.
     bool ended = false;
 

@@ -3,6 +3,8 @@
 #include "abstractztnodemanager.h"
 #include "batcheditem.h"
 #include "itemtreemirror.h"
+#include "scenegraphwrapper.h"
+#include "ztnodeitem.h"
 
 #include "base_nodes/ZTNode.h"
 #include "cocoa/ZTArray.h"
@@ -269,6 +271,23 @@ void ModificationBatch::reportFades(QQuickItem* item)
         reportFades(children.at(i));
 }
 
+void ModificationBatch::reportScales(QQuickItem* item)
+{
+    BatchedItem* entry = find(item);
+    if (entry && (entry->changes() & SceneScale) && entry->scalePass != m_pass) {
+        entry->scalePass = m_pass;
+        if (!tell(*entry, SceneScale, &AbstractZTNodeManager::itemSceneScaleChanged))
+            return;
+    } else if (!entry) {
+        // The engine's node items draw their own nodes, without a manager.
+        if (auto* own = qobject_cast<ZTNodeItem*>(item))
+            own->sceneScaleChanged();
+    }
+    const QList<QQuickItem*>& children = QQuickItemPrivate::get(item)->childItems;
+    for (qsizetype i = 0; i < children.size(); ++i)
+        reportScales(children.at(i));
+}
+
 void ModificationBatch::readItem(QQuickItem* item, unsigned dirty)
 {
     readItemChanges(item, dirty);
@@ -294,6 +313,9 @@ void ModificationBatch::readItemChanges(QQuickItem* item, unsigned dirty)
     // A fade reaches the items below, with or without a node of their own; so do new ancestors.
     if (dirty & (D::OpacityValue | D::ParentChanged | D::Window))
         reportFades(item);
+    // So does a new scale or turn, which changes the scale the items below show at.
+    if (dirty & (D::BasicTransform | D::Transform | D::ParentChanged | D::Window))
+        reportScales(item);
     BatchedItem* entry = find(item);
     if (!entry) {
         // Shown now: new, or moved here from outside the window or from under another parent.

@@ -56,6 +56,9 @@ public:
         Content = 512,
         // Whether the item clips its children.
         Clip = 1024,
+        // The scale the item shows at in the window: its own and its ancestors' scales, turns and
+        // transforms, and its new ancestors.
+        SceneScale = 2048,
     };
 
     // The mirror (not owned) knows the items' nodes and their window, and mirrors new items.
@@ -122,6 +125,8 @@ private:
     bool tell(BatchedItem& entry, Change change, void (AbstractZTNodeManager::*reaction)(QQuickItem*));
     // Tells the watchers of opacity in the item's subtree, each once a pass.
     void reportFades(QQuickItem* item);
+    // Tells the watchers of the scene scale in the item's subtree, each once a pass.
+    void reportScales(QQuickItem* item);
     BatchedItem* find(QObject* item) const;
     // The item's entry with a record ready for marks, made when needed; null when the item has no node.
     BatchedItem* recordFor(QQuickItem* item);

@@ -347,7 +347,9 @@ ZTSprite* ZTAnimatedSpriteManager::createSprite(QObject* spriteItem, ZTNode* seq
     if (frames->count() == 0)
         return nullptr;
 
-    ZTSprite* sprite = ZTSprite::spriteWithSpriteFrame(frames->getObjectAtIndex(0));
+    // The frame the item shows, declared or set before the node was made, as a later frameNumber shows it.
+    const int shown = std::clamp(spriteItem->property("frameNumber").toInt(), 0, int(frames->count()) - 1);
+    ZTSprite* sprite = ZTSprite::spriteWithSpriteFrame(frames->getObjectAtIndex(unsigned(shown)));
     if (!sprite)
         return nullptr;
     if (frameCount >= 2) {

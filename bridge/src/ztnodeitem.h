@@ -36,6 +36,9 @@ public:
     // Runs setup() now unless the node is attached already: for the frame's pass, when the item was made
     // too late in the frame for its setup timer.
     void setUpIfWaiting();
+    // The scale the item shows at in the window may be new (its own, an ancestor's, a new ancestor's): for
+    // items that draw at that scale. Told in the frame's pass.
+    virtual void sceneScaleChanged() {}
 
 public slots:
     void itemVisibleChanged();

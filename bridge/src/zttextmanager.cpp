@@ -94,6 +94,8 @@ ZTNode* ZTTextManager::createNodeFromItem(QObject* item, ZTNode* parentNode)
     // frame's pass, with no connection to the item.
     sceneGraphWrapper().connectItemSignals(item, this);
     connectOpacityChangedSignals(text);
+    // Its glyphs are drawn at the scale it shows at: an ancestor's new scale needs new ones.
+    sceneGraphWrapper().watchChanges(text, this, ModificationBatch::SceneScale);
     updateOpacityFromItem(item);
     m_ticker->start();
     return node;
@@ -139,6 +141,14 @@ void ZTTextManager::itemContentChanged(QQuickItem* item)
     if (auto* text = qobject_cast<QQuickText*>(item))
         resolveFontFile(text);
     markText(item);
+}
+
+void ZTTextManager::itemSceneScaleChanged(QQuickItem* item)
+{
+    // Drawn again only for a scale other than the one its glyphs have: a move of a turned ancestor is none.
+    const ZTTextLayoutNode* drawing = textNodeOf(item);
+    if (drawing && drawing->getScaleX() != float(1 / labelScaleFactor(item)))
+        markText(item);
 }
 
 void ZTTextManager::itemSizeChanged(QQuickItem* item)

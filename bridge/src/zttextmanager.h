@@ -50,6 +50,7 @@ public:
     // Text, font, colours, style, alignment, wrapping, eliding, format, line height, padding or render
     // type changed: the text is drawn anew after the pass.
     void itemContentChanged(QQuickItem* item) override;
+    void itemSceneScaleChanged(QQuickItem* item) override;
     void itemOpacityChanged(QQuickItem* item) override;
     void itemDestroyed(QObject* item) override;
 

@@ -184,6 +184,12 @@ void TextInputItem::updateOpacity()
     }
 }
 
+void TextInputItem::sceneScaleChanged()
+{
+    if (m_textField && float(pixelSize() * contentScale()) != m_textField->getFontSize())
+        updateInternalTextData();
+}
+
 void TextInputItem::itemSizeChanged()
 {
     if (!getZTNode() || !m_textField)

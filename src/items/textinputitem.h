@@ -52,6 +52,9 @@ public:
     Q_INVOKABLE void openSoftwareInputPanel();
     Q_INVOKABLE void closeSoftwareInputPanel();
 
+    // Its text is drawn at the scale it shows at: a new one draws it again.
+    void sceneScaleChanged() override;
+
 signals:
     void textChanged();
     void placeholderTextChanged();

@@ -1,11 +1,14 @@
 // What a game changes must show in the frame it was made for, and nothing old may stay: a seeded generator
 // builds random scenes (rectangles with borders, radii and gradients, texts, images in fill modes, clipping
 // items, anchors to siblings, states with transitions, positioners, loaders, repeaters, flickables, list
-// and grid views over a shared model) whose handlers change other items, applies random changes between
-// frames, and draws every frame of it twice: once with retention on and once with
-// every node visited. The two runs must agree frame by frame, and each frame must agree with one drawn after
-// it without changes. A failure prints the seed, the scene and the changes so far;
-// ZANTH_STALE_DRAWING_SEEDS=<count> runs that many seeds instead of the few kept for CI, and
+// and grid views over a shared model, and the engine's own items: scenes scaled into the window, entities
+// made and removed through the entity manager, sprite sequences and sheet cells, particles,
+// multi-resolution images, polygons, parallax and clipping items, items moved by movement animations) whose
+// handlers change other items or remove their own, applies random changes between frames (values past
+// their usual ranges too) and lets game time pass by fixed ticks, and draws every frame of it twice: once
+// with retention on and once with every node visited. The two runs must agree frame by frame, and each frame
+// must agree with one drawn after it without changes. A failure prints the seed, the scene and the changes so
+// far; ZANTH_STALE_DRAWING_SEEDS=<count> runs that many seeds instead of the few kept for CI, and
 // ZANTH_STALE_DRAWING_SEED=<seed> starts there (alone, replays that seed).
 
 #include <gtest/gtest.h>
@@ -16,6 +19,7 @@
 #include "SamePicture.h"
 
 #include "ZTDirector.h"
+#include "ZTScheduler.h"
 #include "platform/linux/DesktopGLView.h"
 #include "platform/linux/DesktopWindow.h"
 #include "support/ZTRenderer.h"
@@ -28,6 +32,7 @@
 #include <QQuickItem>
 
 #include <algorithm>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -52,6 +57,12 @@ enum class Kind
     Anchored,
     Stated,
     Item,
+    Sprite,
+    SingleSprite,
+    Particle,
+    MultiResImage,
+    Polygon,
+    Moving,
     Column,
     Row,
     Grid,
@@ -60,15 +71,21 @@ enum class Kind
     Loader,
     Repeater,
     ListView,
-    GridView
+    GridView,
+    Scene,
+    Entity,
+    Parallax,
+    Clipping
 };
-constexpr int kLeafKinds = 6;
-constexpr int kKinds = 15;
+constexpr int kLeafKinds = 12;
+constexpr int kKinds = 25;
 
 struct GeneratedItem
 {
     Kind kind;
     int index;
+    // Which of a kind's forms was made, where its changes depend on it.
+    int variant = 0;
 };
 
 // A random scene and the random statements that change it, both from one seed.
@@ -110,7 +127,15 @@ public:
             timers += "    Timer { id: t" + std::to_string(i) + "; interval: 0; onTriggered: { " +
                       handlerStatementFor(m_items[size_t(pick(int(m_items.size())))]) + " } }\n";
         return "import QtQuick 2.15\nimport Zanth 1.0\n"
-               "GameWindow { width: 200; height: 150; displayFpsEnabled: false\n"
+               "GameWindow { id: win; width: 200; height: 150; displayFpsEnabled: false\n"
+               "    EntityManager { id: entityManager; entityContainer: stage }\n"
+               "    Component { id: cS; Scene { width: 160; height: 100; sceneAlignmentX: \"left\"\n"
+               "        Rectangle { x: 10; y: 10; width: 140; height: 80; color: \"#806040\"; radius: 4 }\n"
+               "        Text { x: 14; y: 14; text: \"scene text\"; font.pixelSize: 13; color: \"white\" }\n"
+               "        Image { x: 90; y: 40; source: \"disc.png\" } } }\n"
+               "    Component { id: cE; EntityBase { entityType: \"box\"; width: 12; height: 12\n"
+               "        Rectangle { anchors.fill: parent; color: \"cyan\"; border.width: 1 }\n"
+               "        Text { text: \"e\"; font.pixelSize: 9 } } }\n"
                "    property Gradient gA: Gradient { GradientStop { position: 0; color: \"yellow\" }\n"
                "        GradientStop { position: 1; color: \"blue\" } }\n"
                "    property Gradient gB: Gradient { orientation: Gradient.Horizontal\n"
@@ -125,7 +150,8 @@ public:
                "        Text { text: \"in a column\"; font.pixelSize: 8; color: \"white\" } } }\n"
                "    ListModel { id: model; ListElement { c: \"red\" } ListElement { c: \"teal\" }\n"
                "        ListElement { c: \"gold\" } ListElement { c: \"white\" } }\n"
-               "    Rectangle { anchors.fill: parent; color: \"#203040\" }\n" +
+               "    Rectangle { anchors.fill: parent; color: \"#203040\" }\n"
+               "    Item { id: stage; anchors.fill: parent }\n" +
                body + handlers + timers + "}\n";
     }
 
@@ -135,6 +161,24 @@ public:
         const int at = pick(int(m_items.size()));
         if (pick(12) == 0)
             return "t" + std::to_string(pick(2)) + ".restart()";
+        if (pick(10) == 0) {
+            switch (pick(5)) {
+            case 0:
+                return "win.scaleMode = \"" +
+                       std::vector<std::string>{"letterbox", "zoomEven", "zoomStretch",
+                                                "none"}[size_t(pick(4))] +
+                       "\"";
+            case 1:
+            case 2:
+                return "entityManager.createEntityFromComponentWithProperties(cE, {x: " + number(-10, 190) +
+                       ", y: " + number(-10, 140) + ", poolingEnabled: " + (pick(2) ? "true" : "false") +
+                       "})";
+            case 3:
+                return "entityManager.removeEntitiesByFilter([\"box\"])";
+            default:
+                return "entityManager.removeLastAddedEntity()";
+            }
+        }
         if (pick(8) == 0) {
             switch (pick(4)) {
             case 0:
@@ -159,6 +203,15 @@ private:
                                                "gold", "#40ffffff", "black"};
         return kColours[pick(7)];
     }
+    // Declarations in a random order, as games write them.
+    std::string declared(std::vector<std::string> declarations)
+    {
+        std::shuffle(declarations.begin(), declarations.end(), m_random);
+        std::string text;
+        for (const std::string& declaration : declarations)
+            text += (text.empty() ? "" : "; ") + declaration;
+        return text;
+    }
 
     // sibling: the item made before this one under the same parent, or -1; placed: whether a positioner
     // places the item.
@@ -167,6 +220,9 @@ private:
         const int index = int(m_items.size());
         const std::string id = "n" + std::to_string(index);
         Kind kind = Kind(pick(depth >= 3 ? kLeafKinds : kKinds));
+        // A game's scenes are the window's children; a scene inside a positioner would be placed twice.
+        if (kind == Kind::Scene && (depth > 1 || placed))
+            kind = Kind::Entity;
         m_items.push_back({kind, index});
         std::string head = "id: " + id + "; objectName: \"" + id + "\"";
         const std::string place = "; x: " + number(0, 120) + "; y: " + number(0, 90);
@@ -254,7 +310,7 @@ private:
             break;
         case Kind::Loader:
             text = "Loader { " + head + place +
-                   "; sourceComponent: " + std::vector<std::string>{"cA", "cB", "cC"}[size_t(pick(3))] +
+                   "; sourceComponent: " + std::vector<std::string>{"cA", "cB", "cC", "cS"}[size_t(pick(4))] +
                    " }\n";
             break;
         case Kind::ListView:
@@ -274,6 +330,115 @@ private:
                    (pick(2) ? "true" : "false") +
                    "; model: model\n"
                    "    delegate: Rectangle { width: 18; height: 8; color: model.c } }\n";
+            break;
+        case Kind::Sprite:
+            text = "SpriteSequence { " + head + "; " +
+                   declared({place.substr(2), pick(2) ? "running: true" : "running: false",
+                             pick(2) ? "translateToCenterAnchor: false" : "translateToCenterAnchor: true",
+                             pick(3) ? "goalSprite: \"\"" : "goalSprite: \"still\""}) +
+                   "\n    Sprite { name: \"spin\"; " +
+                   declared({"source: \"sheet.png\"", "frameCount: 8", "frameWidth: 24", "frameHeight: 24",
+                             "frameRate: " + number(4, 20), pick(2) ? "loop: true" : "to: \"still\""}) +
+                   " }\n    Sprite { name: \"still\"; " +
+                   declared({"source: \"sheet.png\"", "frameWidth: 24", "frameHeight: 24",
+                             "startFrameColumn: " + number(1, 8)}) +
+                   " }\n    onAnimationFinished: " +
+                   std::vector<std::string>{"visible = false", "destroy()", "jumpTo(\"spin\")",
+                                            "parent = win"}[size_t(pick(4))] +
+                   " }\n";
+            break;
+        case Kind::SingleSprite:
+            text = "SingleSpriteFromSpriteSheet { " + head + "; " +
+                   declared({place.substr(2), "spriteSheetSource: \"sheet.png\"", "frameWidth: 24",
+                             "frameHeight: 24", "startFrameColumn: " + number(1, 8),
+                             pick(2) ? "translateToCenterAnchor: false" : "mirrorX: true"}) +
+                   " }\n";
+            break;
+        case Kind::Particle:
+            // Particles draw std::rand, which each run starts at the same seed.
+            text =
+                "Particle { " + head + "; " +
+                declared({place.substr(2), "textureFileName: \"particle32.png\"",
+                          pick(2) ? "autoStart: true" : "autoStart: false", "maxParticles: " + number(5, 40),
+                          "particleLifespan: 0.4", "speed: " + number(10, 60), "angleVariance: 180",
+                          "startParticleSize: " + number(2, 12), "finishParticleSize: 3",
+                          "startColor: \"" + colour() + "\"", "finishColor: \"" + colour() + "\""}) +
+                " }\n";
+            break;
+        case Kind::MultiResImage:
+            text = std::string(pick(2) ? "MultiResolutionImage" : "BackgroundImage") + " { " + head + "; " +
+                   declared({place.substr(2), pick(2) ? "source: \"disc.png\"" : "source: \"quarters.png\"",
+                             pick(2) ? "mirror: true" : "width: " + number(-10, 40)}) +
+                   " }\n";
+            break;
+        case Kind::Polygon:
+            text = "PolygonItem { " + head + "; " +
+                   declared({place.substr(2), "color: \"" + colour() + "\"",
+                             pick(2) ? "fill: true" : "fill: false",
+                             "vertices: [Qt.point(0, 0), Qt.point(" + number(-10, 40) +
+                                 ", 4), Qt.point(10, " + number(-10, 30) + ")]"}) +
+                   " }\n";
+            break;
+        case Kind::Moving: {
+            // Moved by the game clock, which only the steps' ticks advance.
+            const int property = pick(4);
+            m_items.back().variant = property;
+            static const char* const kProperties[] = {"x", "y", "rotation", "pos"};
+            const std::string velocity = property == 3
+                                             ? "Qt.point(" + number(-40, 40) + ", " + number(-40, 40) + ")"
+                                             : number(-60, 60);
+            text = "Rectangle { " + head + place + "; width: 14; height: 10; color: \"" + colour() +
+                   "\"\n    MovementAnimation { id: " + id + "m; " +
+                   declared({"target: " + id, std::string("property: \"") + kProperties[property] + "\"",
+                             "velocity: " + velocity, pick(2) ? "running: true" : "running: false",
+                             property == 3 ? "updateInterval: 30"
+                             : pick(2)     ? "maxPropertyValue: " + number(20, 150)
+                                           : "minPropertyValue: " + number(-20, 40),
+                             pick(3) ? "wrapping: false" : "wrapping: true",
+                             "onLimitReached: " +
+                                 std::vector<std::string>{"running = false", "target.destroy()",
+                                                          "target.visible = false", "target.color = \"red\"",
+                                                          "velocity = -velocity"}[size_t(pick(5))]}) +
+                   " } }\n";
+            break;
+        }
+        case Kind::Scene:
+            text =
+                "Scene { " + head + "; " +
+                declared({"width: " + number(80, 260), "height: " + number(60, 200),
+                          std::string("sceneAlignmentX: \"") +
+                              std::vector<std::string>{"left", "center", "right"}[size_t(pick(3))] + "\"",
+                          std::string("sceneAlignmentY: \"") +
+                              std::vector<std::string>{"top", "center", "bottom"}[size_t(pick(3))] + "\""}) +
+                "\n    Rectangle { anchors.fill: parent; color: \"#30" +
+                std::string(pick(2) ? "ff0000" : "00ff80") + "\" }\n" + children(3) + "}\n";
+            break;
+        case Kind::Entity:
+            text =
+                "EntityBase { " + head + "; " +
+                declared(
+                    {place.substr(2), "entityId: \"e" + std::to_string(index) + "\"", "entityType: \"box\"",
+                     pick(2) ? "poolingEnabled: true" : "poolingEnabled: false", "width: 20", "height: 16",
+                     // Games remove entities from their own handlers.
+                     std::vector<std::string>{"onXChanged: if (x > 150 || x < 0) removeEntity()",
+                                              "onOpacityChanged: removeEntity()",
+                                              "onVisibleChanged: destroy()",
+                                              "onYChanged: if (y > 100) visible = false"}[size_t(pick(4))]}) +
+                "\n    Rectangle { anchors.fill: parent; color: \"" + colour() + "\" }\n" + children(2) +
+                "}\n";
+            break;
+        case Kind::Parallax:
+            text = "ParallaxItem { " + head + "; " +
+                   declared({place.substr(2), "width: 40", "height: 30",
+                             "ratio: Qt.point(" +
+                                 std::vector<std::string>{"0.5", "1", "2", "0"}[size_t(pick(4))] + ", " +
+                                 std::vector<std::string>{"0.5", "1", "-1"}[size_t(pick(3))] + ")"}) +
+                   "\n" + children(2) + "}\n";
+            break;
+        case Kind::Clipping:
+            text = "Clipping { " + head + "; " +
+                   declared({place.substr(2), "width: " + number(10, 60), "height: " + number(10, 40)}) +
+                   "\n" + children(2) + "}\n";
             break;
         case Kind::Repeater:
             text = "Repeater { " + head +
@@ -305,7 +470,19 @@ private:
                 return "model.count ? model.setProperty(0, \"c\", \"" + colour() + "\") : 0";
             }
         }
-        switch (pick(14)) {
+        switch (pick(19)) {
+        case 18:
+            return n + "enabled = !" + n + "enabled";
+        // Values at and past their usual ranges.
+        case 14:
+            return n + "scale = " + std::vector<std::string>{"0", "-1", "2.5", "1"}[size_t(pick(4))];
+        case 15:
+            return n + (pick(2) ? "width = " : "height = ") + number(-30, -1);
+        case 16:
+            return n + (pick(2) ? "x = " : "y = ") +
+                   std::vector<std::string>{"100000", "-100000", "1e9", "-3.5"}[size_t(pick(4))];
+        case 17:
+            return n + "opacity = " + std::vector<std::string>{"1.5", "-0.5", "0.7"}[size_t(pick(3))];
         case 0:
             return n + "x = " + number(0, 140);
         case 6:
@@ -422,9 +599,109 @@ private:
         case Kind::Loader:
             if (pick(3) == 0)
                 return n + "active = !" + n + "active";
-            return n +
-                   "sourceComponent = " + std::vector<std::string>{"cA", "cB", "cC", "null"}[size_t(pick(4))];
+            return n + "sourceComponent = " +
+                   std::vector<std::string>{"cA", "cB", "cC", "cS", "null"}[size_t(pick(5))];
         case Kind::Repeater:
+            break;
+        case Kind::Sprite:
+            switch (pick(6)) {
+            case 0:
+                return n + "running = !" + n + "running";
+            case 1:
+                return n + "jumpTo(\"" + (pick(2) ? "spin" : "still") + "\")";
+            case 2:
+                return n + "goalSprite = \"" + (pick(2) ? "spin" : "still") + "\"";
+            case 3:
+                return n + "currentAnimation.mirrorX = !" + n + "currentAnimation.mirrorX";
+            case 4:
+                return n + "currentAnimation.frameRate = " + number(1, 30);
+            default:
+                return n + "spriteSheetSource = \"" + (pick(2) ? "sheet.png" : "quarters.png") + "\"";
+            }
+        case Kind::SingleSprite:
+            switch (pick(3)) {
+            case 0:
+                return n + "startFrameColumn = " + number(1, 8);
+            case 1:
+                return n + "mirrorY = !" + n + "mirrorY";
+            default:
+                return n + "mirrorX = !" + n + "mirrorX";
+            }
+        case Kind::Particle:
+            switch (pick(4)) {
+            case 0:
+                return n + "running = !" + n + "running";
+            case 1:
+                return n + "startColor = \"" + colour() + "\"";
+            case 2:
+                return n + "startParticleSize = " + number(0, 20);
+            default:
+                return n + "textureFileName = \"" + (pick(2) ? "disc.png" : "particle32.png") + "\"";
+            }
+        case Kind::MultiResImage:
+            switch (pick(3)) {
+            case 0:
+                return n + "source = \"" +
+                       std::vector<std::string>{"disc.png", "quarters.png", ""}[size_t(pick(3))] + "\"";
+            case 1:
+                return n + "mirror = !" + n + "mirror";
+            default:
+                return n + "mirrorY = !" + n + "mirrorY";
+            }
+        case Kind::Polygon:
+            switch (pick(4)) {
+            case 0:
+                return n + "color = \"" + colour() + "\"";
+            case 1:
+                return n + "fill = !" + n + "fill";
+            case 2:
+                return n + "close = !" + n + "close";
+            default:
+                return n + "vertices = [Qt.point(" + number(-5, 30) + ", 0), Qt.point(30, " + number(0, 30) +
+                       "), Qt.point(0, " + number(-5, 30) + "), Qt.point(12, 12)]";
+            }
+        case Kind::Moving: {
+            const std::string m = "n" + std::to_string(target.index) + "m.";
+            switch (pick(3)) {
+            case 0:
+                return m + "running = !" + m + "running";
+            case 1:
+                return m + "velocity = " +
+                       (target.variant == 3 ? "Qt.point(" + number(-50, 50) + ", " + number(-50, 50) + ")"
+                                            : number(-80, 80));
+            default:
+                return m + "acceleration = " +
+                       (target.variant == 3 ? "Qt.point(0, " + number(-30, 30) + ")" : number(-30, 30));
+            }
+        }
+        case Kind::Scene:
+            switch (pick(4)) {
+            case 0:
+                return n + "sceneAlignmentX = \"" +
+                       std::vector<std::string>{"left", "center", "right"}[size_t(pick(3))] + "\"";
+            case 1:
+                return n + "sceneAlignmentY = \"" +
+                       std::vector<std::string>{"top", "center", "bottom"}[size_t(pick(3))] + "\"";
+            case 2:
+                return n + "opacity = " + std::vector<std::string>{"0", "1", "0.5"}[size_t(pick(3))];
+            default:
+                return n + "width = " + number(60, 300);
+            }
+        case Kind::Entity:
+            switch (pick(4)) {
+            case 0:
+                return n + "removeEntity()";
+            case 1:
+                return n + "destroy()";
+            case 2:
+                return n + "entityId = \"r" + number(0, 9) + "\"";
+            default:
+                return "entityManager.removeEntityById(\"e" + std::to_string(target.index) + "\")";
+            }
+        case Kind::Parallax:
+            return n + "ratio = Qt.point(" + std::vector<std::string>{"0.5", "1", "2", "0"}[size_t(pick(4))] +
+                   ", " + std::vector<std::string>{"0.5", "1", "-1"}[size_t(pick(3))] + ")";
+        case Kind::Clipping:
             break;
         }
         return n + "y = " + number(0, 100);
@@ -434,12 +711,16 @@ private:
     std::vector<GeneratedItem> m_items;
 };
 
+// A step's statement that lets game time pass: the frames themselves are drawn without.
+const std::string kTick = "tick";
+
 // The frames of one run of a scene and its changes, each drawn without game time passing, two a step: the
 // frame after the step's changes and one more without changes, which must show the same.
 std::vector<QImage> drawRun(const std::string& qml, const std::vector<std::vector<std::string>>& steps,
                             bool retained)
 {
     ZTRenderer::sharedRenderer()->setRetentionEnabled(retained);
+    std::srand(1);
     std::vector<QImage> frames;
     ZTDirector::sharedDirector()->setNextDeltaTimeZero(true);
     QQuickItem* root = engine->load(QByteArray::fromStdString(qml));
@@ -447,6 +728,10 @@ std::vector<QImage> drawRun(const std::string& qml, const std::vector<std::vecto
         return frames;
     for (const auto& statements : steps) {
         for (const std::string& statement : statements) {
+            if (statement == kTick) {
+                ZTScheduler::sharedScheduler()->tick(0.1f);
+                continue;
+            }
             QQmlExpression expression(qmlContext(root), root, QString::fromStdString(statement));
             expression.evaluate();
             if (expression.hasError())
@@ -512,7 +797,7 @@ std::string replay(const std::string& name, const std::string& qml,
     std::vector<std::vector<std::string>> steps{size_t(frameCount)};
     for (auto& statements : steps) {
         for (int i = 0, count = int(random() % 4); i < count; ++i)
-            statements.push_back(scene.change());
+            statements.push_back(random() % 5 == 0 ? kTick : scene.change());
     }
     return sameRetainedAsVisited("seed " + std::to_string(seed), qml, steps);
 }
@@ -532,6 +817,8 @@ std::pair<unsigned, unsigned> seedRange()
 TEST(StaleDrawing, randomScenesChangedFromHandlersLookTheSameRetainedAsVisitedInEveryFrame)
 {
     writeDiscAndQuarters(engine->folder() + "/qml");
+    benchmarkscenes::writeSpriteSheet(engine->folder() + "/qml");
+    benchmarkscenes::writeParticleImage(engine->folder() + "/qml");
     const RetentionBackOn backOn;
     const auto [from, to] = seedRange();
     for (unsigned seed = from; seed < to; ++seed) {
@@ -715,6 +1002,84 @@ GameWindow { id: win; width: 200; height: 150; displayFpsEnabled: false
             EXPECT_TRUE(samePicture(resized, engine->grabWindow()))
                 << "the frame the resize to " << size.width() << " drew, retained " << retained;
         }
+    }
+}
+
+// A change made while the game runs (a text or text input scaled from elsewhere: by an ancestor's scale or
+// transform, a scene's content scaling, a new parent; a sprite's sheet cell or frame; a parallax ratio) shows
+// as the same scene loaded with it from the start shows it.
+struct ChangedAsLoadedCase
+{
+    const char* name;
+    const char* changed;
+    const char* change;
+    const char* loaded;
+};
+
+#define ZT_EMBER "Text { id: label; text: \"Ember\"; font.pixelSize: 10; color: \"white\" }"
+const ChangedAsLoadedCase kChangedAsLoaded[] = {
+    {"an ancestor scaled up", "Item { id: holder; transformOrigin: Item.TopLeft; " ZT_EMBER " }",
+     "holder.scale = 3", "Item { transformOrigin: Item.TopLeft; scale: 3; " ZT_EMBER " }"},
+    {"an ancestor scaled down", "Item { id: holder; transformOrigin: Item.TopLeft; scale: 3; " ZT_EMBER " }",
+     "holder.scale = 1", "Item { " ZT_EMBER " }"},
+    {"an ancestor's scale transform",
+     "Item { transform: Scale { id: holder; xScale: 1; yScale: 1 } " ZT_EMBER " }",
+     "holder.xScale = 2.5; holder.yScale = 2.5",
+     "Item { transform: Scale { xScale: 2.5; yScale: 2.5 } " ZT_EMBER " }"},
+    {"a scene scaled by a new size", "Scene { id: holder; width: 200; height: 150; " ZT_EMBER " }",
+     "holder.width = 80; holder.height = 60", "Scene { width: 80; height: 60; " ZT_EMBER " }"},
+    {"moved into a scaled item",
+     "Item { id: big; transformOrigin: Item.TopLeft; scale: 2 } Item { " ZT_EMBER " }", "label.parent = big",
+     "Item { transformOrigin: Item.TopLeft; scale: 2; " ZT_EMBER " }"},
+    {"a text input's ancestor scaled up",
+     "Item { id: holder; transformOrigin: Item.TopLeft\n"
+     "    TextInputZanth { width: 80; height: 20; text: \"Ember\"; color: \"white\"; font.pixelSize: 10 } }",
+     "holder.scale = 3",
+     "Item { transformOrigin: Item.TopLeft; scale: 3\n"
+     "    TextInputZanth { width: 80; height: 20; text: \"Ember\"; color: \"white\"; font.pixelSize: 10 } }"},
+    {"a sprite's sheet cell picked",
+     "SingleSpriteFromSpriteSheet { id: cell; translateToCenterAnchor: false\n"
+     "    spriteSheetSource: \"sheet.png\"; frameWidth: 24; frameHeight: 24; startFrameColumn: 2 }",
+     "cell.startFrameColumn = 5",
+     "SingleSpriteFromSpriteSheet { translateToCenterAnchor: false; spriteSheetSource: \"sheet.png\"; "
+     "frameWidth: 24; frameHeight: 24; startFrameColumn: 5 }"},
+    {"a sprite's frame, declared or picked",
+     "SpriteSequence { translateToCenterAnchor: false; running: false\n"
+     "    Sprite { id: cell; source: \"sheet.png\"; frameWidth: 24; frameHeight: 24; frameCount: 8 } }",
+     "cell.frameNumber = 3",
+     "SpriteSequence { translateToCenterAnchor: false; running: false\n"
+     "    Sprite { source: \"sheet.png\"; frameWidth: 24; frameHeight: 24; frameCount: 8; frameNumber: 3 } "
+     "}"},
+    {"a parallax ratio",
+     "Item { id: mover; ParallaxItem { id: layer; x: 20; y: 20; Rectangle { width: 20; height: 20; color: "
+     "\"red\" } } }",
+     "layer.ratio = Qt.point(0.5, 0.5); mover.x = 40",
+     "Item { x: 40; ParallaxItem { x: 20; y: 20; ratio: Qt.point(0.5, 0.5); Rectangle { width: 20; height: "
+     "20; color: \"red\" } } }"},
+};
+#undef ZT_EMBER
+
+TEST(StaleDrawing, aChangeMadeWhileTheGameRunsLooksAsTheSceneLoadedWithIt)
+{
+    benchmarkscenes::writeSpriteSheet(engine->folder() + "/qml");
+    const RetentionBackOn backOn;
+    for (const ChangedAsLoadedCase& row : kChangedAsLoaded) {
+        auto scene = [](const char* body) {
+            return QByteArray("import QtQuick 2.15\nimport Zanth 1.0\n"
+                              "GameWindow { width: 200; height: 150; displayFpsEnabled: false\n"
+                              "    Rectangle { anchors.fill: parent; color: \"black\" }\n    ") +
+                   body + "\n}\n";
+        };
+        QQuickItem* root = engine->load(scene(row.loaded));
+        ASSERT_NE(root, nullptr);
+        engine->stepFrames(2);
+        const QImage loaded = engine->grabWindow();
+        root = engine->load(scene(row.changed));
+        ASSERT_NE(root, nullptr);
+        engine->stepFrames(2);
+        QQmlExpression(qmlContext(root), root, row.change).evaluate();
+        engine->stepFrames(2);
+        EXPECT_TRUE(samePicture(loaded, engine->grabWindow())) << row.name;
     }
 }
 

@@ -107,6 +107,9 @@ SpriteItem {
     }
     onFrameWidthChanged: updateFrameStartPosition()
     onFrameHeightChanged: updateFrameStartPosition()
+    // A cell picked while the game runs is shown as one declared.
+    onStartFrameColumnChanged: updateFrameStartPosition()
+    onStartFrameRowChanged: updateFrameStartPosition()
     onRunningChanged: {
         if (running)
             __frame = 0
