@@ -31,8 +31,6 @@ void ParallaxItem::setRatio(const QPointF& ratio)
     if (std::abs(ratio.x() - m_ratio.x()) <= 1e-12 && std::abs(ratio.y() - m_ratio.y()) <= 1e-12)
         return;
     m_ratio = ratio;
-    if (m_parallax && m_content)
-        m_parallax->setRatioOfChild(m_content, ZTPoint(float(ratio.x()), float(ratio.y())));
     emit ratioChanged();
 }
 
@@ -64,7 +62,6 @@ void ParallaxItem::setup()
     // to the scrolling instead of being undone by it.
     ZTNode* content = ZTNode::node();
     parallax->addChild(content, 0, ZTPoint(float(m_ratio.x()), float(m_ratio.y())), ZTPoint(0, 0));
-    m_content = content;
     wrapper->setChildrenNode(this, content);
     for (ZTNode* child : hanging) {
         child->retain();

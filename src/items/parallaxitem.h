@@ -14,7 +14,7 @@ class ZTParallaxNode;
 }
 
 // Scrolls the nodes of its children at the rate ratio of its own movement through a parallax node:
-// (1, 1) moves a child with the item, (0, 0) keeps it fixed; a new ratio applies at once. From setup on
+// (1, 1) moves a child with the item, (0, 0) keeps it fixed. The ratio is read once, at setup. From then on
 // the children's nodes, also those of children that come later, hang in one node that the parallax node
 // scrolls, so they keep their items' places, clipping and stacking within the scrolling.
 // QML type ParallaxItem.
@@ -41,6 +41,4 @@ private:
     QTimer* m_setupTimer;
     // In the item's node, which holds it while the item lives; null before setup.
     zanth2d::ZTParallaxNode* m_parallax = nullptr;
-    // The parallax node's one child, which holds the children's nodes.
-    zanth2d::ZTNode* m_content = nullptr;
 };

@@ -1006,8 +1006,8 @@ GameWindow { id: win; width: 200; height: 150; displayFpsEnabled: false
 }
 
 // A change made while the game runs (a text or text input scaled from elsewhere: by an ancestor's scale or
-// transform, a scene's content scaling, a new parent; a sprite's sheet cell or frame; a parallax ratio) shows
-// as the same scene loaded with it from the start shows it.
+// transform, a scene's content scaling, a new parent; a sprite's sheet cell or frame) shows as the same scene
+// loaded with it from the start shows it.
 struct ChangedAsLoadedCase
 {
     const char* name;
@@ -1050,12 +1050,6 @@ const ChangedAsLoadedCase kChangedAsLoaded[] = {
      "SpriteSequence { translateToCenterAnchor: false; running: false\n"
      "    Sprite { source: \"sheet.png\"; frameWidth: 24; frameHeight: 24; frameCount: 8; frameNumber: 3 } "
      "}"},
-    {"a parallax ratio",
-     "Item { id: mover; ParallaxItem { id: layer; x: 20; y: 20; Rectangle { width: 20; height: 20; color: "
-     "\"red\" } } }",
-     "layer.ratio = Qt.point(0.5, 0.5); mover.x = 40",
-     "Item { x: 40; ParallaxItem { x: 20; y: 20; ratio: Qt.point(0.5, 0.5); Rectangle { width: 20; height: "
-     "20; color: \"red\" } } }"},
 };
 #undef ZT_EMBER
 

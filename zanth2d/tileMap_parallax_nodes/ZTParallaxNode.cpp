@@ -61,23 +61,6 @@ void ZTParallaxNode::removeChild(ZTNode* child, bool cleanup)
     ZTNode::removeChild(child, cleanup);
 }
 
-void ZTParallaxNode::setRatioOfChild(ZTNode* child, const ZTPoint& ratio)
-{
-    for (ZTObject* object : *m_pParallaxArray) {
-        auto* entry = static_cast<ZTPointObject*>(object);
-        if (entry->getChild() != child) {
-            continue;
-        }
-        entry->setRatio(ratio);
-        const ZTPoint position = absolutePosition();
-        const ZTPoint& offset = entry->getOffset();
-        // Moved, not only drawn elsewhere: the move marks the way down to it, which the next frame visits.
-        child->setPosition(ZTPoint((ratio.x - 1.0f) * position.x + offset.x,
-                                   (ratio.y - 1.0f) * (position.y - m_tReferencePosition.y) + offset.y));
-        return;
-    }
-}
-
 void ZTParallaxNode::removeAllChildrenWithCleanup(bool cleanup)
 {
     m_pParallaxArray->removeAllObjects();

@@ -24,8 +24,6 @@ public:
     // Not supported (asserts): a child needs a ratio and an offset.
     virtual void addChild(ZTNode* child, unsigned int z, int tag);
     void removeChild(ZTNode* child, bool cleanup) override;
-    // A child's new ratio: the child moves to its place for it at once.
-    void setRatioOfChild(ZTNode* child, const ZTPoint& ratio);
     void removeAllChildrenWithCleanup(bool cleanup) override;
     void visit() override;
 
