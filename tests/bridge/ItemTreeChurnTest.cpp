@@ -4,7 +4,8 @@
 // their own and their parents' handlers, in bursts with a frame after each. After every frame the nodes must
 // match the items (parents, order, places, visibility), nothing outside the window may hang in the scene, and
 // under the sanitizers nothing may touch a freed item. A failure prints the seed and the steps so far;
-// ZANTH_ITEM_TREE_SEEDS=<count> runs that many seeds instead of the few kept for CI.
+// ZANTH_ITEM_TREE_SEEDS=<count> runs that many seeds instead of the few kept for CI, and
+// ZANTH_ITEM_TREE_SEED=<seed> starts there (alone, replays that seed).
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace zanth2d;
@@ -332,10 +334,13 @@ private:
     return ::testing::AssertionSuccess();
 }
 
-unsigned seedCount()
+// ZANTH_ITEM_TREE_SEED=<seed> starts there instead of at 1 (alone, replays that seed).
+std::pair<unsigned, unsigned> seedRange()
 {
+    const int first = qEnvironmentVariableIntValue("ZANTH_ITEM_TREE_SEED");
     const int asked = qEnvironmentVariableIntValue("ZANTH_ITEM_TREE_SEEDS");
-    return asked > 0 ? unsigned(asked) : 6u;
+    const unsigned from = first > 0 ? unsigned(first) : 1u;
+    return {from, from + (asked > 0 ? unsigned(asked) : first > 0 ? 1u : 6u)};
 }
 
 } // namespace
@@ -343,7 +348,8 @@ unsigned seedCount()
 TEST(ItemTreeChurn, nodesFollowItemsMadeEndedAndMovedAtRandomAlsoFromTheirHandlers)
 {
     writeTestFile(engine->folder() + "/qml/ChurnBox.qml", kBox);
-    for (unsigned seed = 1; seed <= seedCount(); ++seed) {
+    const auto [from, to] = seedRange();
+    for (unsigned seed = from; seed < to; ++seed) {
         fprintf(stderr, "item tree seed %u\n", seed);
         ASSERT_TRUE(nodesFollowItems(seed, 80));
     }
