@@ -23,7 +23,6 @@
 #include <memory>
 #include <random>
 #include <string>
-#include <utility>
 #include <vector>
 
 using namespace zanth2d;
@@ -334,13 +333,22 @@ private:
     return ::testing::AssertionSuccess();
 }
 
+// CI runs seeds 1 to 6 and these, which once found a fault:
+// 34063: scaled, given a new parent and scaled back before the frame, its node kept the scale between.
+const std::vector<unsigned> kFoundSeeds = {34063};
+
 // ZANTH_ITEM_TREE_SEED=<seed> starts there instead of at 1 (alone, replays that seed).
-std::pair<unsigned, unsigned> seedRange()
+std::vector<unsigned> seeds()
 {
     const int first = qEnvironmentVariableIntValue("ZANTH_ITEM_TREE_SEED");
     const int asked = qEnvironmentVariableIntValue("ZANTH_ITEM_TREE_SEEDS");
     const unsigned from = first > 0 ? unsigned(first) : 1u;
-    return {from, from + (asked > 0 ? unsigned(asked) : first > 0 ? 1u : 6u)};
+    std::vector<unsigned> chosen;
+    for (unsigned seed = from; seed < from + (asked > 0 ? unsigned(asked) : first > 0 ? 1u : 6u); ++seed)
+        chosen.push_back(seed);
+    if (first <= 0 && asked <= 0)
+        chosen.insert(chosen.end(), kFoundSeeds.begin(), kFoundSeeds.end());
+    return chosen;
 }
 
 } // namespace
@@ -348,8 +356,7 @@ std::pair<unsigned, unsigned> seedRange()
 TEST(ItemTreeChurn, nodesFollowItemsMadeEndedAndMovedAtRandomAlsoFromTheirHandlers)
 {
     writeTestFile(engine->folder() + "/qml/ChurnBox.qml", kBox);
-    const auto [from, to] = seedRange();
-    for (unsigned seed = from; seed < to; ++seed) {
+    for (unsigned seed : seeds()) {
         fprintf(stderr, "item tree seed %u\n", seed);
         ASSERT_TRUE(nodesFollowItems(seed, 80));
     }
