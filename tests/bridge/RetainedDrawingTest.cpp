@@ -87,8 +87,10 @@ const std::vector<KindChanges>& kindChanges()
           "border.width = 1", "border.width = 4", "border.color = \"white\"", "border.color = \"#c0ff00ff\"",
           "radius = 0", "radius = 5", "radius = 14", "antialiasing = !antialiasing", "gradient = undefined",
           "gradient = \"NightFade\"", "gradient = \"HeavyRain\"",
+          // Made in the rectangle's own border, it lives as long as the rectangle: Qt Quick throws at the
+          // next gradient given to a rectangle whose gradient went with another item.
           "gradient = Qt.createQmlObject('import QtQuick 2.15; Gradient { GradientStop { position: 0; color: "
-          "\"red\" } GradientStop { position: 1; color: \"#400000ff\" } }', parent)",
+          "\"red\" } GradientStop { position: 1; color: \"#400000ff\" } }', border)",
           "if (gradient && gradient.stops) gradient.stops[0].color = \"lime\"",
           "if (gradient && gradient.stops) gradient.stops[gradient.stops.length - 1].position = 0.4",
           "if (gradient && gradient.stops) gradient.orientation = gradient.orientation === Gradient.Horizontal"
