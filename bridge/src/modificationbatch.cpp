@@ -224,6 +224,13 @@ void ModificationBatch::itemParentChanged(QQuickItem* item, QQuickItem*)
         return;
     if (!tell(*entry, Parent, &AbstractZTNodeManager::itemParentChanged))
         return;
+    // Hung under its new parent, its node took the item's place, turn and scale as they are now: what the
+    // pass compares with, or a change back before the pass would keep the node at these.
+    if (item->parentItem() && (entry->changes() & Parent)) {
+        entry->position = item->position();
+        entry->rotation = item->rotation();
+        entry->scale = item->scale();
+    }
     // A reaction may have moved it again, which was heard the same way: its parent is the one it has now.
     if (find(item) == entry)
         hearLeaving(item);

@@ -4,7 +4,8 @@
 // their own and their parents' handlers, in bursts with a frame after each. After every frame the nodes must
 // match the items (parents, order, places, visibility), nothing outside the window may hang in the scene, and
 // under the sanitizers nothing may touch a freed item. A failure prints the seed and the steps so far;
-// ZANTH_ITEM_TREE_SEEDS=<count> runs that many seeds instead of the few kept for CI.
+// ZANTH_ITEM_TREE_SEEDS=<count> runs that many seeds instead of the few kept for CI, and
+// ZANTH_ITEM_TREE_SEED=<seed> starts there (alone, replays that seed).
 
 #include <gtest/gtest.h>
 
@@ -332,10 +333,22 @@ private:
     return ::testing::AssertionSuccess();
 }
 
-unsigned seedCount()
+// CI runs seeds 1 to 6 and these, which once found a fault:
+// 34063: scaled, given a new parent and scaled back before the frame, its node kept the scale between.
+const std::vector<unsigned> kFoundSeeds = {34063};
+
+// ZANTH_ITEM_TREE_SEED=<seed> starts there instead of at 1 (alone, replays that seed).
+std::vector<unsigned> seeds()
 {
+    const int first = qEnvironmentVariableIntValue("ZANTH_ITEM_TREE_SEED");
     const int asked = qEnvironmentVariableIntValue("ZANTH_ITEM_TREE_SEEDS");
-    return asked > 0 ? unsigned(asked) : 6u;
+    const unsigned from = first > 0 ? unsigned(first) : 1u;
+    std::vector<unsigned> chosen;
+    for (unsigned seed = from; seed < from + (asked > 0 ? unsigned(asked) : first > 0 ? 1u : 6u); ++seed)
+        chosen.push_back(seed);
+    if (first <= 0 && asked <= 0)
+        chosen.insert(chosen.end(), kFoundSeeds.begin(), kFoundSeeds.end());
+    return chosen;
 }
 
 } // namespace
@@ -343,7 +356,7 @@ unsigned seedCount()
 TEST(ItemTreeChurn, nodesFollowItemsMadeEndedAndMovedAtRandomAlsoFromTheirHandlers)
 {
     writeTestFile(engine->folder() + "/qml/ChurnBox.qml", kBox);
-    for (unsigned seed = 1; seed <= seedCount(); ++seed) {
+    for (unsigned seed : seeds()) {
         fprintf(stderr, "item tree seed %u\n", seed);
         ASSERT_TRUE(nodesFollowItems(seed, 80));
     }

@@ -87,8 +87,10 @@ const std::vector<KindChanges>& kindChanges()
           "border.width = 1", "border.width = 4", "border.color = \"white\"", "border.color = \"#c0ff00ff\"",
           "radius = 0", "radius = 5", "radius = 14", "antialiasing = !antialiasing", "gradient = undefined",
           "gradient = \"NightFade\"", "gradient = \"HeavyRain\"",
+          // Made in the rectangle's own border, it lives as long as the rectangle: Qt Quick throws at the
+          // next gradient given to a rectangle whose gradient went with another item.
           "gradient = Qt.createQmlObject('import QtQuick 2.15; Gradient { GradientStop { position: 0; color: "
-          "\"red\" } GradientStop { position: 1; color: \"#400000ff\" } }', parent)",
+          "\"red\" } GradientStop { position: 1; color: \"#400000ff\" } }', border)",
           "if (gradient && gradient.stops) gradient.stops[0].color = \"lime\"",
           "if (gradient && gradient.stops) gradient.stops[gradient.stops.length - 1].position = 0.4",
           "if (gradient && gradient.stops) gradient.orientation = gradient.orientation === Gradient.Horizontal"
@@ -378,12 +380,16 @@ GameWindow { width: 240; height: 180; displayFpsEnabled: false
             Rectangle { width: 10; height: 10; color: "plum" } } }
 })";
 
+// By child items: what a Repeater makes is not a QObject child of the scene.
 bool imagesLoading(QQuickItem* root)
 {
-    const QList<QQuickItem*> images = root->findChildren<QQuickItem*>();
-    return std::any_of(images.cbegin(), images.cend(), [](QQuickItem* item) {
-        return item->inherits("QQuickImage") && item->property("status").toInt() == 2;
-    });
+    QList<QQuickItem*> items = root->childItems();
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (items.at(i)->inherits("QQuickImage") && items.at(i)->property("status").toInt() == 2)
+            return true;
+        items << items.at(i)->childItems();
+    }
+    return false;
 }
 
 // Changes the scene's items at random, a few at a time, for the number of steps, and checks each still
@@ -593,8 +599,41 @@ GameWindow { width: 300; height: 300; displayFpsEnabled: false
     EXPECT_TRUE(samePicture(retained, stillFrame(false)));
 }
 
+// A Repeater's image loading in the background is waited for like any other: the frame compared after the
+// wait shows it loaded, as the frame after that does.
+TEST(RetainedDrawing, aRepeatersImageLoadingInTheBackgroundIsWaitedForBeforeTheFramesAreCompared)
+{
+    writeImages();
+    const RetentionBackOn backOn;
+    QQuickItem* root = engine->load(R"(import QtQuick 2.15
+import QtQuick 2.15 as Q
+import Zanth 1.0
+GameWindow { width: 60; height: 40; displayFpsEnabled: false
+    Rectangle { width: 60; height: 40; color: "black" }
+    Repeater { model: 1; Q.Image { width: 32; height: 32; source: "disc.png" } } })");
+    ASSERT_NE(root, nullptr);
+    stillFrame(true);
+    QList<QQuickItem*> items = root->childItems();
+    for (qsizetype i = 0; i < items.size(); ++i)
+        items << items.at(i)->childItems();
+    const auto image = std::find_if(items.cbegin(), items.cend(), [](QQuickItem* item) {
+        return item->inherits("QQuickImage");
+    });
+    ASSERT_NE(image, items.cend());
+    (*image)->setProperty("asynchronous", true);
+    (*image)->setProperty("sourceClipRect", QRectF(2, 2, 9, 7));
+    ASSERT_TRUE(waitUntil([root] {
+        QCoreApplication::processEvents();
+        return !imagesLoading(root);
+    }));
+    const QImage retained = stillFrame(true);
+    EXPECT_TRUE(samePicture(retained, stillFrame(false)));
+}
+
 TEST(RetainedDrawing, everyBenchmarkSceneLooksTheSameRetainedAsVisitedWhileItRunsAndChanges)
 {
+    // The kinds' table gives images a new source from these, whatever ran before.
+    writeImages();
     const QString folder = engine->folder() + "/qml";
     benchmarkscenes::writeSpriteSheet(folder);
     benchmarkscenes::writeItemImage(folder);

@@ -46,8 +46,10 @@ constexpr qint64 kStreamBoundBytes = qint64(8) << 20;
 // server never answers taking turns ahead of the writes made after them; a write refused while the game
 // was killed (dropped, its error line never written); sync() given while the login the server refused
 // for the device was still on its way.
-const std::vector<unsigned> kCiSeeds = {1,  2,  3,  6,  8,       10,      12,      13,
-                                        17, 22, 25, 29, 7690927, 7691131, 7691195, 7690780};
+// 60002 drops a write and 60005 flags one as possibly taken twice: their lines must reach the invariant in
+// a release build too.
+const std::vector<unsigned> kCiSeeds = {1,  2,  3,  6,  8,       10,      12,      13,    17,
+                                        22, 25, 29, 7690927, 7691131, 7691195, 7690780, 60002, 60005};
 // Schedules that once failed and no seed makes (printed by a failing run, or written by hand).
 const std::vector<const char*> kReplayedSchedules = {};
 
@@ -463,6 +465,11 @@ int chaosGame(int argc, char** argv, const QString& hostingUrl)
 {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     GameNetworkHost host(argc, argv);
+    // The invariant reads the game's own lines (a write dropped, a write that may go twice), which a
+    // release build keeps quiet unless the game turns them on.
+    QObject* system = host.engine()->rootContext()->contextProperty("system").value<QObject*>();
+    if (!system || !system->setProperty("logOutputEnabled", true))
+        return 1;
     auto scene = host.create(QString::fromLatin1(kGameScene)
                                  .arg(hostingUrl)
                                  .arg(kAnswerDeadlineMs)
