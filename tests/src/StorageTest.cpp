@@ -3,6 +3,7 @@
 #include "MessageLog.h"
 #include "QmlCall.h"
 #include "QtPrinters.h"
+#include "SeedRuns.h"
 #include "TestFiles.h"
 #include "qmlapplicationviewer.h"
 #include "system.h"
@@ -115,12 +116,14 @@ int childMain(const char* mode, const char* argument)
                     call(reader.get(), "getValue", "maximumHighscore").toInt());
     } else if (std::strcmp(mode, "--settings-database-path") == 0) {
         std::printf("%s\n", qPrintable(app->declarativeView()->engine()->offlineStorageDatabaseFilePath(
-                                 System::getConfigValue("identifier").toString() + "-settings")));
+                                System::getConfigValue("identifier").toString() + "-settings")));
     } else if (std::strcmp(mode, "--settings-count") == 0) {
         // Reads the two counters stored together, then counts on, storing both at each step.
         auto storage = create("Storage { databaseName: \"settings\" }\n");
         const auto stored = [&](const char* key) {
-            return call(storage.get(), "hasValue", key).toBool() ? call(storage.get(), "getValue", key).toInt() : 0;
+            return call(storage.get(), "hasValue", key).toBool()
+                       ? call(storage.get(), "getValue", key).toInt()
+                       : 0;
         };
         const int n = stored("n");
         const int m = stored("m");
@@ -436,14 +439,8 @@ TEST(StorageTest, aDatabaseLeftHalfMadeByAKilledStartIsUsedAtTheNextStart)
 // ZANTH_STORAGE_KILL_RUNS=<n> runs more seeds than CI; a failing run names its seed.
 TEST(StorageTest, aGameKilledAtAnyWriteReadsEveryConfirmedWriteBackWhole)
 {
-    const QByteArray runs = qgetenv("ZANTH_STORAGE_KILL_RUNS");
-    const unsigned count = runs.isEmpty() ? 3u : runs.toUInt();
-    const unsigned first = qEnvironmentVariableIsSet("ZANTH_STORAGE_KILL_SEED")
-                               ? qEnvironmentVariableIntValue("ZANTH_STORAGE_KILL_SEED")
-                               : 1u;
-    for (unsigned seed = first; seed < first + count; ++seed) {
-        SCOPED_TRACE("seed " + std::to_string(seed) + " (ZANTH_STORAGE_KILL_SEED=" + std::to_string(seed) +
-                     " ZANTH_STORAGE_KILL_RUNS=1 replays it)");
+    for (const unsigned seed : seedRuns("ZANTH_STORAGE_KILL", 3)) {
+        SCOPED_TRACE(seedTrace("ZANTH_STORAGE_KILL", seed));
         std::mt19937 random(seed);
         const QString identifier = "com.example.killed-" + QString::number(seed);
         int confirmed = 0;

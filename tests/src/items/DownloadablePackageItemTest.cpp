@@ -4,6 +4,7 @@
 #include "LoopbackHttpServer.h"
 #include "MessageLog.h"
 #include "QtPrinters.h"
+#include "SeedRuns.h"
 #include "TestCertificateAuthority.h"
 #include "TestFiles.h"
 #include "items/downloadablepackageitem.h"
@@ -571,14 +572,8 @@ int wholeEntries(const QString& folder)
 
 TEST_F(DownloadablePackage, killedAtAnyStepLeavesThePackageWholeOrAbsent)
 {
-    const QByteArray runs = qgetenv("ZANTH_PACKAGE_KILL_RUNS");
-    const unsigned count = runs.isEmpty() ? 4u : runs.toUInt();
-    const unsigned first = qEnvironmentVariableIsSet("ZANTH_PACKAGE_KILL_SEED")
-                               ? qEnvironmentVariableIntValue("ZANTH_PACKAGE_KILL_SEED")
-                               : 1u;
-    for (unsigned seed = first; seed < first + count; ++seed) {
-        SCOPED_TRACE("seed " + std::to_string(seed) + " (ZANTH_PACKAGE_KILL_SEED=" + std::to_string(seed) +
-                     " ZANTH_PACKAGE_KILL_RUNS=1 replays it)");
+    for (const unsigned seed : seedRuns("ZANTH_PACKAGE_KILL", 4)) {
+        SCOPED_TRACE(seedTrace("ZANTH_PACKAGE_KILL", seed));
         const KillStep step = killStepOf(seed);
         const QString path = "/kill" + QString::number(seed) + ".zip";
         serve(path.toUtf8(), manyEntriesZip());
@@ -611,10 +606,9 @@ void killAtStep(const QString& folder, const QByteArray& phase, int files,
     std::thread([=] {
         const QString unpacked = PackageExtractor::temporaryFolderPath(folder) + "/levels";
         for (;;) {
-            const bool reached =
-                phase == "extract"
-                    ? QDir(unpacked).count() >= uint(files) + 2
-                    : removing->load() && QDir(folder + "/levels").count() <= uint(2000 - files) + 2;
+            const bool reached = phase == "extract" ? QDir(unpacked).count() >= uint(files) + 2
+                                                    : removing->load() && QDir(folder + "/levels").count() <=
+                                                                              uint(2000 - files) + 2;
             if (reached)
                 ::kill(::getpid(), SIGKILL);
             std::this_thread::yield();

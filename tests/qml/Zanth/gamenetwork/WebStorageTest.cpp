@@ -2,6 +2,7 @@
 #include "GameServer.h"
 #include "MessageLog.h"
 #include "QtPrinters.h"
+#include "SeedRuns.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -336,14 +337,8 @@ TEST_F(WebStorageTest, aValueWithoutJsonTextIsRefusedAndTheValueStaysHereAndOnTh
 // ZANTH_WEBSTORAGE_KILL_RUNS=<n> runs more seeds than CI; a failing run names its seed.
 TEST_F(WebStorageTest, aGameKilledAtAnyWriteSendsTheValueItKeptAfterTheRestart)
 {
-    const QByteArray runs = qgetenv("ZANTH_WEBSTORAGE_KILL_RUNS");
-    const unsigned count = runs.isEmpty() ? 6u : runs.toUInt();
-    const unsigned first = qEnvironmentVariableIsSet("ZANTH_WEBSTORAGE_KILL_SEED")
-                               ? qEnvironmentVariableIntValue("ZANTH_WEBSTORAGE_KILL_SEED")
-                               : 1u;
-    for (unsigned seed = first; seed < first + count; ++seed) {
-        SCOPED_TRACE("seed " + std::to_string(seed) + " (ZANTH_WEBSTORAGE_KILL_SEED=" + std::to_string(seed) +
-                     " ZANTH_WEBSTORAGE_KILL_RUNS=1 replays it)");
+    for (const unsigned seed : seedRuns("ZANTH_WEBSTORAGE_KILL", 6)) {
+        SCOPED_TRACE(seedTrace("ZANTH_WEBSTORAGE_KILL", seed));
         startSynced();
         callQml(storage(), "clearAllLocally");
         game.reset();
