@@ -51,16 +51,22 @@ QVariant call(QObject* object, const char* method, const QVariant& a = QVariant(
 
 // Runs this program again in a child mode, with an argument, in a folder whose configuration names the
 // data set.
-QString runChild(const char* mode, const QString& identifier, const QString& argument = QString())
+void startChild(QProcess& child, const QTemporaryDir& dir, const char* mode, const QString& identifier,
+                const QString& argument)
 {
-    QTemporaryDir dir;
     writeTestFile(dir.filePath("qml/config.json"),
                   "{ \"identifier\": \"" + identifier.toUtf8() +
                       "\", \"title\": \"Storage Test\", \"stage\": \"test\" }");
-    QProcess child;
     child.setWorkingDirectory(dir.path());
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(mode), argument});
+}
+
+QString runChild(const char* mode, const QString& identifier, const QString& argument = QString())
+{
+    QTemporaryDir dir;
+    QProcess child;
+    startChild(child, dir, mode, identifier, argument);
     child.waitForFinished(60000);
     return QString::fromUtf8(child.readAllStandardOutput()).trimmed();
 }
@@ -447,13 +453,8 @@ TEST(StorageTest, aGameKilledAtAnyWriteReadsEveryConfirmedWriteBackWhole)
         for (int start = 0; start < 3; ++start) {
             const int kill = int(random() % 20);
             QTemporaryDir dir;
-            writeTestFile(dir.filePath("qml/config.json"),
-                          "{ \"identifier\": \"" + identifier.toUtf8() +
-                              "\", \"title\": \"Storage Test\", \"stage\": \"test\" }");
             QProcess child;
-            child.setWorkingDirectory(dir.path());
-            child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            child.start(QCoreApplication::applicationFilePath(), {"--settings-count", "1000"});
+            startChild(child, dir, "--settings-count", identifier, "1000");
             QStringList lines;
             int wrote = 0;
             while (wrote < kill && child.state() != QProcess::NotRunning && child.waitForReadyRead(60000)) {

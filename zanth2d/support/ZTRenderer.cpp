@@ -131,21 +131,7 @@ bool ZTRenderer::queueQuad(const ztV3F_C4B_T2F_Quad& quad, GLuint texture, const
 bool ZTRenderer::queueQuad(const ztV3F_C4B_T2F_Quad& quad, GLuint texture, const ztBlendFunc& blend,
                            const ztColor4B& blendColor)
 {
-    if (!m_bBatching || !m_bInFrame || !readModelView()) {
-        return false;
-    }
-    ztV3F_C4B_T2F* out =
-        appendQuad(texture, true, false, blend, takesBlendColor(blend) ? blendColor : ztColor4B{0, 0, 0, 0});
-    // Strip order, as a self-drawn sprite sends them.
-    const ztV3F_C4B_T2F* corners[4] = {&quad.tl, &quad.bl, &quad.tr, &quad.br};
-    for (int i = 0; i < 4; ++i) {
-        const ztV3F_C4B_T2F& in = *corners[i];
-        transformInto(out[i], in.vertices.x, in.vertices.y, in.vertices.z);
-        out[i].colors = in.colors;
-        out[i].texCoords = in.texCoords;
-    }
-    noteDepths(out);
-    return true;
+    return queueQuads(&quad, 1, texture, blend, blendColor);
 }
 
 bool ZTRenderer::queueQuads(const ztV3F_C4B_T2F_Quad* quads, unsigned count, GLuint texture,
