@@ -10,10 +10,12 @@
 
 #include <QFontInfo>
 #include <QQuickItem>
+#include <QTransform>
 #include <QUrl>
 
 #include <private/qquicktext_p.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace zanth2d;
@@ -52,6 +54,13 @@ double ZTTextManager::labelScaleFactor(QQuickItem* item)
     return f;
 }
 
+double ZTTextManager::sceneSizeOf(QQuickItem* item)
+{
+    bool invertible = false;
+    const QTransform transform = item->itemTransform(nullptr, &invertible);
+    return std::hypot(transform.m11(), transform.m12());
+}
+
 ZTTextLayoutNode* ZTTextManager::textNodeOf(QObject* item) const
 {
     return m_drawings.value(item);
@@ -85,6 +94,7 @@ ZTNode* ZTTextManager::createNodeFromItem(QObject* item, ZTNode* parentNode)
     if (ZTTextLayoutNode* earlier = m_drawings.take(item))
         earlier->release();
     m_drawings.insert(item, drawing);
+    m_sceneSizes.insert(item, sceneSizeOf(text));
     applyItemPropertiesToNode(item, node);
     applyTransformOriginToNode(item, node);
     insertNodeWithObjectAsKey(item, node);
@@ -145,7 +155,13 @@ void ZTTextManager::itemContentChanged(QQuickItem* item)
 
 void ZTTextManager::itemSceneScaleChanged(QQuickItem* item)
 {
-    // Drawn again only for a scale other than the one its glyphs have: a move of a turned ancestor is none.
+    // Drawn again only for a new scale: a turn alone (a spinning text or ancestor) keeps the glyphs it has,
+    // or every frame of the turn would draw them anew, at a size of their own each.
+    const double size = sceneSizeOf(item);
+    const auto found = m_sceneSizes.find(item);
+    if (found == m_sceneSizes.end() || std::abs(found.value() - size) <= 1e-6 * std::max(1.0, size))
+        return;
+    found.value() = size;
     const ZTTextLayoutNode* drawing = textNodeOf(item);
     if (drawing && drawing->getScaleX() != float(1 / labelScaleFactor(item)))
         markText(item);
@@ -179,5 +195,6 @@ void ZTTextManager::itemDestroyed(QObject* item)
     m_markedSet.remove(static_cast<QQuickItem*>(item));
     if (ZTTextLayoutNode* drawing = m_drawings.take(item))
         drawing->release();
+    m_sceneSizes.remove(item);
     AbstractZTNodeManager::itemDestroyed(item);
 }

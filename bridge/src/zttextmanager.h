@@ -36,6 +36,8 @@ public:
     // item scaled to nothing or turned upside down), and no more than draws the font's glyphs
     // kLargestGlyphPixels high (nor less than 1).
     static double labelScaleFactor(QQuickItem* item);
+    // The item's scale in the window whatever it is turned by: the length its x axis has there.
+    static double sceneSizeOf(QQuickItem* item);
     static constexpr double kLargestGlyphPixels = 256;
     void updateOpacityFromItem(QObject* item);
     // The item's text node, or null.
@@ -65,6 +67,8 @@ private:
     // Each text item's layout node, held: found without a look through the item node's children, which
     // costs a cache miss each for a thousand texts drawn anew in a frame.
     QHash<QObject*, zanth2d::ZTTextLayoutNode*> m_drawings;
+    // Each text item's scale in the window, whatever its turn, when its glyphs were last chosen for it.
+    QHash<QObject*, double> m_sceneSizes;
     QList<QPointer<QQuickItem>> m_marked;
     QSet<QQuickItem*> m_markedSet;
 };

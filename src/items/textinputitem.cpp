@@ -7,9 +7,11 @@
 #include "text_input_node/ZTTextFieldTTF.h"
 
 #include <QFontInfo>
+#include <QTransform>
 #include <QTimer>
 #include <QtQml>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace zanth2d;
@@ -186,6 +188,13 @@ void TextInputItem::updateOpacity()
 
 void TextInputItem::sceneScaleChanged()
 {
+    // A turn alone keeps the text as it is made: a spinning field would make it anew every frame.
+    bool invertible = false;
+    const QTransform transform = itemTransform(nullptr, &invertible);
+    const double size = std::hypot(transform.m11(), transform.m12());
+    if (m_sceneSize > 0 && std::abs(size - m_sceneSize) <= 1e-6 * std::max(1.0, size))
+        return;
+    m_sceneSize = size;
     if (m_textField && float(pixelSize() * contentScale()) != m_textField->getFontSize())
         updateInternalTextData();
 }

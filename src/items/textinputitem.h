@@ -86,6 +86,8 @@ private:
     QColor m_color{255, 255, 255, 255};
     QColor m_placeholderColor{127, 127, 127, 127};
     zanth2d::ZTTextFieldTTF* m_textField = nullptr;
+    // The item's scale in the window, whatever its turn, at the last scale change heard (0: none yet).
+    double m_sceneSize = 0;
     TextFieldDelegateQObject* m_delegate = nullptr;
     double m_givenWidth = 0.0;
     double m_givenHeight = 0.0;

@@ -424,3 +424,20 @@ int main(int argc, char** argv)
 {
     return runTestsOnInProcessEngine(argc, argv, engine);
 }
+
+// A text turning, or under a turning item, keeps the glyphs it has: drawing them anew each frame of the turn
+// would make a glyph atlas for every size the turn passes through.
+TEST(TextLabels, turningTextsKeepTheirGlyphs)
+{
+    engine->loadShown("import QtQuick 2.15\nItem { width: 300; height: 160\n"
+                      "  Item { id: box; x: 100; y: 60\n"
+                      "    Text { text: \"Spin\"; color: \"white\"; font.pixelSize: 16 } }\n"
+                      "  NumberAnimation { target: box; property: \"rotation\"; from: 0; to: 360; duration: 2000;"
+                      " running: true; loops: -1 }\n"
+                      "  Text { x: 10; y: 10; text: \"Own\"; color: \"white\"; font.pixelSize: 14\n"
+                      "    NumberAnimation on rotation { from: 0; to: 360; duration: 3000; loops: -1 } } }\n");
+    engine->stepFrames(2);
+    const std::size_t atlases = ZTGlyphAtlas::atlasCount();
+    engine->stepFrames(60);
+    EXPECT_EQ(ZTGlyphAtlas::atlasCount(), atlases);
+}
