@@ -10,18 +10,21 @@
 
 namespace zanth2d {
 
-// One per target that has actions.
-struct _hashElement
+// One per target that has actions. Laid out in one cache line: a frame's walk reads the record of the
+// actions, the flags and the link of every entry.
+struct alignas(64) _hashElement
 {
+    ztArray actionsRecord{};           // what actions points at, kept here: one memory hop less
     ztArray* actions = nullptr;        // retained, in the order they were added
     ZTObject* target = nullptr;        // retained while the entry exists
     unsigned int actionIndex = 0;      // may wrap below 0 for one round after a removal
-    ZTAction* currentAction = nullptr; // the action being stepped
     bool currentActionSalvaged = false;
     bool paused = false;
+    ZTAction* currentAction = nullptr; // the action being stepped
     _hashElement* prev = nullptr;
     _hashElement* next = nullptr;
 };
+static_assert(sizeof(_hashElement) == 64, "an entry fills one cache line");
 
 namespace {
 
@@ -42,19 +45,11 @@ void arrayEnsureExtraCapacity(ztArray* arr, unsigned int extra)
     arr->max = newMax;
 }
 
-ztArray* arrayNew(unsigned int capacity)
+void arrayInit(ztArray* arr, unsigned int capacity)
 {
-    auto* arr = static_cast<ztArray*>(std::malloc(sizeof(ztArray)));
     arr->num = 0;
     arr->max = capacity;
     arr->arr = static_cast<ZTObject**>(std::malloc(capacity * sizeof(ZTObject*)));
-    return arr;
-}
-
-void arrayFree(ztArray* arr)
-{
-    std::free(arr->arr);
-    std::free(arr);
 }
 
 unsigned int arrayIndexOf(const ztArray* arr, const ZTObject* object)
@@ -65,6 +60,30 @@ unsigned int arrayIndexOf(const ztArray* arr, const ZTObject* object)
         }
     }
     return ZTArray::kNotFound;
+}
+
+// The entries, their action arrays and the actions themselves lie wherever the heap put them: with a
+// thousand animated nodes a frame's walk waited on memory at every hop. Each round asks for the pieces
+// of the next entries, one hop further for each entry further on, so that each has arrived when its
+// round comes. Always inlined: GCC takes a function that only prefetches for one without effects and
+// drops its calls.
+__attribute__((always_inline)) inline void prefetchAhead(const _hashElement* pElement)
+{
+    const _hashElement* first = pElement->next;
+    if (!first) {
+        return;
+    }
+    if (const _hashElement* second = first->next) {
+        __builtin_prefetch(second->next);
+        if (second->actions) {
+            __builtin_prefetch(second->actions->arr);
+        }
+    }
+    if (first->actions && first->actions->num > 0) {
+        const char* action = reinterpret_cast<const char*>(first->actions->arr[0]);
+        __builtin_prefetch(action);
+        __builtin_prefetch(action + 64);
+    }
 }
 
 } // namespace
@@ -78,6 +97,9 @@ ZTActionManager::ZTActionManager()
 ZTActionManager::~ZTActionManager()
 {
     removeAllActions();
+    for (_hashElement* block : m_entryBlocks) {
+        delete[] block;
+    }
     gSharedManager = nullptr;
 }
 
@@ -111,13 +133,32 @@ _hashElement* ZTActionManager::findElement(ZTObject* pTarget) const
     return it == m_pTargets.end() ? nullptr : it->second;
 }
 
+_hashElement* ZTActionManager::newHashElement()
+{
+    // Entries come from blocks of many: targets given their actions one after the other (a scene's
+    // sprites as it loads) get entries side by side, and a frame's walk reads them in memory order.
+    if (!m_pFreeEntries) {
+        constexpr unsigned int kBlockSize = 64;
+        auto* block = new _hashElement[kBlockSize];
+        m_entryBlocks.push_back(block);
+        for (unsigned int i = kBlockSize; i > 0; --i) {
+            block[i - 1].next = m_pFreeEntries;
+            m_pFreeEntries = &block[i - 1];
+        }
+    }
+    _hashElement* pElement = m_pFreeEntries;
+    m_pFreeEntries = pElement->next;
+    *pElement = _hashElement();
+    return pElement;
+}
+
 void ZTActionManager::deleteHashElement(_hashElement* pElement)
 {
     if (ztArray* actions = pElement->actions) {
         while (actions->num > 0) {
             actions->arr[--actions->num]->release();
         }
-        arrayFree(actions);
+        std::free(actions->arr);
     }
     m_pTargets.erase(pElement->target);
     for (_hashElement** cursor : m_cursors) {
@@ -128,7 +169,9 @@ void ZTActionManager::deleteHashElement(_hashElement* pElement)
     (pElement->prev ? pElement->prev->next : m_pFirst) = pElement->next;
     (pElement->next ? pElement->next->prev : m_pLast) = pElement->prev;
     ZTObject* target = pElement->target;
-    delete pElement;
+    *pElement = _hashElement();
+    pElement->next = m_pFreeEntries;
+    m_pFreeEntries = pElement;
     // Last: releasing the target may destroy it, and its destructor may come back here.
     target->release();
 }
@@ -140,7 +183,7 @@ void ZTActionManager::addAction(ZTAction* pAction, ZTNode* pTarget, bool paused)
 
     _hashElement* pElement = findElement(pTarget);
     if (!pElement) {
-        pElement = new _hashElement();
+        pElement = newHashElement();
         pElement->paused = paused;
         pElement->target = pTarget;
         pTarget->retain();
@@ -151,7 +194,8 @@ void ZTActionManager::addAction(ZTAction* pAction, ZTNode* pTarget, bool paused)
     }
 
     if (!pElement->actions) {
-        pElement->actions = arrayNew(4);
+        pElement->actions = &pElement->actionsRecord;
+        arrayInit(pElement->actions, 4);
     } else {
         arrayEnsureExtraCapacity(pElement->actions, 1);
     }
@@ -305,6 +349,7 @@ void ZTActionManager::update(float dt)
     for (_hashElement* pElement = m_pFirst; pElement; pElement = pNext) {
         m_pCurrentTarget = pElement;
         m_bCurrentTargetSalvaged = false;
+        prefetchAhead(pElement);
 
         if (!pElement->paused) {
             // The count is read again every round: actions may be added or removed during a step.

@@ -48,6 +48,7 @@ public:
 protected:
     _hashElement* findElement(ZTObject* pTarget) const;
     void removeActionAtIndex(unsigned int uIndex, _hashElement* pElement);
+    _hashElement* newHashElement();
     void deleteHashElement(_hashElement* pElement);
 
     // Entries by target identity, and in insertion order through their own links.
@@ -59,6 +60,9 @@ protected:
     // Iterations in progress over the entries; deleting an entry moves a cursor that points at it to
     // the following one, because releasing a target can run code that removes further entries.
     std::vector<_hashElement**> m_cursors;
+    // Where entries are carved from, and the entries given back, linked through next.
+    std::vector<_hashElement*> m_entryBlocks;
+    _hashElement* m_pFreeEntries = nullptr;
 };
 
 } // namespace zanth2d

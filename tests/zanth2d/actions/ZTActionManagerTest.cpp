@@ -272,6 +272,37 @@ TEST_F(ActionManagerTest, actionWhoseStopRemovesItselfIsStoppedOnceAndReleased)
     }
 }
 
+// Entries let go are made again for later targets: of more targets than one allocation of entries
+// holds, a third emptied (while paused) and refilled in reverse order, each is walked once, in the order
+// its entry was made.
+TEST_F(ActionManagerTest, targetsRefilledAfterLosingTheirEntriesAreWalkedOnceEachInEntryOrder)
+{
+    constexpr int kNodes = 150;
+    std::vector<ZTNode*> nodes;
+    std::vector<int> walked;
+    auto stepper = [&walked](int index) {
+        return hookAction([&walked, index](ZTAction*) { walked.push_back(index); });
+    };
+    std::vector<int> expected;
+    for (int i = 0; i < kNodes; ++i) {
+        nodes.push_back(runningNode());
+        run(nodes[i], stepper(i));
+        if (i % 3 != 0) {
+            expected.push_back(i);
+        }
+    }
+    for (int i = 0; i < kNodes; i += 3) {
+        manager()->pauseTarget(nodes[i]);
+        manager()->removeAllActionsFromTarget(nodes[i]);
+    }
+    for (int i = (kNodes - 1) / 3 * 3; i >= 0; i -= 3) {
+        run(nodes[i], stepper(i));
+        expected.push_back(i);
+    }
+    manager()->update(0.1f);
+    EXPECT_EQ(walked, expected);
+}
+
 // Pausing
 
 TEST_F(ActionManagerTest, pausedTargetIsNotSteppedUntilResumedAndALaterAddDoesNotUnpause)
