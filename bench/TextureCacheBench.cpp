@@ -1,6 +1,7 @@
 // Texture-cache hits per second: addImage on a path whose texture is already cached, as the bridge asks
-// for an item's texture. Run under a display (xvfb-run -a -s "-screen 0 1280x1024x24" ./TextureCacheBench);
-// the "hits/s" counter is the figure to read, "allocs/hit" counts operator new calls per hit.
+// for an item's texture; and a miss's image work: a 256 x 256 PNG with alpha decoded into the pixels a
+// texture takes. Run under a display (xvfb-run -a -s "-screen 0 1280x1024x24" ./TextureCacheBench); the
+// "hits/s" counter is the figure to read, "allocs/hit" counts operator new calls per hit.
 
 #include "HiddenGLWindow.h"
 
@@ -12,11 +13,13 @@
 #include <new>
 #include <string>
 
+#include <QBuffer>
 #include <QDir>
 #include <QImage>
 
 #include "ZTDirector.h"
 #include "cocoa/ZTAutoreleasePool.h"
+#include "platform/ZTImage.h"
 #include "textures/ZTTexture2D.h"
 #include "textures/ZTTextureCache.h"
 
@@ -67,6 +70,31 @@ void hits(benchmark::State& state, const std::string& path)
     state.counters["allocs/hit"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }
 
+// A gradient with every alpha, so that premultiplying is real work, encoded as a file would be.
+QByteArray encodedPng()
+{
+    QImage image(256, 256, QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            image.setPixel(x, y, qRgba(x, y, (x * y) & 255, (x + y) & 255));
+        }
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+void decodes(benchmark::State& state)
+{
+    const QByteArray png = encodedPng();
+    for (auto _ : state) {
+        ZTImage image;
+        benchmark::DoNotOptimize(image.initWithImageData(png.constData(), int(png.size()), ZTImage::kFmtPng));
+    }
+}
+
 } // namespace
 
 void* operator new(std::size_t size)
@@ -98,6 +126,7 @@ int main(int argc, char** argv)
         QDir::current().absoluteFilePath(QString::fromStdString(relative)).toStdString();
     benchmark::RegisterBenchmark("TextureCacheHit/relativePath", hits, relative);
     benchmark::RegisterBenchmark("TextureCacheHit/absolutePath", hits, absolute);
+    benchmark::RegisterBenchmark("ImageDecode/png256", decodes);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     ZTTextureCache::purgeSharedTextureCache();

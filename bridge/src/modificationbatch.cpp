@@ -265,34 +265,22 @@ bool ModificationBatch::tell(BatchedItem& entry, Change change,
     return !entry.ended;
 }
 
-void ModificationBatch::reportFades(QQuickItem* item)
+void ModificationBatch::reportBelow(QQuickItem* item, Change change, unsigned BatchedItem::*pass,
+                                    void (AbstractZTNodeManager::*reaction)(QQuickItem*))
 {
     BatchedItem* entry = find(item);
-    if (entry && (entry->changes() & Opacity) && entry->opacityPass != m_pass) {
-        entry->opacityPass = m_pass;
-        if (!tell(*entry, Opacity, &AbstractZTNodeManager::itemOpacityChanged))
+    if (entry && (entry->changes() & change) && entry->*pass != m_pass) {
+        entry->*pass = m_pass;
+        if (!tell(*entry, change, reaction))
             return;
-    }
-    const QList<QQuickItem*>& children = QQuickItemPrivate::get(item)->childItems;
-    for (qsizetype i = 0; i < children.size(); ++i)
-        reportFades(children.at(i));
-}
-
-void ModificationBatch::reportScales(QQuickItem* item)
-{
-    BatchedItem* entry = find(item);
-    if (entry && (entry->changes() & SceneScale) && entry->scalePass != m_pass) {
-        entry->scalePass = m_pass;
-        if (!tell(*entry, SceneScale, &AbstractZTNodeManager::itemSceneScaleChanged))
-            return;
-    } else if (!entry) {
+    } else if (!entry && change == SceneScale) {
         // The engine's node items draw their own nodes, without a manager.
         if (auto* own = qobject_cast<ZTNodeItem*>(item))
             own->sceneScaleChanged();
     }
     const QList<QQuickItem*>& children = QQuickItemPrivate::get(item)->childItems;
     for (qsizetype i = 0; i < children.size(); ++i)
-        reportScales(children.at(i));
+        reportBelow(children.at(i), change, pass, reaction);
 }
 
 void ModificationBatch::readItem(QQuickItem* item, unsigned dirty)
@@ -319,11 +307,18 @@ void ModificationBatch::readItemChanges(QQuickItem* item, unsigned dirty)
     using D = QQuickItemPrivate;
     // A fade reaches the items below, with or without a node of their own; so do new ancestors.
     if (dirty & (D::OpacityValue | D::ParentChanged | D::Window))
-        reportFades(item);
-    // So does a new scale or turn, which changes the scale the items below show at.
-    if (dirty & (D::BasicTransform | D::Transform | D::ParentChanged | D::Window))
-        reportScales(item);
+        reportBelow(item, Opacity, &BatchedItem::opacityPass, &AbstractZTNodeManager::itemOpacityChanged);
+    // So does a new scale, which changes the scale the items below show at. Qt Quick marks a turn as it
+    // marks a scale, but a turn leaves that scale as it is: a turning item with many items below it would
+    // have them all looked at every frame for nothing.
     BatchedItem* entry = find(item);
+    const bool newScale =
+        (dirty & D::BasicTransform) &&
+        (!entry || !(entry->changes() & Scale) || item->scale() != entry->scale);
+    if (newScale || (dirty & (D::Transform | D::ParentChanged | D::Window))) {
+        reportBelow(item, SceneScale, &BatchedItem::scalePass, &AbstractZTNodeManager::itemSceneScaleChanged);
+        entry = find(item);
+    }
     if (!entry) {
         // Shown now: new, or moved here from outside the window or from under another parent.
         if (dirty & (D::Window | D::ParentChanged))

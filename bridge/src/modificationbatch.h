@@ -123,10 +123,10 @@ private:
     void readItemChanges(QQuickItem* item, unsigned dirty);
     // Tells the watchers of the change; false when a reaction ended the item.
     bool tell(BatchedItem& entry, Change change, void (AbstractZTNodeManager::*reaction)(QQuickItem*));
-    // Tells the watchers of opacity in the item's subtree, each once a pass.
-    void reportFades(QQuickItem* item);
-    // Tells the watchers of the scene scale in the item's subtree, each once a pass.
-    void reportScales(QQuickItem* item);
+    // Tells the watchers of the change in the item's subtree, each once a pass: a fade, or the scene
+    // scale, reaches every item below. pass: where an entry notes the last pass that told it.
+    void reportBelow(QQuickItem* item, Change change, unsigned BatchedItem::*pass,
+                     void (AbstractZTNodeManager::*reaction)(QQuickItem*));
     BatchedItem* find(QObject* item) const;
     // The item's entry with a record ready for marks, made when needed; null when the item has no node.
     BatchedItem* recordFor(QQuickItem* item);

@@ -242,20 +242,21 @@ bool ZTImage::initWithEncodedData(const void* pData, int nDataLen, const char* p
         ZTLog("ZTImage: WARNING: a %d x %d image is too large\n", decoded.width(), decoded.height());
         return false;
     }
-    QImage image = decoded.convertToFormat(QImage::Format_ARGB32_Premultiplied).rgbSwapped();
-    if (image.isNull()) {
+    // Premultiplied bytes in R, G, B, A order, as textures take them: one pass over the decoded pixels,
+    // in place where the decoder gave 32-bit pixels (a decode is the bulk of a texture's load).
+    decoded.convertTo(QImage::Format_RGBA8888_Premultiplied);
+    if (decoded.isNull()) {
         return false;
     }
-    size_t rowBytes = static_cast<size_t>(image.width()) * 4;
-    auto* pCopy = new (std::nothrow) unsigned char[rowBytes * static_cast<size_t>(image.height())];
+    size_t rowBytes = static_cast<size_t>(decoded.width()) * 4;
+    auto* pCopy = new (std::nothrow) unsigned char[rowBytes * static_cast<size_t>(decoded.height())];
     if (!pCopy) {
         return false;
     }
-    for (int y = 0; y < image.height(); ++y) {
-        std::memcpy(pCopy + rowBytes * static_cast<size_t>(y), image.constScanLine(y), rowBytes);
+    for (int y = 0; y < decoded.height(); ++y) {
+        std::memcpy(pCopy + rowBytes * static_cast<size_t>(y), decoded.constScanLine(y), rowBytes);
     }
-    adopt(pCopy, image.width(), image.height(), bitsPerComponentOf(image.format()), image.hasAlphaChannel(),
-          true);
+    adopt(pCopy, decoded.width(), decoded.height(), 8, true, true);
     return true;
 }
 
