@@ -12,6 +12,7 @@
 #include <memory>
 #include <sys/resource.h>
 
+#include "CoreApplication.h"
 #include "QmlObject.h"
 #include "zanthfileutils.h"
 
@@ -337,11 +338,4 @@ TEST(ZanthFileUtilsSearch, multiPathLookupBesideTheQmlFile)
     ASSERT_TRUE(put(documents() + QStringLiteral("img/saved.png"), "png"));
     EXPECT_EQ(utils.getMultiPathUrl(QUrl::fromLocalFile(qmlDir.path() + QStringLiteral("/img/saved.png")), object.get()),
               QUrl::fromLocalFile(documents() + QStringLiteral("img/saved.png")));
-}
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
 }
