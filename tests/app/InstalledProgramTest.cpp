@@ -47,16 +47,14 @@ bool orange(const QColor& c)
 // Both menus' pull-ups drawn: the first frame is on the screen.
 bool pullUpsShow(ProgramRun& run, const QString& shotFile)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60) * deadlineScale();
-    while (std::chrono::steady_clock::now() < end) {
-        runCommand("import -window " + run.windowId() + " " + shotFile.toStdString() + " 2>/dev/null");
-        const QImage image(shotFile);
-        const auto at = [&](int x) { return image.valid(x, 320) ? image.pixelColor(x, 320) : QColor(); };
-        if (orange(at(1)) && orange(at(38)) && orange(at(921)) && orange(at(958)))
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    }
-    return false;
+    return waitUntil(
+        [&] {
+            runCommand("import -window " + run.windowId() + " " + shotFile.toStdString() + " 2>/dev/null");
+            const QImage image(shotFile);
+            const auto at = [&](int x) { return image.valid(x, 320) ? image.pixelColor(x, 320) : QColor(); };
+            return orange(at(1)) && orange(at(38)) && orange(at(921)) && orange(at(958));
+        },
+        60, 200);
 }
 
 QString shell(const QString& command)

@@ -62,14 +62,12 @@ bool pullUpAt(const QImage& image, int left)
 bool bothPullUpsShow(Embervale& run)
 {
     // Generous: a sanitised program on a loaded machine starts many times slower.
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60) * deadlineScale();
-    while (std::chrono::steady_clock::now() < end) {
-        const QImage image = run.screenshot();
-        if (pullUpAt(image, 0) && pullUpAt(image, 920))
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    }
-    return false;
+    return waitUntil(
+        [&] {
+            const QImage image = run.screenshot();
+            return pullUpAt(image, 0) && pullUpAt(image, 920);
+        },
+        60, 200);
 }
 
 } // namespace

@@ -3,13 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include "GuiApplication.h"
 #include "MessageLog.h"
 
 #include "applicationlifecycle.h"
 
 #include "cocoa/ZTGeometry.h"
 
-#include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -97,13 +97,6 @@ TEST_F(ApplicationLifeCycleTest, theGameIsPausedWhenSystemSaysSoAndNeverWithoutS
     EXPECT_TRUE(log.contains("System Context Property was not found"));
     EXPECT_EQ(withoutSystem.system(), nullptr);
     EXPECT_FALSE(withoutSystem.gamePaused());
-}
-
-int main(int argc, char** argv)
-{
-    QGuiApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
 }
 
 TEST_F(ApplicationLifeCycleTest, aWindowCloseIsRefusedOnlyByAGameWindowWhoseClosingHandlerSaysSo)

@@ -43,15 +43,12 @@ GLFWwindow* gameWindowHandle()
 // generous deadline.
 bool pollEventsUntil(const std::function<bool()>& condition)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 20000) {
-        glfwPollEvents();
-        if (condition())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
+    return waitUntil(
+        [&] {
+            glfwPollEvents();
+            return condition();
+        },
+        20, 10);
 }
 
 // Calls the iconify callback the view installed, as GLFW does when a window manager iconifies or

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "GuiApplication.h"
 #include "abstractztnodemanager.h"
 #include "itemtreemirror.h"
 #include "modificationbatch.h"
@@ -11,7 +12,6 @@
 #include "scenegraphwrapper.h"
 
 #include <QColor>
-#include <QGuiApplication>
 #include <QProperty>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -333,11 +333,4 @@ TEST_F(BatchedItemTest, theBatchGoingFirstLeavesItsItemsUntold)
     mover->setWidth(12);
     mover->setRotation(45);
     EXPECT_EQ(both(), "");
-}
-
-int main(int argc, char** argv)
-{
-    QGuiApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
 }

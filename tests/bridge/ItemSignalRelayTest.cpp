@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "GuiApplication.h"
 #include "MessageLog.h"
 
 #include "itemsignalrelay.h"
 
-#include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -71,11 +71,4 @@ TEST(ItemSignalRelay, anUnknownSignalConnectsNothingWithOneWarning)
     EXPECT_FALSE(ItemSignalRelay::connectSignal(item.get(), SIGNAL(colorChanged()), &context, [] {}));
     EXPECT_EQ(log.lines().filter("No such signal").size(), 1) << log.lines().join('\n').toStdString();
     EXPECT_TRUE(log.contains("QQuickItem::colorChanged()")) << log.lines().join('\n').toStdString();
-}
-
-int main(int argc, char** argv)
-{
-    QGuiApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "GuiApplication.h"
 #include "MessageLog.h"
 
 #include "abstractztnodemanager.h"
@@ -11,7 +12,6 @@
 
 #include "base_nodes/ZTNode.h"
 
-#include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -134,11 +134,4 @@ TEST_F(ItemTreeMirrorTest, aForgottenItemGetsANewNodeWhenItIsMirroredAgain)
     m_mirror.mirror(m_root.get());
     EXPECT_NE(node("leaf"), nullptr);
     EXPECT_NE(node("leaf"), first);
-}
-
-int main(int argc, char** argv)
-{
-    QGuiApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
 }

@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "GuiApplication.h"
 #include "itemtreemirror.h"
 #include "modificationbatch.h"
 #include "nodemanagerlist.h"
 
 #include "base_nodes/ZTNode.h"
 
-#include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
 
@@ -92,11 +92,4 @@ TEST_F(ModificationBatchTest, itemsWithoutNodeAreNotMarkedAndAForgottenItemsMark
     m_batch.forget(&m_item);
     m_batch.apply();
     EXPECT_EQ(m_node->getPosition().x, 0.0f);
-}
-
-int main(int argc, char** argv)
-{
-    QGuiApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
 }

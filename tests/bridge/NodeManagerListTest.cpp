@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "GuiApplication.h"
 #include "MessageLog.h"
 #include "nodemanagerlist.h"
 #include "scenegraphwrapper.h"
@@ -13,7 +14,6 @@
 #include "ztspritemanager.h"
 #include "zttextmanager.h"
 
-#include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickView>
@@ -95,11 +95,4 @@ Item {
     EXPECT_EQ(log.lines().filter("Zanth does not draw BorderImage items").size(), 1);
     EXPECT_EQ(log.lines().filter("Zanth does not draw TextInput items").size(), 1);
     EXPECT_EQ(log.lines().filter("Zanth does not draw").size(), 2) << log.lines().join('\n').toStdString();
-}
-
-int main(int argc, char** argv)
-{
-    QGuiApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
 }

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "GuiApplication.h"
 #include "opacityrelay.h"
 
-#include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -122,11 +122,4 @@ TEST_F(OpacityRelayTest, followersAndAncestorsMayEndInAnyOrder)
     delete leaf;
     m_root->setOpacity(0.2);
     m_root.reset();
-}
-
-int main(int argc, char** argv)
-{
-    QGuiApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
 }

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "AudioCapture.h"
+#include "Deadline.h"
 #include "FixtureDir.h"
 #include "SimpleAudioEngine.h"
 #include "ToneFile.h"
@@ -235,8 +236,7 @@ TEST(ZanthAppDelegateLifecycle, backgroundPausesTheEffectsAndForegroundResumesOn
     auto* audio = ZanthAudio::SimpleAudioEngine::sharedEngine();
     const unsigned int looping = audio->playEffect(dir.path("loop.wav").c_str(), true);
     const unsigned int ended = audio->playEffect(dir.path("short.wav").c_str());
-    for (int i = 0; i < 200 && AudioCapture::sourceState(ended) == AL_PLAYING; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    waitUntil([&] { return AudioCapture::sourceState(ended) != AL_PLAYING; }, 2, 10);
     ASSERT_EQ(AudioCapture::sourceState(ended), AL_STOPPED);
     ASSERT_EQ(AudioCapture::sourceState(looping), AL_PLAYING);
     g_delegate->applicationDidEnterBackground();

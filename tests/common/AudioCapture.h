@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "Deadline.h"
+
 #include <AL/al.h>
 #include <QCoreApplication>
 #include <gtest/gtest.h>
@@ -66,14 +68,12 @@ inline bool waitForOutput(const std::string& wavPath, double seconds)
     };
     // Two channels of 32-bit floats a frame.
     const long long wanted = size() + static_cast<long long>(seconds * kRate) * 8;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (size() < wanted) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
+    return waitUntil(
+        [&] {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            return size() >= wanted;
+        },
+        60);
 }
 
 // A run with no output device at all.

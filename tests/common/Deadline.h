@@ -24,8 +24,9 @@ inline double deadlineScale()
 #include <chrono>
 #include <thread>
 
-// Polls the condition until it holds or the (scaled) deadline passes; returns whether it held.
-template <typename Condition> bool waitUntil(Condition condition, double seconds = 5.0)
+// Polls the condition, pollMs apart, until it holds or the (scaled) deadline passes; returns whether it
+// held. The condition may do the work a try needs (take a screenshot, handle events, run a frame).
+template <typename Condition> bool waitUntil(Condition condition, double seconds = 5.0, int pollMs = 5)
 {
     const auto deadline = std::chrono::steady_clock::now() +
                           std::chrono::duration<double>(seconds * deadlineScale());
@@ -33,7 +34,7 @@ template <typename Condition> bool waitUntil(Condition condition, double seconds
         if (std::chrono::steady_clock::now() >= deadline) {
             return false;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::this_thread::sleep_for(std::chrono::milliseconds(pollMs));
     }
     return true;
 }

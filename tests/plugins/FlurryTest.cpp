@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QTemporaryDir>
 #include <memory>
 
+#include "GuiApplication.h"
 #include "MessageLog.h"
 #include "zanthfileutils.h"
 
@@ -79,11 +79,4 @@ TEST(Flurry, everyEventCallIsAcceptedAndDroppedWithoutALogLine)
         EXPECT_FALSE(answer.isValid()) << "logEvent returns nothing";
     }
     EXPECT_TRUE(log.lines().isEmpty()) << log.lines().join('\n').toStdString();
-}
-
-int main(int argc, char** argv)
-{
-    QGuiApplication app(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
 }

@@ -1,5 +1,6 @@
 #include "box2dbody.h"
 #include "PhysicsScene.h"
+#include "QmlObject.h"
 
 #include <box2d/b2_body.h>
 #include <box2d/b2_world.h>
@@ -39,9 +40,8 @@ World {
 TEST(Box2DBodyTest, bodyCompletingAfterTheWorldRegistersThroughPhysicsWorld)
 {
     PhysicsScene scene("World {}");
-    QQmlComponent component(&scene.engine);
-    component.setData("import Box2D 1.0\nBody { fixtures: Box { width: 8; height: 8 } }", QUrl());
-    std::unique_ptr<QObject> body(component.create());
+    std::unique_ptr<QObject> body =
+        createQml(&scene.engine, "import Box2D 1.0\nBody { fixtures: Box { width: 8; height: 8 } }");
     EXPECT_NE(static_cast<Box2DBody*>(body.get())->body(), nullptr);
     EXPECT_EQ(scene.world()->world()->GetBodyCount(), 1);
     body.reset();

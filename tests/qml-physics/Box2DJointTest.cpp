@@ -16,6 +16,14 @@ World {
     Body { id: far; objectName: "far"; x: 200; fixtures: Box { width: 16; height: 16; density: 1 } }
 }
 )";
+
+// Sets the world and then the two bodies, the order a joint declared after its bodies gets them in.
+void join(Box2DJoint& joint, Box2DWorld* world, const char* bodyA, const char* bodyB, PhysicsScene& scene)
+{
+    joint.setWorld(world);
+    joint.setBodyA(scene.find<Box2DBody>(bodyA));
+    joint.setBodyB(scene.find<Box2DBody>(bodyB));
+}
 } // namespace
 
 TEST(Box2DJointTest, jointIsMadeOnceWorldAndBothBodiesAreThere)
@@ -64,26 +72,36 @@ TEST(Box2DJointTest, settingABodyTwiceKeepsTheFirst)
     EXPECT_EQ(joint.bodyA(), scene.find<Box2DBody>("left"));
 }
 
-TEST(Box2DJointTest, jointOnOneBodyIsRefusedWithOneWarning)
+// A joint that cannot be made is refused with one warning, and the world steps on without it.
+TEST(Box2DJointTest, aJointBetweenBodiesThatCannotBeJoinedIsRefusedWithOneWarning)
 {
-    PhysicsScene scene(kTwoBodies);
-    MessageLog log;
-    Box2DDistanceJoint joint;
-    joint.setWorld(scene.world());
-    joint.setBodyA(scene.find<Box2DBody>("left"));
-    joint.setBodyB(scene.find<Box2DBody>("left"));
-    EXPECT_EQ(joint.joint(), nullptr);
-    EXPECT_EQ(warnings(log).size(), 1);
-    scene.step(2);
+    const struct
+    {
+        const char* why;
+        bool otherWorld;
+        const char* bodyB;
+    } rows[] = {
+        {"one body at both ends", false, "left"},
+        {"bodies of another world", true, "right"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.why);
+        PhysicsScene scene(kTwoBodies);
+        PhysicsScene other("World {}");
+        MessageLog log;
+        Box2DDistanceJoint joint;
+        join(joint, row.otherWorld ? other.world() : scene.world(), "left", row.bodyB, scene);
+        EXPECT_EQ(joint.joint(), nullptr);
+        EXPECT_EQ(warnings(log).size(), 1);
+        scene.step(2);
+    }
 }
 
 TEST(Box2DJointTest, bodyDestroyedTakesItsJointsAndTheirItems)
 {
     PhysicsScene scene(kTwoBodies);
     QPointer<Box2DDistanceJoint> joint = new Box2DDistanceJoint;
-    joint->setWorld(scene.world());
-    joint->setBodyA(scene.find<Box2DBody>("left"));
-    joint->setBodyB(scene.find<Box2DBody>("right"));
+    join(*joint, scene.world(), "left", "right", scene);
     ASSERT_NE(joint->joint(), nullptr);
     delete scene.find<Box2DBody>("right");
     EXPECT_TRUE(joint.isNull());
@@ -95,9 +113,7 @@ TEST(Box2DJointTest, deletedJointLeavesTheWorld)
 {
     PhysicsScene scene(kTwoBodies);
     auto joint = std::make_unique<Box2DDistanceJoint>();
-    joint->setWorld(scene.world());
-    joint->setBodyA(scene.find<Box2DBody>("left"));
-    joint->setBodyB(scene.find<Box2DBody>("right"));
+    join(*joint, scene.world(), "left", "right", scene);
     joint.reset();
     EXPECT_EQ(scene.world()->world()->GetJointCount(), 0);
     scene.step(2);
@@ -113,17 +129,4 @@ TEST(Box2DJointTest, worldGoingFirstTakesJointsDeclaredInQml)
     ASSERT_NE(joint->joint(), nullptr);
     scene.root.reset();
     EXPECT_TRUE(joint.isNull());
-}
-
-TEST(Box2DJointTest, bodiesOfAnotherWorldAreNotJoined)
-{
-    PhysicsScene scene(kTwoBodies);
-    PhysicsScene other("World {}");
-    MessageLog log;
-    Box2DDistanceJoint joint;
-    joint.setWorld(other.world());
-    joint.setBodyA(scene.find<Box2DBody>("left"));
-    joint.setBodyB(scene.find<Box2DBody>("right"));
-    EXPECT_EQ(joint.joint(), nullptr);
-    EXPECT_EQ(warnings(log).size(), 1);
 }

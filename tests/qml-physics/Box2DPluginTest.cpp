@@ -11,11 +11,8 @@ void expectAllTypes(const QByteArray& import)
 {
     PhysicsScene scene;
     for (const char* type : kTypes) {
-        QQmlComponent component(&scene.engine);
-        component.setData("import QtQuick 2.15\n" + import + "\n" + type + " {}", QUrl());
-        std::unique_ptr<QObject> object(component.create());
-        EXPECT_NE(object, nullptr) << import.constData() << " " << type << ": "
-                                   << component.errorString().toStdString();
+        SCOPED_TRACE(import.toStdString() + " " + type);
+        createQml(&scene.engine, "import QtQuick 2.15\n" + import + "\n" + type + " {}");
     }
 }
 } // namespace

@@ -1,4 +1,5 @@
 #include "PhysicsScene.h"
+#include "QmlObject.h"
 #include "box2dbody.h"
 #include "box2ddistancejoint.h"
 #include "box2dfixture.h"
@@ -209,9 +210,7 @@ TEST(Box2DWorldTest, laterWorldTakesOverPhysicsWorldAndAGoneWorldIsUnpublished)
     };
     EXPECT_EQ(physicsWorld(), scene.world());
     const auto create = [&scene](const QByteArray& qml) {
-        QQmlComponent component(&scene.engine);
-        component.setData("import Box2D 1.0\n" + qml, QUrl());
-        return std::unique_ptr<QObject>(component.create());
+        return createQml(&scene.engine, "import Box2D 1.0\n" + qml);
     };
     std::unique_ptr<QObject> two = create("World {}");
     EXPECT_EQ(physicsWorld(), two.get());

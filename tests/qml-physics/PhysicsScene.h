@@ -2,6 +2,7 @@
 
 #include "GuiApplication.h"
 #include "MessageLog.h"
+#include "QmlObject.h"
 #include "box2dworld.h"
 #include "qmltyperegistry.h"
 #include "zanthscheduler.h"
@@ -31,12 +32,8 @@ public:
     // Creates the QML below "import QtQuick 2.15; import Box2D 1.0"; null (and a test failure) on errors.
     QQuickItem* load(const QByteArray& qml)
     {
-        QQmlComponent component(&engine);
-        component.setData("import QtQuick 2.15\nimport Box2D 1.0\n" + qml,
-                          QUrl::fromLocalFile(QDir::currentPath() + "/scene.qml"));
-        root.reset(component.create());
-        if (!root)
-            ADD_FAILURE() << component.errorString().toStdString();
+        root = createQml(&engine, "import QtQuick 2.15\nimport Box2D 1.0\n" + qml,
+                         QUrl::fromLocalFile(QDir::currentPath() + "/scene.qml"));
         return qobject_cast<QQuickItem*>(root.get());
     }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "CoreApplication.h"
 #include "FixtureDir.h"
 #include "LoopbackHttpServer.h"
 #include "MessageLog.h"
@@ -269,10 +270,3 @@ TEST(FileDownloaderStatus, bodyCutShortIsANetworkFailureThatKeepsTheNetworksReas
 }
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

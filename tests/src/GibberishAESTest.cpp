@@ -2,6 +2,7 @@
 
 #include "FixtureDir.h"
 #include "GuiApplication.h"
+#include "QmlObject.h"
 #include "QtPrinters.h"
 #include "gibberishaes.h"
 #include "qmltyperegistry.h"
@@ -127,14 +128,14 @@ TEST(GibberishAES, qmlCallsTheSingletonOfZanth)
 {
     QmlTypeRegistry::registerRows(QmlTypeRows::DownloadablePackage, QmlTypeRows::DownloadablePackage);
     QQmlEngine engine;
-    QQmlComponent component(&engine);
-    component.setData("import QtQuick 2.15\nimport Zanth 1.0\nQtObject {\n"
-                      "    property string cipher: GibberishAES.enc(\"Zoë ✓\", \"secret\")\n"
-                      "    property string plain: GibberishAES.dec(cipher, \"secret\")\n"
-                      "    property string refused: GibberishAES.dec(\"junk\", \"secret\")\n}\n",
-                      QUrl(QStringLiteral("file:///aes.qml")));
-    std::unique_ptr<QObject> object(component.create());
-    ASSERT_TRUE(object) << component.errorString().toStdString();
+    std::unique_ptr<QObject> object =
+        createQml(&engine,
+                  "import QtQuick 2.15\nimport Zanth 1.0\nQtObject {\n"
+                  "    property string cipher: GibberishAES.enc(\"Zoë ✓\", \"secret\")\n"
+                  "    property string plain: GibberishAES.dec(cipher, \"secret\")\n"
+                  "    property string refused: GibberishAES.dec(\"junk\", \"secret\")\n}\n",
+                  QUrl(QStringLiteral("file:///aes.qml")));
+    ASSERT_TRUE(object);
     EXPECT_TRUE(object->property("cipher").toString().startsWith(QStringLiteral("U2FsdGVkX1")));
     EXPECT_EQ(object->property("plain").toString(), QStringLiteral("Zoë ✓"));
     EXPECT_EQ(object->property("refused").toString(), QString());

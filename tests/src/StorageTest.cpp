@@ -2,6 +2,7 @@
 
 #include "MessageLog.h"
 #include "QmlCall.h"
+#include "QmlObject.h"
 #include "QtPrinters.h"
 #include "SeedRuns.h"
 #include "TestFiles.h"
@@ -34,13 +35,8 @@ ZanthApplication* app = nullptr;
 
 std::unique_ptr<QObject> create(const QByteArray& body)
 {
-    QQmlComponent component(app->declarativeView()->engine());
-    component.setData("import QtQuick 2.15\nimport Zanth 1.0\n" + body,
-                      QUrl::fromLocalFile(QDir::currentPath() + "/t.qml"));
-    std::unique_ptr<QObject> object(component.create());
-    if (!object)
-        ADD_FAILURE() << component.errorString().toStdString();
-    return object;
+    return createQml(app->declarativeView()->engine(), "import QtQuick 2.15\nimport Zanth 1.0\n" + body,
+                     QUrl::fromLocalFile(QDir::currentPath() + "/t.qml"));
 }
 
 QVariant call(QObject* object, const char* method, const QVariant& a = QVariant(),
@@ -491,15 +487,15 @@ TEST(StorageTest, aGameKilledAtAnyWriteReadsEveryConfirmedWriteBackWhole)
 // The script's setMultiData is there for its callers and writes nothing.
 TEST(StorageTest, setMultiDataOfTheScriptWritesNothing)
 {
-    QQmlComponent component(app->declarativeView()->engine());
-    component.setData("import QtQuick 2.15\nimport \"../scripts/storage.js\" as StorageScript\n"
-                      "Item {\n  id: storage\n  property string databaseName: \"multi\"\n"
-                      "  property bool cacheEnabled: true\n  property bool logOutputStorageEnabled: false\n"
-                      "  function writeTwo() { StorageScript.setMultiData({ a: 1, b: 2 }); "
-                      "return StorageScript.getData(\"a\") === undefined }\n}\n",
-                      QUrl(QStringLiteral("qrc:/qml/Zanth/core/MultiDataTest.qml")));
-    std::unique_ptr<QObject> storage(component.create());
-    ASSERT_TRUE(storage) << component.errorString().toStdString();
+    std::unique_ptr<QObject> storage =
+        createQml(app->declarativeView()->engine(),
+                  "import QtQuick 2.15\nimport \"../scripts/storage.js\" as StorageScript\n"
+                  "Item {\n  id: storage\n  property string databaseName: \"multi\"\n"
+                  "  property bool cacheEnabled: true\n  property bool logOutputStorageEnabled: false\n"
+                  "  function writeTwo() { StorageScript.setMultiData({ a: 1, b: 2 }); "
+                  "return StorageScript.getData(\"a\") === undefined }\n}\n",
+                  QUrl(QStringLiteral("qrc:/qml/Zanth/core/MultiDataTest.qml")));
+    ASSERT_TRUE(storage);
     QVariant nothingWritten;
     ASSERT_TRUE(QMetaObject::invokeMethod(storage.get(), "writeTwo", Q_RETURN_ARG(QVariant, nothingWritten)));
     EXPECT_TRUE(nothingWritten.toBool());

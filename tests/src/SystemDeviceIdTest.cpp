@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "CoreApplication.h"
 #include "QtPrinters.h"
 #include "system.h"
 
@@ -27,11 +28,4 @@ TEST(SystemDeviceIds, eitherReadFirstFromCppOrQmlGivesTheInterfacesAddressAndIts
     ASSERT_FALSE(ids.isError()) << ids.toString().toStdString();
     EXPECT_EQ(ids.property(0).toString(), mac);
     EXPECT_EQ(ids.property(1).toString(), udid);
-}
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
 }

@@ -2,6 +2,7 @@
 
 #include "DirectorWindow.h"
 #include "MessageLog.h"
+#include "QmlObject.h"
 #include "QtPrinters.h"
 #include "TestFiles.h"
 #include "system.h"
@@ -212,11 +213,7 @@ std::unique_ptr<QObject> createWithSystem(QQmlEngine& engine, System& system, co
                                           const QString& path)
 {
     engine.rootContext()->setContextProperty("system", &system);
-    QQmlComponent component(&engine);
-    component.setData(qml, QUrl::fromLocalFile(path));
-    std::unique_ptr<QObject> object(component.create());
-    EXPECT_TRUE(object) << component.errorString().toStdString();
-    return object;
+    return createQml(&engine, qml, QUrl::fromLocalFile(path));
 }
 
 TEST(SystemJsonTest, theThreeArgumentFormsTakeZeroForNoIncludesAndWriteUrlsBesideTheSource)
@@ -310,8 +307,8 @@ TEST(SystemPauseTest, qmlTimersAndAnimationsArePausedAndResumed)
 {
     System system(nullptr, nullptr);
     QQmlEngine engine;
-    QQmlComponent component(&engine);
-    component.setData(
+    std::unique_ptr<QObject> game = createQml(
+        &engine,
         "import QtQuick 2.15\nItem {\n"
         "  property alias timerRunning: timer.running\n"
         "  property alias animationPaused: animation.paused\n"
@@ -319,8 +316,7 @@ TEST(SystemPauseTest, qmlTimersAndAnimationsArePausedAndResumed)
         "  NumberAnimation on x { id: animation; from: 0; to: 100; duration: 100000; running: true }\n"
         "}\n",
         QUrl());
-    std::unique_ptr<QObject> game(component.create());
-    ASSERT_TRUE(game) << component.errorString().toStdString();
+    ASSERT_TRUE(game);
     system.pauseGameForObject(game.get());
     EXPECT_FALSE(game->property("timerRunning").toBool());
     EXPECT_TRUE(game->property("animationPaused").toBool());
@@ -333,17 +329,17 @@ TEST(SystemPauseTest, animationsRunByABehaviorOrAGroupAreLeftToTheirOwnerWithout
 {
     System system(nullptr, nullptr);
     QQmlEngine engine;
-    QQmlComponent component(&engine);
-    component.setData("import QtQuick 2.15\nItem {\n"
-                      "  property alias groupPaused: group.paused\n"
-                      "  Behavior on x { NumberAnimation { duration: 100000 } }\n"
-                      "  SequentialAnimation { id: group; running: true\n"
-                      "    NumberAnimation { target: parent; property: \"y\"; to: 100; duration: 100000 } }\n"
-                      "  Component.onCompleted: x = 50\n"
-                      "}\n",
-                      QUrl());
-    std::unique_ptr<QObject> game(component.create());
-    ASSERT_TRUE(game) << component.errorString().toStdString();
+    std::unique_ptr<QObject> game =
+        createQml(&engine,
+                  "import QtQuick 2.15\nItem {\n"
+                  "  property alias groupPaused: group.paused\n"
+                  "  Behavior on x { NumberAnimation { duration: 100000 } }\n"
+                  "  SequentialAnimation { id: group; running: true\n"
+                  "    NumberAnimation { target: parent; property: \"y\"; to: 100; duration: 100000 } }\n"
+                  "  Component.onCompleted: x = 50\n"
+                  "}\n",
+                  QUrl());
+    ASSERT_TRUE(game);
     MessageLog log;
     system.pauseGameForObject(game.get());
     EXPECT_TRUE(game->property("groupPaused").toBool());

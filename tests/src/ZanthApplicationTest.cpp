@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "MessageLog.h"
+#include "QmlObject.h"
 #include "QtPrinters.h"
 #include "TestFiles.h"
 #include "qmlapplicationviewer.h"
@@ -175,20 +176,19 @@ TEST(ZanthApplicationQmlTest, singleServicesCannotBeCreatedInQml)
 
 TEST(ZanthApplicationQmlTest, stringifyAndParseRoundTripFromQml)
 {
-    QQmlComponent component(app->declarativeView()->engine());
-    component.setData(
-        "import QtQuick 2.15\nimport Zanth 1.0\nQtObject {\n"
-        "  property string text: system.stringify({name: \"fire\", size: 3, list: [1, \"a\", true],"
-        " nested: {x: 0.5}})\n"
-        "  property var back: system.parse(text)\n"
-        "  property bool platformLinux: system.isPlatform(System.Linux)\n"
-        "  property string numberType: system.typeOf(5)\n"
-        "  property string pointType: system.typeOf(Qt.point(1, 2))\n"
-        "  property string undefinedType: system.typeOf(undefined)\n"
-        "}\n",
-        QUrl::fromLocalFile(folder + "/roundtrip.qml"));
-    std::unique_ptr<QObject> object(component.create());
-    ASSERT_TRUE(object) << component.errorString().toStdString();
+    std::unique_ptr<QObject> object =
+        createQml(app->declarativeView()->engine(),
+                  "import QtQuick 2.15\nimport Zanth 1.0\nQtObject {\n"
+                  "  property string text: system.stringify({name: \"fire\", size: 3, list: [1, \"a\", true],"
+                  " nested: {x: 0.5}})\n"
+                  "  property var back: system.parse(text)\n"
+                  "  property bool platformLinux: system.isPlatform(System.Linux)\n"
+                  "  property string numberType: system.typeOf(5)\n"
+                  "  property string pointType: system.typeOf(Qt.point(1, 2))\n"
+                  "  property string undefinedType: system.typeOf(undefined)\n"
+                  "}\n",
+                  QUrl::fromLocalFile(folder + "/roundtrip.qml"));
+    ASSERT_TRUE(object);
     EXPECT_EQ(object->property("text").toString(), "{ \"list\" : [ 1.0, \"a\", true ], \"name\" : \"fire\", "
                                                    "\"nested\" : { \"x\" : 0.5 }, \"size\" : 3.0 }");
     const QVariantMap back = object->property("back").toMap();

@@ -12,6 +12,8 @@
 #include <memory>
 #include <sys/resource.h>
 
+#include "CoreApplication.h"
+#include "QmlObject.h"
 #include "zanthfileutils.h"
 
 namespace {
@@ -138,9 +140,8 @@ TEST(ZanthFileUtilsNames, writablePathsAndStorage)
 TEST(ZanthFileUtilsQml, basePathAndPathUrlFollowTheQmlFile)
 {
     QQmlEngine engine;
-    QQmlComponent component(&engine);
-    component.setData("import QtQml 2.15\nQtObject {}", QUrl(QStringLiteral("qrc:/qml/Main.qml")));
-    const std::unique_ptr<QObject> object(component.create());
+    const auto object =
+        createQml(&engine, "import QtQml 2.15\nQtObject {}", QUrl(QStringLiteral("qrc:/qml/Main.qml")));
     ASSERT_TRUE(object);
     EXPECT_EQ(ZanthFileUtils::getBasePath(object.get()), QStringLiteral("qrc:/qml/"));
     EXPECT_EQ(ZanthFileUtils::getPathUrl(QStringLiteral("img/a.png"), object.get()), QUrl(QStringLiteral("qrc:/qml/img/a.png")));
@@ -156,16 +157,16 @@ TEST(ZanthFileUtilsQml, slotsAreCallableFromScript)
     QQmlEngine engine;
     ZanthFileUtils utils;
     engine.rootContext()->setContextProperty(QStringLiteral("fileUtils"), &utils);
-    QQmlComponent component(&engine);
-    component.setData("import QtQml 2.15\nQtObject {\n"
-                      "  property bool written: fileUtils.writeFile(\"qml/w.json\", \"[ 1 ]\")\n"
-                      "  property string read: written ? fileUtils.readFile(\"qml/w.json\") : \"\"\n"
-                      "  property string cache: fileUtils.storageLocation(3)\n"
-                      "  property var names: fileUtils.listFiles(fileUtils.getDataStorageUrl(\"qml/\"), \"*.json\")\n"
-                      "}",
-                      QUrl(QStringLiteral("qrc:/qml/Main.qml")));
-    const std::unique_ptr<QObject> object(component.create());
-    ASSERT_TRUE(object) << component.errorString().toStdString();
+    const std::unique_ptr<QObject> object = createQml(
+        &engine,
+        "import QtQml 2.15\nQtObject {\n"
+        "  property bool written: fileUtils.writeFile(\"qml/w.json\", \"[ 1 ]\")\n"
+        "  property string read: written ? fileUtils.readFile(\"qml/w.json\") : \"\"\n"
+        "  property string cache: fileUtils.storageLocation(3)\n"
+        "  property var names: fileUtils.listFiles(fileUtils.getDataStorageUrl(\"qml/\"), \"*.json\")\n"
+        "}",
+        QUrl(QStringLiteral("qrc:/qml/Main.qml")));
+    ASSERT_TRUE(object);
     EXPECT_TRUE(object->property("written").toBool());
     EXPECT_EQ(object->property("read").toString(), QStringLiteral("[ 1 ]"));
     EXPECT_EQ(object->property("cache").toString(), ZanthFileUtils::storageLocation(ZanthFileUtils::CacheLocation));
@@ -324,9 +325,8 @@ TEST(ZanthFileUtilsSearch, multiPathLookupBesideTheQmlFile)
     QTemporaryDir qmlDir;
     ASSERT_TRUE(put(qmlDir.path() + QStringLiteral("/img/here.png"), "png"));
     QQmlEngine engine;
-    QQmlComponent component(&engine);
-    component.setData("import QtQml 2.15\nQtObject {}", QUrl::fromLocalFile(qmlDir.path() + QStringLiteral("/Main.qml")));
-    const std::unique_ptr<QObject> object(component.create());
+    const auto object = createQml(&engine, "import QtQml 2.15\nQtObject {}",
+                                  QUrl::fromLocalFile(qmlDir.path() + QStringLiteral("/Main.qml")));
     ASSERT_TRUE(object);
 
     ZanthFileUtils utils;
@@ -338,11 +338,4 @@ TEST(ZanthFileUtilsSearch, multiPathLookupBesideTheQmlFile)
     ASSERT_TRUE(put(documents() + QStringLiteral("img/saved.png"), "png"));
     EXPECT_EQ(utils.getMultiPathUrl(QUrl::fromLocalFile(qmlDir.path() + QStringLiteral("/img/saved.png")), object.get()),
               QUrl::fromLocalFile(documents() + QStringLiteral("img/saved.png")));
-}
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
 }

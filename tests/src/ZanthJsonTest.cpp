@@ -14,6 +14,7 @@
 #include <optional>
 #include <tuple>
 
+#include "CoreApplication.h"
 #include "zanthjson.h"
 
 using ZanthJson::Json;
@@ -368,13 +369,6 @@ TEST_F(ZanthJsonScriptGraph, aFunctionIsWrittenAsNull)
     const QVariant object = converted(QStringLiteral("({a: 1, f: function() {}})"), &ok);
     EXPECT_TRUE(ok);
     EXPECT_EQ(object, QVariant(QVariantMap{{QStringLiteral("a"), 1.0}, {QStringLiteral("f"), QVariant()}}));
-}
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
 }
 
 #include "ZanthJsonTest.moc"

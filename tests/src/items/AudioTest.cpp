@@ -464,7 +464,8 @@ TEST_F(AudioTest, backgroundMusicLoopsWithoutAGapAndIgnoresTheEffectsVolume)
     Facade::sharedEngine()->setEffectsVolume(0.0f);
     QObject* music = scene.add("BackgroundMusic { source: \"second.wav\" }");
     QMetaObject::invokeMethod(music, "play");
-    processEventsFor(2900);
+    // Nearly three times through, on the mixer's clock: a busy machine's mixer can fall behind the wall's.
+    ASSERT_TRUE(waitForMixed(2.9));
     const AudioCapture::Wave wave = capture();
     const AudioCapture::Span span = AudioCapture::activeSpan(wave.left);
     EXPECT_GE(wave.seconds(span.length()), 2.5);

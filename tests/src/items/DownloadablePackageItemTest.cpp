@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Deadline.h"
 #include "FixtureDir.h"
 #include "LoopbackHttpServer.h"
 #include "MessageLog.h"
@@ -508,10 +509,12 @@ TEST_F(DownloadablePackage, killedDownloadLeavesNoArchiveAfterARestartAndDownloa
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedChannels);
         child.start(QCoreApplication::applicationFilePath(), {"--download", url("/big.zip")});
-        QElapsedTimer clock;
-        clock.start();
-        while (!(server.requests().contains("/big.zip") && QFile::exists(archive)) && clock.elapsed() < 60000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        waitUntil(
+            [&] {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+                return server.requests().contains("/big.zip") && QFile::exists(archive);
+            },
+            60, 0);
         ASSERT_TRUE(QFile::exists(archive));
         child.kill();
         child.waitForFinished(60000);

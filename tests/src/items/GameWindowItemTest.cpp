@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "QmlObject.h"
 #include "items/contentscalefactorobject.h"
 #include "items/gamewindowitem.h"
 #include "qmltyperegistry.h"
@@ -45,14 +46,14 @@ TEST(GameWindowItemFlags, resizeableAndMaximizeableSwitchAllThreeButSignalOnlyTh
 TEST(GameWindowItemPublishing, aCompletedGameWindowItemBecomesRootGameWindow)
 {
     QQmlEngine engine;
-    QQmlComponent component(&engine);
-    component.setData("import QtQuick 2.15\nimport Zanth 1.0\n"
-                      "GameWindowItem { id: root; property bool sawValidScale: false\n"
-                      "  ContentScaleFactorObject { objectName: \"scale\"\n"
-                      "    onContentScaleFactorBecameValid: root.sawValidScale = true } }\n",
-                      QUrl());
-    std::unique_ptr<QObject> item(component.create());
-    ASSERT_NE(item, nullptr) << component.errorString().toStdString();
+    std::unique_ptr<QObject> item =
+        createQml(&engine,
+                  "import QtQuick 2.15\nimport Zanth 1.0\n"
+                  "GameWindowItem { id: root; property bool sawValidScale: false\n"
+                  "  ContentScaleFactorObject { objectName: \"scale\"\n"
+                  "    onContentScaleFactorBecameValid: root.sawValidScale = true } }\n",
+                  QUrl());
+    ASSERT_NE(item, nullptr);
     EXPECT_EQ(engine.rootContext()->contextProperty("rootGameWindow").value<QObject*>(), item.get());
     QMetaObject::invokeMethod(item->findChild<QObject*>("scale"), "emitContentScaleFactorValidSignal");
     EXPECT_TRUE(item->property("sawValidScale").toBool());

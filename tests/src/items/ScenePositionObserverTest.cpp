@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "QmlObject.h"
 #include "qmltyperegistry.h"
 
 #include <QGuiApplication>
@@ -33,10 +34,8 @@ Item {
 TEST(ScenePositionObserver, movesAndTransformsOfAnyAncestorAreReportedOnceEach)
 {
     QQmlEngine engine;
-    QQmlComponent component(&engine);
-    component.setData(kTree, QUrl());
-    std::unique_ptr<QObject> root(component.create());
-    ASSERT_NE(root, nullptr) << component.errorString().toStdString();
+    std::unique_ptr<QObject> root = createQml(&engine, kTree, QUrl());
+    ASSERT_NE(root, nullptr);
     auto* observer = root->findChild<QQuickItem*>("observer");
     QSignalSpy moved(observer, SIGNAL(scenePositionChanged()));
 
@@ -53,10 +52,8 @@ TEST(ScenePositionObserver, movesAndTransformsOfAnyAncestorAreReportedOnceEach)
 TEST(ScenePositionObserver, afterReparentingOnlyTheNewAncestorsCount)
 {
     QQmlEngine engine;
-    QQmlComponent component(&engine);
-    component.setData(kTree, QUrl());
-    std::unique_ptr<QObject> root(component.create());
-    ASSERT_NE(root, nullptr) << component.errorString().toStdString();
+    std::unique_ptr<QObject> root = createQml(&engine, kTree, QUrl());
+    ASSERT_NE(root, nullptr);
     auto* observer = root->findChild<QQuickItem*>("observer");
     auto* other = root->findChild<QQuickItem*>("other");
     observer->setParentItem(other);

@@ -8,7 +8,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -93,14 +92,6 @@ private:
     std::unique_ptr<QObject> m_gameWindow;
     std::vector<std::unique_ptr<QObject>> m_objects;
 };
-
-inline void processEventsFor(int milliseconds)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < milliseconds)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
 
 // Runs the tests in a folder of their own (which the scenes' QML files seem to live in) with the
 // engine's QML types registered.

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "CountedObject.h"
+#include "Deadline.h"
 #include "FixtureDir.h"
 #include "GLTestContext.h"
 #include "PngFixture.h"
@@ -107,11 +108,14 @@ public:
 void runFramesUntilIdle(ZTTextureCache* cache)
 {
     cache->retain();
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (cache->retainCount() > 1 && std::chrono::steady_clock::now() < deadline) {
-        ZTScheduler::sharedScheduler()->tick(0.016f);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    waitUntil(
+        [&] {
+            if (cache->retainCount() <= 1)
+                return true;
+            ZTScheduler::sharedScheduler()->tick(0.016f);
+            return false;
+        },
+        2, 2);
     cache->release();
 }
 

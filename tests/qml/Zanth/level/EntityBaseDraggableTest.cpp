@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "InProcessEngine.h"
+#include "QmlObject.h"
 #include "Zanth/gamenetwork/GameNetworkHost.h"
 #include "box2dworld.h"
 #include "zanthscheduler.h"
@@ -85,15 +86,14 @@ protected:
 
 TEST(DragLogic, snapsHalfwayUpAndKeepsAColliderOfOneGridSizeHalfACellInside)
 {
-    QQmlComponent component(engine->view().engine());
-    component.setData(
+    std::unique_ptr<QObject> logic = createQml(
+        engine->view().engine(),
         "import QtQuick 2.15\nimport \"qrc:/qml/Zanth/level/EntityBaseDraggableLogic.js\" as L\n"
         "QtObject {\n    function snapped(x, grid) { return L.snapped(x, grid) }\n"
         "    function outOfBounds(x, grid, collider, level) { return L.outOfBounds(x, grid, collider, level) "
         "}\n}\n",
         QUrl("qrc:/logic.qml"));
-    std::unique_ptr<QObject> logic(component.create());
-    ASSERT_TRUE(logic) << component.errorString().toStdString();
+    ASSERT_TRUE(logic);
     auto snapped = [&](double x, double grid) {
         return callQml(logic.get(), "snapped", {x, grid}).toDouble();
     };

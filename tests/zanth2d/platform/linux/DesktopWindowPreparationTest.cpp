@@ -44,14 +44,7 @@ std::string unnamedWindowOfSize(int width, int height)
 
 bool waitFor(const std::function<bool()>& condition)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20) * deadlineScale();
-    while (std::chrono::steady_clock::now() < end) {
-        if (condition()) {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return condition();
+    return waitUntil(condition, 20, 20);
 }
 
 // Counts the checks that fail, naming each on stderr, and exits with their number.

@@ -8,6 +8,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "ShellCommand.h"
 #include "VisibleWindowLock.h"
@@ -17,15 +18,20 @@ using namespace zanth2d;
 
 namespace {
 
+// The content size as the window reports it; -1 where it wrote nothing.
+std::pair<int, int> contentSize(DesktopWindow& window)
+{
+    std::pair<int, int> size{-1, -1};
+    window.getContentSize(&size.first, &size.second);
+    return size;
+}
+
 // Waits for the window manager-less X server to apply a size change.
 void settle(DesktopWindow& window, int width, int height)
 {
     for (int i = 0; i < 100; ++i) {
         glfwPollEvents();
-        int w = 0;
-        int h = 0;
-        window.getContentSize(&w, &h);
-        if (w == width && h == height) {
+        if (contentSize(window) == std::pair(width, height)) {
             return;
         }
         glfwWaitEventsTimeout(0.02);
@@ -45,11 +51,7 @@ TEST(DesktopWindowCreation, failsWithAMessageWhenNoDisplayCanBeOpened)
         DesktopWindow window;
         EXPECT_FALSE(window.initWithFrame("Nowhere", 960, 640));
         EXPECT_EQ(nullptr, window.handle());
-        int w = -1;
-        int h = -1;
-        window.getContentSize(&w, &h);
-        EXPECT_EQ(0, w);
-        EXPECT_EQ(0, h);
+        EXPECT_EQ(contentSize(window), std::pair(0, 0));
         EXPECT_FALSE(DesktopWindow::currentContext()) << "no window, no context";
     }
     const std::string err = testing::internal::GetCapturedStderr();
@@ -62,11 +64,7 @@ TEST(DesktopWindowCreation, opensTitledWindowOfTheAskedSizeWithDepthAndStencil)
     DesktopWindow window;
     ASSERT_TRUE(window.initWithFrame("Zanth window test", 960, 640));
     settle(window, 960, 640);
-    int w = 0;
-    int h = 0;
-    window.getContentSize(&w, &h);
-    EXPECT_EQ(960, w);
-    EXPECT_EQ(640, h);
+    EXPECT_EQ(contentSize(window), std::pair(960, 640));
     EXPECT_FALSE(window.shouldClose());
     EXPECT_FALSE(window.isResizable());
 
@@ -128,11 +126,7 @@ TEST(DesktopWindowGeometry, resizeKeepsTheTopLeftCorner)
     glfwGetWindowPos(window.handle(), &x0, &y0);
     window.setContentSize(500, 200);
     settle(window, 500, 200);
-    int w = 0;
-    int h = 0;
-    window.getContentSize(&w, &h);
-    EXPECT_EQ(500, w);
-    EXPECT_EQ(200, h);
+    EXPECT_EQ(contentSize(window), std::pair(500, 200));
     int x1 = 0;
     int y1 = 0;
     glfwGetWindowPos(window.handle(), &x1, &y1);
@@ -189,18 +183,12 @@ TEST(DesktopWindowGeometry, fullScreenFillsTheMonitorAndLeavingRestoresTheSavedF
     window.setFullScreen(true);
     EXPECT_TRUE(window.isFullScreen());
     settle(window, mode->width, mode->height);
-    int w = 0;
-    int h = 0;
-    window.getContentSize(&w, &h);
-    EXPECT_EQ(mode->width, w);
-    EXPECT_EQ(mode->height, h);
+    EXPECT_EQ(contentSize(window), std::pair(mode->width, mode->height));
 
     window.setFullScreen(false);
     EXPECT_FALSE(window.isFullScreen());
     settle(window, 320, 240);
-    window.getContentSize(&w, &h);
-    EXPECT_EQ(320, w);
-    EXPECT_EQ(240, h);
+    EXPECT_EQ(contentSize(window), std::pair(320, 240));
 }
 
 TEST(DesktopWindowGeometry, resizableFollowsTheSwitch)
