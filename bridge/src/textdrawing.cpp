@@ -254,20 +254,22 @@ void paintDocument(Painter& painter, QTextDocument* document, const QPointF& ori
 
 } // namespace
 
-void TextDrawing::fill(QQuickItem* item, ZTTextLayoutNode* node, double scale)
+void TextDrawing::fill(QQuickItem* item, ZTTextLayoutNode* node, double scale, const QPointF& inWindow)
 {
     node->clear();
     auto* text = qobject_cast<QQuickText*>(item);
     if (!text)
         return;
-    // A size Qt left for the polish, which the unshown view does not run by itself.
-    text->ensurePolished();
+    // A size Qt left for the polish, which the unshown view does not run by itself. Only when one is
+    // pending: the bridge's pass polishes every item that asked, and polishing a text again looks its font
+    // up anew (and lays it out again when the font is a stand-in for a family that is not installed).
+    if (QQuickItemPrivate::get(text)->polishScheduled)
+        text->ensurePolished();
     QQuickTextPrivate* d = QQuickTextPrivate::get(text);
     if (d->text.isEmpty())
         return;
 
     // Where the node's origin, the item's top left, falls inside a window pixel.
-    const QPointF inWindow = item->mapToScene(QPointF(0, 0));
     node->setPixelOffset(
         QPointF(inWindow.x() - std::floor(inWindow.x()), inWindow.y() - std::floor(inWindow.y())));
 

@@ -420,6 +420,19 @@ TEST(TextLabels, partsTheEngineCannotDrawAreLeftOutAndToldOnce)
     EXPECT_EQ(textOf(findItem(root, "one"))->glyphCount(), 6u);
 }
 
+// A text changed and destroyed in the same frame is not drawn: the frame's texts are drawn after the
+// objects released in it are gone.
+TEST(TextLabels, aTextChangedAndDestroyedInOneFrameIsNotDrawn)
+{
+    QQuickItem* root = engine->loadShown(withText("text: \"ab\"; color: \"red\"; font.pixelSize: 18"));
+    QQuickItem* text = findItem(root, "text");
+    text->setProperty("text", "cd");
+    text->deleteLater();
+    engine->stepFrames(2);
+    EXPECT_EQ(findItem(root, "text"), nullptr);
+    EXPECT_EQ(countPixels(QRect(0, 0, 200, 120), isRed).inside, 0);
+}
+
 int main(int argc, char** argv)
 {
     return runTestsOnInProcessEngine(argc, argv, engine);
