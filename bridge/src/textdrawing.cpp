@@ -32,6 +32,11 @@ ztColor4B straightColor(const QColor& color)
     return ztColor4B{GLubyte(rgb.red()), GLubyte(rgb.green()), GLubyte(rgb.blue()), GLubyte(rgb.alpha())};
 }
 
+ztColor4B straightColor(QRgb rgb)
+{
+    return ztColor4B{GLubyte(qRed(rgb)), GLubyte(qGreen(rgb)), GLubyte(qBlue(rgb)), GLubyte(qAlpha(rgb))};
+}
+
 // Where a text of this width or height starts in the item's box, as Qt Quick aligns it.
 qreal alignedX(qreal textWidth, qreal itemWidth, int alignment)
 {
@@ -85,7 +90,7 @@ public:
     Painter(QQuickText* text, ZTTextLayoutNode* node, double scale)
         : m_node(node), m_scale(scale),
           m_native(text->renderType() == QQuickText::NativeRendering || distanceFieldsDisabled()),
-          m_style(styleOf(text->style())), m_styleColor(straightColor(text->styleColor()))
+          m_style(styleOf(text->style())), m_styleColor(straightColor(QQuickTextPrivate::get(text)->styleColor))
     {
     }
 
@@ -276,9 +281,12 @@ void TextDrawing::fill(QQuickItem* item, ZTTextLayoutNode* node, double scale, c
     Painter painter(text, node, scale);
     const QColor color = QColor::fromRgba(d->color);
     const QColor linkColor = QColor::fromRgba(d->linkColor);
-    const qreal dy =
-        alignedY(d->layedOutTextRect.height() + d->lineHeightOffset(), d->availableHeight(), d->vAlign) +
-        text->topPadding();
+    // Lines of the font's own height move nothing: the offset is not worked out then, as that looks the
+    // font's metrics up.
+    const qreal lineOffset =
+        d->lineHeightMode() == QQuickText::ProportionalHeight && d->lineHeight() == 1.0 ? 0 : d->lineHeightOffset();
+    const qreal dy = alignedY(d->layedOutTextRect.height() + lineOffset, d->availableHeight(), d->vAlign) +
+                     text->topPadding();
     if (d->richText) {
         d->ensureDoc();
         const qreal dx = alignedX(d->layedOutTextRect.width(), d->availableWidth(), text->effectiveHAlign()) +
