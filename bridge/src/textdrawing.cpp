@@ -32,6 +32,11 @@ ztColor4B straightColor(const QColor& color)
     return ztColor4B{GLubyte(rgb.red()), GLubyte(rgb.green()), GLubyte(rgb.blue()), GLubyte(rgb.alpha())};
 }
 
+ztColor4B straightColor(QRgb rgb)
+{
+    return ztColor4B{GLubyte(qRed(rgb)), GLubyte(qGreen(rgb)), GLubyte(qBlue(rgb)), GLubyte(qAlpha(rgb))};
+}
+
 // Where a text of this width or height starts in the item's box, as Qt Quick aligns it.
 qreal alignedX(qreal textWidth, qreal itemWidth, int alignment)
 {
@@ -85,7 +90,7 @@ public:
     Painter(QQuickText* text, ZTTextLayoutNode* node, double scale)
         : m_node(node), m_scale(scale),
           m_native(text->renderType() == QQuickText::NativeRendering || distanceFieldsDisabled()),
-          m_style(styleOf(text->style())), m_styleColor(straightColor(text->styleColor()))
+          m_style(styleOf(text->style())), m_styleColor(straightColor(QQuickTextPrivate::get(text)->styleColor))
     {
     }
 
@@ -254,29 +259,34 @@ void paintDocument(Painter& painter, QTextDocument* document, const QPointF& ori
 
 } // namespace
 
-void TextDrawing::fill(QQuickItem* item, ZTTextLayoutNode* node, double scale)
+void TextDrawing::fill(QQuickItem* item, ZTTextLayoutNode* node, double scale, const QPointF& inWindow)
 {
     node->clear();
     auto* text = qobject_cast<QQuickText*>(item);
     if (!text)
         return;
-    // A size Qt left for the polish, which the unshown view does not run by itself.
-    text->ensurePolished();
+    // A size Qt left for the polish, which the unshown view does not run by itself. Only when one is
+    // pending: the bridge's pass polishes every item that asked, and polishing a text again looks its font
+    // up anew (and lays it out again when the font is a stand-in for a family that is not installed).
+    if (QQuickItemPrivate::get(text)->polishScheduled)
+        text->ensurePolished();
     QQuickTextPrivate* d = QQuickTextPrivate::get(text);
     if (d->text.isEmpty())
         return;
 
     // Where the node's origin, the item's top left, falls inside a window pixel.
-    const QPointF inWindow = item->mapToScene(QPointF(0, 0));
     node->setPixelOffset(
         QPointF(inWindow.x() - std::floor(inWindow.x()), inWindow.y() - std::floor(inWindow.y())));
 
     Painter painter(text, node, scale);
     const QColor color = QColor::fromRgba(d->color);
     const QColor linkColor = QColor::fromRgba(d->linkColor);
-    const qreal dy =
-        alignedY(d->layedOutTextRect.height() + d->lineHeightOffset(), d->availableHeight(), d->vAlign) +
-        text->topPadding();
+    // Lines of the font's own height move nothing: the offset is not worked out then, as that looks the
+    // font's metrics up.
+    const qreal lineOffset =
+        d->lineHeightMode() == QQuickText::ProportionalHeight && d->lineHeight() == 1.0 ? 0 : d->lineHeightOffset();
+    const qreal dy = alignedY(d->layedOutTextRect.height() + lineOffset, d->availableHeight(), d->vAlign) +
+                     text->topPadding();
     if (d->richText) {
         d->ensureDoc();
         const qreal dx = alignedX(d->layedOutTextRect.width(), d->availableWidth(), text->effectiveHAlign()) +

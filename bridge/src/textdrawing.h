@@ -1,5 +1,6 @@
 #pragma once
 
+class QPointF;
 class QQuickItem;
 
 namespace zanth2d {
@@ -16,7 +17,8 @@ public:
     TextDrawing() = delete;
 
     // Fills the node anew from the item's layout, at `scale` window pixels a point of the item (the node
-    // itself is drawn 1 / scale). Parts of the text Qt Quick would draw and the engine cannot (inline
-    // images, list markers, table frames) are left out, with one line in the log.
-    static void fill(QQuickItem* text, zanth2d::ZTTextLayoutNode* node, double scale);
+    // itself is drawn 1 / scale), its top left at `inWindow` in the window. Parts of the text Qt Quick
+    // would draw and the engine cannot (inline images, list markers, table frames) are left out, with one
+    // line in the log.
+    static void fill(QQuickItem* text, zanth2d::ZTTextLayoutNode* node, double scale, const QPointF& inWindow);
 };

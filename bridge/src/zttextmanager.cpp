@@ -41,7 +41,14 @@ bool ZTTextManager::canCreateNodeFromItem(QObject* item)
 
 double ZTTextManager::labelScaleFactor(QQuickItem* item)
 {
-    double f = SceneGraphWrapper::getSceneContentScaleFactorForItem(item);
+    bool invertible = false;
+    return labelScaleFactor(item, item->itemTransform(nullptr, &invertible));
+}
+
+double ZTTextManager::labelScaleFactor(QQuickItem* item, const QTransform& inWindow)
+{
+    // As SceneGraphWrapper::getSceneContentScaleFactorForItem reads it.
+    double f = inWindow.m22() > 0 ? inWindow.m22() : std::abs(inWindow.m12());
     if (!std::isfinite(f) || f <= 1e-6)
         return 1.0;
     // Enlarged past the largest glyph drawn, the text is drawn at that size and the node scales it up, as
@@ -124,26 +131,31 @@ void ZTTextManager::drawMarkedTexts()
     if (m_marked.isEmpty())
         return;
     // Texts marked while these are drawn wait for the next frame.
-    const QList<QPointer<QQuickItem>> marked = std::move(m_marked);
+    const QList<QQuickItem*> marked = std::move(m_marked);
     m_marked.clear();
     m_markedSet.clear();
-    for (const QPointer<QQuickItem>& item : marked) {
-        if (item)
-            drawText(item);
-    }
+    // An item destroyed since it was marked has no text node any more: drawText looks the node up by the
+    // item's address before it reads the item.
+    for (QQuickItem* item : marked)
+        drawText(item);
 }
 
 void ZTTextManager::drawText(QQuickItem* item)
 {
+    // First: the item may be gone (drawMarkedTexts).
     ZTTextLayoutNode* drawing = textNodeOf(item);
     if (!drawing)
         return;
-    const double f = labelScaleFactor(item);
+    // The item's place in the window gives both the scale its glyphs are drawn at and where they fall
+    // inside a pixel: worked out once, as it walks up through every ancestor.
+    bool invertible = false;
+    const QTransform inWindow = item->itemTransform(nullptr, &invertible);
+    const double f = labelScaleFactor(item, inWindow);
     const float scale = float(1 / f);
     // Unchanged, the node's transform and what the renderer kept of it stay as they are.
     if (drawing->getScaleX() != scale || drawing->getScaleY() != scale)
         drawing->setScale(scale);
-    TextDrawing::fill(item, drawing, f);
+    TextDrawing::fill(item, drawing, f, inWindow.map(QPointF(0, 0)));
 }
 
 void ZTTextManager::itemContentChanged(QQuickItem* item)

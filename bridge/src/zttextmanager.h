@@ -10,6 +10,7 @@
 class AfterPassTicker;
 class QQuickItem;
 class QQuickText;
+class QTransform;
 
 namespace zanth2d {
 class ZTTextLayoutNode;
@@ -36,6 +37,8 @@ public:
     // item scaled to nothing or turned upside down), and no more than draws the font's glyphs
     // kLargestGlyphPixels high (nor less than 1).
     static double labelScaleFactor(QQuickItem* item);
+    // The same for the item's transform into the window, known.
+    static double labelScaleFactor(QQuickItem* item, const QTransform& inWindow);
     // The item's scale in the window whatever it is turned by: the length its x axis has there.
     static double sceneSizeOf(QQuickItem* item);
     static constexpr double kLargestGlyphPixels = 256;
@@ -69,6 +72,7 @@ private:
     QHash<QObject*, zanth2d::ZTTextLayoutNode*> m_drawings;
     // Each text item's scale in the window, whatever its turn, when its glyphs were last chosen for it.
     QHash<QObject*, double> m_sceneSizes;
-    QList<QPointer<QQuickItem>> m_marked;
+    // Marked items, by address only: a destroyed one leaves m_drawings, which drawText looks in first.
+    QList<QQuickItem*> m_marked;
     QSet<QQuickItem*> m_markedSet;
 };

@@ -420,6 +420,35 @@ TEST(TextLabels, partsTheEngineCannotDrawAreLeftOutAndToldOnce)
     EXPECT_EQ(textOf(findItem(root, "one"))->glyphCount(), 6u);
 }
 
+// Lines taller or shorter than the font's are placed as Qt Quick places them: a bottom-aligned line of twice
+// the height shows its glyphs where a line of the font's own height does, at the bottom of the box.
+TEST(TextLabels, lineHeightsPlaceTheGlyphsAsQtQuickDoes)
+{
+    engine->loadShown("import QtQuick 2.15\nItem { width: 200; height: 120\n"
+                      "  Text { x: 10; height: 100; verticalAlignment: Text.AlignBottom; text: \"H\"\n"
+                      "    color: \"white\"; font.pixelSize: 20 }\n"
+                      "  Text { x: 110; height: 100; verticalAlignment: Text.AlignBottom; text: \"H\"\n"
+                      "    color: \"white\"; font.pixelSize: 20; lineHeight: 2 } }\n");
+    const QRect own = inkBounds(QRect(0, 0, 100, 120));
+    const QRect twice = inkBounds(QRect(100, 0, 100, 120));
+    ASSERT_FALSE(own.isEmpty());
+    EXPECT_EQ(twice.top(), own.top());
+    EXPECT_EQ(twice.bottom(), own.bottom());
+}
+
+// A text changed and destroyed in the same frame is not drawn: the frame's texts are drawn after the
+// objects released in it are gone.
+TEST(TextLabels, aTextChangedAndDestroyedInOneFrameIsNotDrawn)
+{
+    QQuickItem* root = engine->loadShown(withText("text: \"ab\"; color: \"red\"; font.pixelSize: 18"));
+    QQuickItem* text = findItem(root, "text");
+    text->setProperty("text", "cd");
+    text->deleteLater();
+    engine->stepFrames(2);
+    EXPECT_EQ(findItem(root, "text"), nullptr);
+    EXPECT_EQ(countPixels(QRect(0, 0, 200, 120), isRed).inside, 0);
+}
+
 int main(int argc, char** argv)
 {
     return runTestsOnInProcessEngine(argc, argv, engine);
