@@ -199,8 +199,12 @@ QQuickItem* SceneGraphWrapper::castItem(QObject* object)
 qreal SceneGraphWrapper::getSceneContentScaleFactorForItem(QQuickItem* item)
 {
     bool invertible = false;
-    const QTransform transform = item->itemTransform(nullptr, &invertible);
-    return transform.m22() > 0 ? transform.m22() : qAbs(transform.m12());
+    return sceneContentScaleFactorOf(item->itemTransform(nullptr, &invertible));
+}
+
+qreal SceneGraphWrapper::sceneContentScaleFactorOf(const QTransform& inScene)
+{
+    return inScene.m22() > 0 ? inScene.m22() : qAbs(inScene.m12());
 }
 
 QString SceneGraphWrapper::getPlatformUrlString(const QUrl& url)

@@ -25,6 +25,7 @@ class EngineScene;
 class GameTimeAnimationDriver;
 class QQuickItem;
 class QQuickView;
+class QTransform;
 class ZanthScheduler;
 class ZTNodeItem;
 
@@ -120,6 +121,8 @@ public:
     // The item's y scale in the window (its scene transform's m22), or |m12| when m22 is not positive
     // (an item turned by 90 or 270 degrees); used to render textures and text at the window's resolution.
     static qreal getSceneContentScaleFactorForItem(QQuickItem* item);
+    // The same from the item's transform into the scene, for a caller that has it at hand.
+    static qreal sceneContentScaleFactorOf(const QTransform& inScene);
     // The file name the scene graph's loaders take for a URL: without scheme and without ":/".
     static QString getPlatformUrlString(const QUrl& url);
     using PlatformUrlRule = QString (*)(const QUrl& url);

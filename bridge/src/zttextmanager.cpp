@@ -47,8 +47,7 @@ double ZTTextManager::labelScaleFactor(QQuickItem* item)
 
 double ZTTextManager::labelScaleFactor(QQuickItem* item, const QTransform& inWindow)
 {
-    // As SceneGraphWrapper::getSceneContentScaleFactorForItem reads it.
-    double f = inWindow.m22() > 0 ? inWindow.m22() : std::abs(inWindow.m12());
+    double f = SceneGraphWrapper::sceneContentScaleFactorOf(inWindow);
     if (!std::isfinite(f) || f <= 1e-6)
         return 1.0;
     // Enlarged past the largest glyph drawn, the text is drawn at that size and the node scales it up, as
