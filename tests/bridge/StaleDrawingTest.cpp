@@ -1037,6 +1037,14 @@ const ChangedAsLoadedCase kChangedAsLoaded[] = {
      "holder.scale = 3",
      "Item { transformOrigin: Item.TopLeft; scale: 3\n"
      "    TextInputZanth { width: 80; height: 20; text: \"Ember\"; color: \"white\"; font.pixelSize: 10 } }"},
+    {"a drawn ancestor scaled and turned at once",
+     "Rectangle { id: holder; x: 60; y: 40; width: 4; height: 4; color: \"red\"; " ZT_EMBER " }",
+     "holder.scale = 2; holder.rotation = 30",
+     "Rectangle { x: 60; y: 40; width: 4; height: 4; color: \"red\"; scale: 2; rotation: 30; " ZT_EMBER " }"},
+    {"a drawn ancestor turned, then scaled",
+     "Rectangle { id: holder; x: 60; y: 40; width: 4; height: 4; color: \"red\"; " ZT_EMBER " }",
+     "holder.rotation = 30; holder.scale = 2",
+     "Rectangle { x: 60; y: 40; width: 4; height: 4; color: \"red\"; scale: 2; rotation: 30; " ZT_EMBER " }"},
     {"a sprite's sheet cell picked",
      "SingleSpriteFromSpriteSheet { id: cell; translateToCenterAnchor: false\n"
      "    spriteSheetSource: \"sheet.png\"; frameWidth: 24; frameHeight: 24; startFrameColumn: 2 }",
