@@ -2,6 +2,7 @@
 #include "ZTScheduler.h"
 #include "actions/ZTAction.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <random>
@@ -540,5 +541,59 @@ TEST_F(ActionManagerTest, randomAddsRemovalsAndPausesMatchAModel)
             }
         }
         manager()->removeAllActions();
+    }
+}
+
+// Seeded runs where the actions themselves, in their steps, add actions to any node, remove their own,
+// clear nodes (their own too), pause and resume nodes and clear everything: every action and node
+// reference the manager took is given back.
+TEST_F(ActionManagerTest, randomChangesFromInsideStepsGiveBackEveryReference)
+{
+    for (unsigned seed = 1; seed <= 8; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 random(seed);
+        std::vector<ZTNode*> nodes;
+        for (int i = 0; i < 40; ++i)
+            nodes.push_back(runningNode());
+        int live = 0;
+        std::function<ZTAction*()> make = [&]() -> ZTAction* {
+            ++live;
+            std::shared_ptr<int> token(&live, [](int* count) { --*count; });
+            return hookAction([&, token](ZTAction* self) {
+                ZTNode* node = nodes[random() % nodes.size()];
+                switch (random() % 14) {
+                case 0: manager()->removeAllActionsFromTarget(node); break;
+                case 1: manager()->removeAction(self); break;
+                case 2:
+                case 3:
+                case 4:
+                    if (live < 400)
+                        run(node, make());
+                    break;
+                case 5: manager()->pauseTarget(node); break;
+                case 6: manager()->resumeTarget(node); break;
+                case 7:
+                    if (random() % 40 == 0)
+                        manager()->removeAllActions();
+                    break;
+                case 8: self->getTarget()->stopAllActions(); break;
+                default: break;
+                }
+            });
+        };
+        for (int frame = 0; frame < 200; ++frame) {
+            for (int i = 0; i < 3; ++i)
+                run(nodes[random() % nodes.size()], make());
+            // As between a game's frames: the manager alone holds the actions.
+            ZTPoolManager::getInstance()->pop();
+            ZTPoolManager::getInstance()->push();
+            manager()->update(0.1f);
+        }
+        manager()->removeAllActions();
+        ZTPoolManager::getInstance()->pop();
+        ZTPoolManager::getInstance()->push();
+        EXPECT_EQ(live, 0);
+        for (ZTNode* node : nodes)
+            ASSERT_EQ(node->retainCount(), 1u);
     }
 }
