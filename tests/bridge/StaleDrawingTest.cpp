@@ -1061,6 +1061,14 @@ const ChangedAsLoadedCase kChangedAsLoaded[] = {
      "label.rotation = 45",
      "Item { x: 60; y: 60; Text { text: \"Ember\"; font.pixelSize: 10; color: \"white\"; rotation: 45\n"
      "    transform: Scale { xScale: 1; yScale: 3 } } }"},
+    {"a text input's drawn ancestor turned under a stretched item",
+     "Item { x: 60; y: 60; transform: Scale { xScale: 1; yScale: 3 }\n"
+     "    Rectangle { id: holder; width: 4; height: 4; color: \"red\"\n"
+     "    TextInputZanth { width: 80; height: 20; text: \"Ember\"; color: \"white\"; font.pixelSize: 10 } } }",
+     "holder.rotation = 45",
+     "Item { x: 60; y: 60; transform: Scale { xScale: 1; yScale: 3 }\n"
+     "    Rectangle { rotation: 45; width: 4; height: 4; color: \"red\"\n"
+     "    TextInputZanth { width: 80; height: 20; text: \"Ember\"; color: \"white\"; font.pixelSize: 10 } } }"},
     {"a sprite's sheet cell picked",
      "SingleSpriteFromSpriteSheet { id: cell; translateToCenterAnchor: false\n"
      "    spriteSheetSource: \"sheet.png\"; frameWidth: 24; frameHeight: 24; startFrameColumn: 2 }",
