@@ -384,6 +384,45 @@ TEST_F(ActionManagerTest, purgeReleasesEveryTargetAndAction)
 }
 
 namespace {
+// Counts its death and clears another node's actions in it.
+class CountedNodeClearingAnother : public CountedNode
+{
+public:
+    explicit CountedNodeClearingAnother(int* destroyed) : CountedNode(destroyed) {}
+    void clearsOnDeath(ZTNode* other) { m_other = other; }
+    ~CountedNodeClearingAnother() override
+    {
+        if (m_other)
+            ZTActionManager::sharedManager()->removeAllActionsFromTarget(m_other);
+    }
+
+private:
+    ZTNode* m_other = nullptr;
+};
+} // namespace
+
+// A manager let go with more nodes than one allocation of entries holds, each held by it alone and
+// clearing the next one's actions as it dies: each node dies once.
+TEST_F(ActionManagerTest, purgeWithManyNodesThatClearOthersAsTheyDieReleasesEachOnce)
+{
+    constexpr int kNodes = 150;
+    int destroyed = 0;
+    std::vector<CountedNodeClearingAnother*> nodes;
+    for (int i = 0; i < kNodes; ++i)
+        nodes.push_back(new CountedNodeClearingAnother(&destroyed));
+    for (int i = 0; i < kNodes; ++i) {
+        // Every third one clears the node whose entry comes next.
+        if (i % 3 == 0 && i + 1 < kNodes)
+            nodes[i]->clearsOnDeath(nodes[i + 1]);
+        run(nodes[i], ZTMoveBy::actionWithDuration(1, ZTPoint(1, 1)));
+    }
+    for (ZTNode* node : nodes)
+        node->release();
+    ZTActionManager::purgeSharedManager();
+    EXPECT_EQ(destroyed, kNodes);
+}
+
+namespace {
 // Clears the actions of a node when the last action holding it goes, as an object given to a
 // ZTCallFuncO can when it dies.
 struct ClearsOnDeath
