@@ -11,6 +11,10 @@
 #include "support/ZTGLStack.h"
 
 #include <QQuickItem>
+#include <QTransform>
+
+#include <algorithm>
+#include <cmath>
 
 #include <private/qquickitem_p.h>
 #include <private/qquickwindow_p.h>
@@ -302,6 +306,27 @@ void ModificationBatch::readItem(QQuickItem* item, unsigned dirty)
     }
 }
 
+namespace {
+
+// Whether the item's place in the window stretches one way more than the other (a Scale transform of
+// unequal sides, its own or an ancestor's, or a 3D turn): turned there, what is below it shows wider or
+// narrower. Its own turn and scale stretch nothing, so the item's full transform tells.
+bool turnsUnderAStretch(const QQuickItem* item)
+{
+    const QTransform t = item->itemTransform(nullptr, nullptr);
+    if (t.type() == QTransform::TxProject)
+        return true;
+    const auto same = [](double a, double b) {
+        return std::abs(a - b) <= 1e-9 * std::max({1.0, std::abs(a), std::abs(b)});
+    };
+    // A turn and an even scale, mirrored or not.
+    const bool even = (same(t.m11(), t.m22()) && same(t.m12(), -t.m21())) ||
+                      (same(t.m11(), -t.m22()) && same(t.m12(), t.m21()));
+    return !even;
+}
+
+} // namespace
+
 void ModificationBatch::readItemChanges(QQuickItem* item, unsigned dirty)
 {
     using D = QQuickItemPrivate;
@@ -309,12 +334,12 @@ void ModificationBatch::readItemChanges(QQuickItem* item, unsigned dirty)
     if (dirty & (D::OpacityValue | D::ParentChanged | D::Window))
         reportBelow(item, Opacity, &BatchedItem::opacityPass, &AbstractZTNodeManager::itemOpacityChanged);
     // So does a new scale, which changes the scale the items below show at. Qt Quick marks a turn as it
-    // marks a scale, but a turn leaves that scale as it is: a turning item with many items below it would
-    // have them all looked at every frame for nothing.
+    // marks a scale, and a turn leaves that scale as it is unless it turns under a stretch: a turning item
+    // with many items below it would have them all looked at every frame for nothing.
     BatchedItem* entry = find(item);
     const bool newScale =
-        (dirty & D::BasicTransform) &&
-        (!entry || !(entry->changes() & Scale) || item->scale() != entry->scale);
+        (dirty & D::BasicTransform) && (!entry || !(entry->changes() & Scale) ||
+                                        item->scale() != entry->scale || turnsUnderAStretch(item));
     if (newScale || (dirty & (D::Transform | D::ParentChanged | D::Window))) {
         reportBelow(item, SceneScale, &BatchedItem::scalePass, &AbstractZTNodeManager::itemSceneScaleChanged);
         entry = find(item);

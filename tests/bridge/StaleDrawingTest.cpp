@@ -1037,6 +1037,38 @@ const ChangedAsLoadedCase kChangedAsLoaded[] = {
      "holder.scale = 3",
      "Item { transformOrigin: Item.TopLeft; scale: 3\n"
      "    TextInputZanth { width: 80; height: 20; text: \"Ember\"; color: \"white\"; font.pixelSize: 10 } }"},
+    {"a drawn ancestor scaled and turned at once",
+     "Rectangle { id: holder; x: 60; y: 40; width: 4; height: 4; color: \"red\"; " ZT_EMBER " }",
+     "holder.scale = 2; holder.rotation = 30",
+     "Rectangle { x: 60; y: 40; width: 4; height: 4; color: \"red\"; scale: 2; rotation: 30; " ZT_EMBER " }"},
+    {"a drawn ancestor turned, then scaled",
+     "Rectangle { id: holder; x: 60; y: 40; width: 4; height: 4; color: \"red\"; " ZT_EMBER " }",
+     "holder.rotation = 30; holder.scale = 2",
+     "Rectangle { x: 60; y: 40; width: 4; height: 4; color: \"red\"; scale: 2; rotation: 30; " ZT_EMBER " }"},
+    {"a text turned under a stretched item",
+     "Item { x: 60; y: 60; transform: Scale { xScale: 1; yScale: 3 } " ZT_EMBER " }", "label.rotation = 45",
+     "Item { x: 60; y: 60; transform: Scale { xScale: 1; yScale: 3 }\n"
+     "    Text { text: \"Ember\"; font.pixelSize: 10; color: \"white\"; rotation: 45 } }"},
+    {"a drawn ancestor turned under a stretched item",
+     "Item { x: 60; y: 60; transform: Scale { xScale: 1; yScale: 3 }\n"
+     "    Rectangle { id: holder; width: 4; height: 4; color: \"red\"; " ZT_EMBER " } }",
+     "holder.rotation = 45",
+     "Item { x: 60; y: 60; transform: Scale { xScale: 1; yScale: 3 }\n"
+     "    Rectangle { rotation: 45; width: 4; height: 4; color: \"red\"; " ZT_EMBER " } }"},
+    {"a text turned with a stretch of its own",
+     "Item { x: 60; y: 60; Text { id: label; text: \"Ember\"; font.pixelSize: 10; color: \"white\"\n"
+     "    transform: Scale { xScale: 1; yScale: 3 } } }",
+     "label.rotation = 45",
+     "Item { x: 60; y: 60; Text { text: \"Ember\"; font.pixelSize: 10; color: \"white\"; rotation: 45\n"
+     "    transform: Scale { xScale: 1; yScale: 3 } } }"},
+    {"a text input's drawn ancestor turned under a stretched item",
+     "Item { x: 60; y: 60; transform: Scale { xScale: 1; yScale: 3 }\n"
+     "    Rectangle { id: holder; width: 4; height: 4; color: \"red\"\n"
+     "    TextInputZanth { width: 80; height: 20; text: \"Ember\"; color: \"white\"; font.pixelSize: 10 } } }",
+     "holder.rotation = 45",
+     "Item { x: 60; y: 60; transform: Scale { xScale: 1; yScale: 3 }\n"
+     "    Rectangle { rotation: 45; width: 4; height: 4; color: \"red\"\n"
+     "    TextInputZanth { width: 80; height: 20; text: \"Ember\"; color: \"white\"; font.pixelSize: 10 } } }"},
     {"a sprite's sheet cell picked",
      "SingleSpriteFromSpriteSheet { id: cell; translateToCenterAnchor: false\n"
      "    spriteSheetSource: \"sheet.png\"; frameWidth: 24; frameHeight: 24; startFrameColumn: 2 }",

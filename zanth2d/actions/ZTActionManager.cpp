@@ -1,6 +1,7 @@
 #include "actions/ZTActionManager.h"
 
 #include <cstdlib>
+#include <vector>
 
 #include "ZTMacros.h"
 #include "ZTScheduler.h"
@@ -50,6 +51,21 @@ void arrayInit(ztArray* arr, unsigned int capacity)
     arr->num = 0;
     arr->max = capacity;
     arr->arr = static_cast<ZTObject**>(std::malloc(capacity * sizeof(ZTObject*)));
+}
+
+// Empties the array into out, in the order they were added; the references go with them.
+void takeActions(ztArray* arr, std::vector<ZTObject*>& out)
+{
+    out.assign(arr->arr, arr->arr + arr->num);
+    arr->num = 0;
+}
+
+// Last added first, as they were always let go.
+void releaseAll(const std::vector<ZTObject*>& objects)
+{
+    for (size_t i = objects.size(); i > 0; --i) {
+        objects[i - 1]->release();
+    }
 }
 
 unsigned int arrayIndexOf(const ztArray* arr, const ZTObject* object)
@@ -154,11 +170,10 @@ _hashElement* ZTActionManager::newHashElement()
 
 void ZTActionManager::deleteHashElement(_hashElement* pElement)
 {
-    if (ztArray* actions = pElement->actions) {
-        while (actions->num > 0) {
-            actions->arr[--actions->num]->release();
-        }
-        std::free(actions->arr);
+    std::vector<ZTObject*> actions;
+    if (pElement->actions) {
+        takeActions(pElement->actions, actions);
+        std::free(pElement->actions->arr);
     }
     m_pTargets.erase(pElement->target);
     for (_hashElement** cursor : m_cursors) {
@@ -172,7 +187,9 @@ void ZTActionManager::deleteHashElement(_hashElement* pElement)
     *pElement = _hashElement();
     pElement->next = m_pFreeEntries;
     m_pFreeEntries = pElement;
-    // Last: releasing the target may destroy it, and its destructor may come back here.
+    // Last, the entry gone: letting go of an action (the objects it holds) or of the target may run code
+    // that comes back here.
+    releaseAll(actions);
     target->release();
 }
 
@@ -228,21 +245,25 @@ void ZTActionManager::removeAllActionsFromTarget(ZTObject* pTarget)
         return;
     }
     ztArray* actions = pElement->actions;
+    std::vector<ZTObject*> removed;
     if (actions) {
         if (pElement->currentAction && !pElement->currentActionSalvaged &&
             arrayIndexOf(actions, pElement->currentAction) != ZTArray::kNotFound) {
             pElement->currentAction->retain();
             pElement->currentActionSalvaged = true;
         }
-        while (actions->num > 0) {
-            actions->arr[--actions->num]->release();
-        }
+        takeActions(actions, removed);
     }
+    // The target outlives its actions, as it does when they go with their entry.
+    pTarget->retain();
     if (m_pCurrentTarget == pElement) {
         m_bCurrentTargetSalvaged = true;
     } else {
         deleteHashElement(pElement);
     }
+    // Last, the manager in order: an object an action holds may die with it and clear this very target.
+    releaseAll(removed);
+    pTarget->release();
 }
 
 void ZTActionManager::removeActionAtIndex(unsigned int uIndex, _hashElement* pElement)
@@ -258,13 +279,14 @@ void ZTActionManager::removeActionAtIndex(unsigned int uIndex, _hashElement* pEl
         actions->arr[i] = actions->arr[i + 1];
     }
     --actions->num;
-    pAction->release();
 
     // The loop's next increment lands on the action that followed the removed one.
     if (pElement->actionIndex >= uIndex) {
         --pElement->actionIndex;
     }
 
+    ZTObject* target = pElement->target;
+    target->retain();
     if (actions->num == 0) {
         if (m_pCurrentTarget == pElement) {
             m_bCurrentTargetSalvaged = true;
@@ -272,6 +294,9 @@ void ZTActionManager::removeActionAtIndex(unsigned int uIndex, _hashElement* pEl
             deleteHashElement(pElement);
         }
     }
+    // Last, the manager in order: an object the action holds may die with it and clear this very target.
+    pAction->release();
+    target->release();
 }
 
 void ZTActionManager::removeAction(ZTAction* pAction)

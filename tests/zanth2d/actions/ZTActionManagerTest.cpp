@@ -2,6 +2,11 @@
 #include "ZTScheduler.h"
 #include "actions/ZTAction.h"
 
+#include <functional>
+#include <map>
+#include <memory>
+#include <random>
+
 using namespace zanth2d;
 
 class ActionManagerTest : public ActionTest
@@ -376,4 +381,258 @@ TEST_F(ActionManagerTest, purgeReleasesEveryTargetAndAction)
     EXPECT_EQ(destroyed, 0);
     ZTActionManager::purgeSharedManager();
     EXPECT_EQ(destroyed, 1);
+}
+
+namespace {
+// Counts its death and clears another node's actions in it.
+class CountedNodeClearingAnother : public CountedNode
+{
+public:
+    explicit CountedNodeClearingAnother(int* destroyed) : CountedNode(destroyed) {}
+    void clearsOnDeath(ZTNode* other) { m_other = other; }
+    ~CountedNodeClearingAnother() override
+    {
+        if (m_other)
+            ZTActionManager::sharedManager()->removeAllActionsFromTarget(m_other);
+    }
+
+private:
+    ZTNode* m_other = nullptr;
+};
+} // namespace
+
+// A manager let go with more nodes than one allocation of entries holds, each held by it alone and
+// clearing the next one's actions as it dies: each node dies once.
+TEST_F(ActionManagerTest, purgeWithManyNodesThatClearOthersAsTheyDieReleasesEachOnce)
+{
+    constexpr int kNodes = 150;
+    int destroyed = 0;
+    std::vector<CountedNodeClearingAnother*> nodes;
+    for (int i = 0; i < kNodes; ++i)
+        nodes.push_back(new CountedNodeClearingAnother(&destroyed));
+    for (int i = 0; i < kNodes; ++i) {
+        // Every third one clears the node whose entry comes next.
+        if (i % 3 == 0 && i + 1 < kNodes)
+            nodes[i]->clearsOnDeath(nodes[i + 1]);
+        run(nodes[i], ZTMoveBy::actionWithDuration(1, ZTPoint(1, 1)));
+    }
+    for (ZTNode* node : nodes)
+        node->release();
+    ZTActionManager::purgeSharedManager();
+    EXPECT_EQ(destroyed, kNodes);
+}
+
+namespace {
+// Clears the actions of a node when the last action holding it goes, as an object given to a
+// ZTCallFuncO can when it dies.
+struct ClearsOnDeath
+{
+    ZTNode* node;
+    ~ClearsOnDeath() { ZTActionManager::sharedManager()->removeAllActionsFromTarget(node); }
+};
+} // namespace
+
+// Letting go of an action can clear the very node it ran on; each way of letting go leaves the manager
+// whole: the node and its other actions are let go once, and later nodes get entries of their own.
+TEST_F(ActionManagerTest, actionWhoseReleaseClearsItsOwnNodeLeavesTheManagerWhole)
+{
+    enum Removal { RemoveAll, RemoveAction, RemoveByTag, RemoveAllActions, EntryGoesAfterItsTurn };
+    for (Removal removal : {RemoveAll, RemoveAction, RemoveByTag, RemoveAllActions, EntryGoesAfterItsTurn}) {
+        int destroyed = 0;
+        ActionLog log;
+        auto* node = new CountedNode(&destroyed);
+        node->onEnter();
+        auto guard = std::make_shared<ClearsOnDeath>(ClearsOnDeath{node});
+        ZTAction* holder = nullptr;
+        if (removal == EntryGoesAfterItsTurn) {
+            // Done at its first step: the walk lets it go, then the node's emptied entry.
+            holder = run(node, hookAction([guard](ZTAction* self) {
+                             ZTActionManager::sharedManager()->removeAction(self);
+                         }));
+        } else {
+            holder = run(node, hookAction([guard](ZTAction*) {}));
+            run(node, RecordingAction::create(10, &log, "other"));
+        }
+        holder->setTag(5);
+        guard.reset();
+        node->release();
+        ZTPoolManager::getInstance()->pop();
+        ZTPoolManager::getInstance()->push();
+        switch (removal) {
+        case RemoveAll: manager()->removeAllActionsFromTarget(node); break;
+        case RemoveAction: manager()->removeAction(holder); break;
+        case RemoveByTag: manager()->removeActionByTag(5, node); break;
+        case RemoveAllActions: manager()->removeAllActions(); break;
+        case EntryGoesAfterItsTurn: manager()->update(0.1f); break;
+        }
+        EXPECT_EQ(destroyed, 1) << "removal " << removal;
+        ZTNode* later = runningNode();
+        run(later, RecordingAction::create(1, &log, "later"));
+        log.clear();
+        manager()->update(0.1f);
+        EXPECT_EQ(log.events, (std::vector<std::string>{"later update 0.000"})) << "removal " << removal;
+        EXPECT_EQ(actionsOf(later), 1u);
+        manager()->removeAllActions();
+    }
+}
+
+// Seeded runs of adds, removals, pauses and frames over many nodes, so that entries are let go and made
+// again, against a model: which actions each frame steps, in which order, and how many each node holds.
+TEST_F(ActionManagerTest, randomAddsRemovalsAndPausesMatchAModel)
+{
+    struct Model
+    {
+        std::vector<int> entries; // nodes with an entry, in the order the entries were made
+        std::map<int, std::vector<std::pair<std::string, int>>> actions; // name, frames left
+        std::map<int, bool> paused;
+    };
+    for (unsigned seed = 1; seed <= 12; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 random(seed);
+        auto below = [&random](int n) { return int(random() % unsigned(n)); };
+        constexpr int kNodes = 150;
+        std::vector<ZTNode*> nodes;
+        for (int i = 0; i < kNodes; ++i)
+            nodes.push_back(runningNode());
+        ActionLog log;
+        Model model;
+        std::map<std::string, ZTAction*> byName;
+        int made = 0;
+        auto dropEntryIfEmpty = [&model](int n) {
+            if (model.actions[n].empty()) {
+                model.entries.erase(std::find(model.entries.begin(), model.entries.end(), n));
+                model.actions.erase(n);
+                model.paused.erase(n);
+            }
+        };
+        for (int op = 0; op < 3000; ++op) {
+            const int n = below(kNodes);
+            const bool hasEntry = model.actions.count(n) > 0;
+            switch (below(10)) {
+            case 0:
+            case 1:
+            case 2: {
+                const int frames = 1 + below(4);
+                const std::string name = std::to_string(made++);
+                const bool paused = below(4) == 0;
+                byName[name] = RecordingAction::create(float(frames), &log, name.c_str());
+                manager()->addAction(byName[name], nodes[n], paused);
+                if (!hasEntry) {
+                    model.entries.push_back(n);
+                    model.paused[n] = paused;
+                }
+                // Stepped with 0 first, then once for each second.
+                model.actions[n].push_back({name, frames + 1});
+                break;
+            }
+            case 3:
+                manager()->removeAllActionsFromTarget(nodes[n]);
+                if (hasEntry) {
+                    model.actions[n].clear();
+                    dropEntryIfEmpty(n);
+                }
+                break;
+            case 4:
+                if (hasEntry) {
+                    auto& list = model.actions[n];
+                    const int i = below(int(list.size()));
+                    manager()->removeAction(byName[list[i].first]);
+                    list.erase(list.begin() + i);
+                    dropEntryIfEmpty(n);
+                }
+                break;
+            case 5:
+                manager()->pauseTarget(nodes[n]);
+                if (hasEntry)
+                    model.paused[n] = true;
+                break;
+            case 6:
+                manager()->resumeTarget(nodes[n]);
+                if (hasEntry)
+                    model.paused[n] = false;
+                break;
+            default: {
+                std::vector<std::string> expected;
+                for (int e : std::vector<int>(model.entries)) {
+                    if (model.paused[e])
+                        continue;
+                    auto& list = model.actions[e];
+                    for (auto& action : list) {
+                        expected.push_back(action.first);
+                        --action.second;
+                    }
+                    list.erase(std::remove_if(list.begin(), list.end(), [](auto& a) { return a.second == 0; }),
+                               list.end());
+                    dropEntryIfEmpty(e);
+                }
+                log.clear();
+                manager()->update(1);
+                std::vector<std::string> stepped;
+                for (const std::string& event : log.events)
+                    if (event.find(" update") != std::string::npos)
+                        stepped.push_back(event.substr(0, event.find(' ')));
+                ASSERT_EQ(stepped, expected) << "frame at op " << op;
+            }
+            }
+            for (int i = 0; i < kNodes; ++i) {
+                const unsigned want = model.actions.count(i) ? unsigned(model.actions[i].size()) : 0u;
+                ASSERT_EQ(actionsOf(nodes[i]), want) << "node " << i << " after op " << op;
+            }
+        }
+        manager()->removeAllActions();
+    }
+}
+
+// Seeded runs where the actions themselves, in their steps, add actions to any node, remove their own,
+// clear nodes (their own too), pause and resume nodes and clear everything: every action and node
+// reference the manager took is given back.
+TEST_F(ActionManagerTest, randomChangesFromInsideStepsGiveBackEveryReference)
+{
+    for (unsigned seed = 1; seed <= 8; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 random(seed);
+        std::vector<ZTNode*> nodes;
+        for (int i = 0; i < 40; ++i)
+            nodes.push_back(runningNode());
+        int live = 0;
+        std::function<ZTAction*()> make = [&]() -> ZTAction* {
+            ++live;
+            std::shared_ptr<int> token(&live, [](int* count) { --*count; });
+            return hookAction([&, token](ZTAction* self) {
+                ZTNode* node = nodes[random() % nodes.size()];
+                switch (random() % 14) {
+                case 0: manager()->removeAllActionsFromTarget(node); break;
+                case 1: manager()->removeAction(self); break;
+                case 2:
+                case 3:
+                case 4:
+                    if (live < 400)
+                        run(node, make());
+                    break;
+                case 5: manager()->pauseTarget(node); break;
+                case 6: manager()->resumeTarget(node); break;
+                case 7:
+                    if (random() % 40 == 0)
+                        manager()->removeAllActions();
+                    break;
+                case 8: self->getTarget()->stopAllActions(); break;
+                default: break;
+                }
+            });
+        };
+        for (int frame = 0; frame < 200; ++frame) {
+            for (int i = 0; i < 3; ++i)
+                run(nodes[random() % nodes.size()], make());
+            // As between a game's frames: the manager alone holds the actions.
+            ZTPoolManager::getInstance()->pop();
+            ZTPoolManager::getInstance()->push();
+            manager()->update(0.1f);
+        }
+        manager()->removeAllActions();
+        ZTPoolManager::getInstance()->pop();
+        ZTPoolManager::getInstance()->push();
+        EXPECT_EQ(live, 0);
+        for (ZTNode* node : nodes)
+            ASSERT_EQ(node->retainCount(), 1u);
+    }
 }

@@ -1,6 +1,8 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "GuiApplication.h"
 #include "PngFixture.h"
 #include "ScriptedFilesTest.h"
@@ -15,6 +17,7 @@ const char* kFont = "/usr/share/fonts/truetype/paratype/PTS55F.ttf";
 const std::string kPythonPngs = std::string(kPythonPngWriter) + R"PY(
 png("rgba.png", 100, 60, lambda x, y: bytes([200, 100, 50, 128]) if x == 3 and y == 2 else bytes([x, y, 7, 255]), 6)
 png("rgb.png", 5, 4, lambda x, y: bytes([10, 20, 30]), 2)
+png("grey-alpha.png", 29, 11, lambda x, y: bytes([(x * 37 + y * 11) & 255, (x * 53 + y * 29) & 255]), 4)
 open("notpng.png", "wb").write(b"\x89PNG\r\n\x1a\n broken")
 )PY";
 
@@ -178,4 +181,107 @@ TEST_F(ZTImageTest, saveChoosesTheFormatByName)
     ZTImage empty;
     EXPECT_FALSE(empty.saveToFile("e.png"));
     ASSERT_EQ(chdir("/"), 0);
+}
+
+namespace {
+
+// A pattern that runs every channel, alpha included, through many values.
+QRgba64 patternPixel(int x, int y)
+{
+    return qRgba64(quint16((x * 7919 + y * 104729) & 0xffff), quint16((x * 40503 + 12345) & 0xffff),
+                   quint16((y * 27644 + x * 3) & 0xffff), quint16((x * 2999 + y * 6007) & 0xffff));
+}
+
+QImage patternImage(QImage::Format format, int width, int height)
+{
+    QImage image(width, height, format);
+    if (format == QImage::Format_Indexed8) {
+        QList<QRgb> table;
+        for (int i = 0; i < 256; ++i)
+            table.append(patternPixel(i, i * 3).toArgb32());
+        image.setColorTable(table);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                image.setPixel(x, y, uint((x * 5 + y * 13) & 255));
+        return image;
+    }
+    if (format == QImage::Format_Mono)
+        return patternImage(QImage::Format_ARGB32, width, height).convertToFormat(format);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixelColor(x, y, QColor::fromRgba64(patternPixel(x, y)));
+    return image;
+}
+
+struct EncodedKind
+{
+    const char* name;
+    QImage::Format source; // Format_Invalid: written by the scripted encoder
+    bool opaquePalette;
+    const char* fileFormat;
+    int width;
+    int height;
+};
+
+} // namespace
+
+// Whatever kind of file an image comes from, its texture bytes are the decoded pixels premultiplied, in
+// R, G, B, A order, exactly.
+TEST_F(ZTImageTest, everyKindOfEncodedImageGivesExactlyThePremultipliedDecodedPixels)
+{
+    const EncodedKind kinds[] = {
+        {"argb.png", QImage::Format_ARGB32, false, "PNG", 67, 23},
+        {"rgb.png", QImage::Format_RGB32, false, "PNG", 31, 9},
+        {"rgb888.png", QImage::Format_RGB888, false, "PNG", 5, 3},
+        {"palette-alpha.png", QImage::Format_Indexed8, false, "PNG", 40, 20},
+        {"palette.png", QImage::Format_Indexed8, true, "PNG", 40, 20},
+        {"grey.png", QImage::Format_Grayscale8, false, "PNG", 33, 7},
+        {"grey16.png", QImage::Format_Grayscale16, false, "PNG", 33, 7},
+        {"rgba64.png", QImage::Format_RGBA64, false, "PNG", 64, 16},
+        {"rgbx64.png", QImage::Format_RGBX64, false, "PNG", 16, 4},
+        {"mono.png", QImage::Format_Mono, false, "PNG", 9, 9},
+        {"grey-alpha.png", QImage::Format_Invalid, false, "PNG", 0, 0},
+        {"one.png", QImage::Format_ARGB32, false, "PNG", 1, 1},
+        {"wide.png", QImage::Format_ARGB32, false, "PNG", 4000, 1},
+        {"colour.jpg", QImage::Format_RGB32, false, "JPG", 37, 19},
+        {"grey.jpg", QImage::Format_Grayscale8, false, "JPG", 37, 19},
+        {"one.jpg", QImage::Format_RGB32, false, "JPG", 1, 1},
+    };
+    for (const EncodedKind& kind : kinds) {
+        const QString path = QString::fromStdString(file(kind.name));
+        if (kind.source != QImage::Format_Invalid) {
+            QImage source = patternImage(kind.source, kind.width, kind.height);
+            if (kind.opaquePalette) {
+                QList<QRgb> table = source.colorTable();
+                for (QRgb& c : table)
+                    c |= 0xff000000u;
+                source.setColorTable(table);
+            }
+            ASSERT_TRUE(source.save(path, kind.fileFormat, 90)) << kind.name;
+        }
+        QImage decoded(path, kind.fileFormat);
+        ASSERT_FALSE(decoded.isNull()) << kind.name;
+        const QImage expected = decoded.convertToFormat(QImage::Format_ARGB32_Premultiplied).rgbSwapped();
+        ZTImage image;
+        ASSERT_TRUE(image.initWithImageFile(path.toUtf8().constData(),
+                                            kind.fileFormat[0] == 'J' ? ZTImage::kFmtJpg : ZTImage::kFmtPng))
+            << kind.name;
+        ASSERT_EQ(image.getWidth(), expected.width()) << kind.name;
+        ASSERT_EQ(image.getHeight(), expected.height()) << kind.name;
+        EXPECT_EQ(image.getBitsPerComponent(), 8) << kind.name;
+        EXPECT_TRUE(image.hasAlpha()) << kind.name;
+        int wrong = 0;
+        for (int y = 0; y < expected.height(); ++y) {
+            for (int x = 0; x < expected.width(); ++x) {
+                const unsigned char* want = expected.constScanLine(y) + x * 4;
+                const unsigned char* got = pixel(image, x, y);
+                if (std::memcmp(want, got, 4) != 0 && wrong++ == 0)
+                    ADD_FAILURE() << kind.name << " (decoded as " << int(decoded.format()) << ") at " << x << ","
+                                  << y << ": " << int(got[0]) << " " << int(got[1]) << " " << int(got[2])
+                                  << " " << int(got[3]) << ", want " << int(want[0]) << " " << int(want[1])
+                                  << " " << int(want[2]) << " " << int(want[3]);
+            }
+        }
+        EXPECT_EQ(wrong, 0) << kind.name;
+    }
 }
