@@ -14,6 +14,7 @@
 #include "ztnodeitem.h"
 
 #include "ZTDirector.h"
+#include "platform/ZTImage.h"
 #include "platform/linux/DesktopWindow.h"
 #include "sprite_nodes/ZTSpriteFrameCache.h"
 
@@ -329,6 +330,9 @@ int ZanthApplication::startApplication()
     registerDeclarativeItems();
     StartupTimeline::mark("types registered");
     if (m_sceneGraphRendererEnabled) {
+        // The main thread now mostly waits, for the main file's types and the window; the first
+        // screen's images are decoded once the main file is made.
+        zanth2d::ZTImage::loadDecodersAhead();
         if (!m_sceneGraph)
             m_sceneGraph = std::make_unique<ZanthSceneGraphBridge>(*m_view, &System::getConfigValue);
         m_translation = new ZanthTranslation(this);

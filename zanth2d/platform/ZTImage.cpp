@@ -1,5 +1,6 @@
 #include "platform/ZTImage.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -7,6 +8,7 @@
 #include <QMap>
 #include <QPainter>
 #include <QString>
+#include <QThreadPool>
 #include <algorithm>
 #include <cctype>
 #include <climits>
@@ -258,6 +260,21 @@ bool ZTImage::initWithEncodedData(const void* pData, int nDataLen, const char* p
     }
     adopt(pCopy, decoded.width(), decoded.height(), 8, true, true);
     return true;
+}
+
+void ZTImage::loadDecodersAhead()
+{
+    // A pool thread: the application waits for its pool to finish before it ends.
+    QThreadPool::globalInstance()->start([] {
+        QImage pixel(1, 1, QImage::Format_ARGB32);
+        pixel.fill(0);
+        QBuffer encoded;
+        encoded.open(QIODevice::WriteOnly);
+        if (pixel.save(&encoded, "PNG")) {
+            QImage decoded;
+            decoded.loadFromData(encoded.data(), "PNG");
+        }
+    });
 }
 
 namespace {

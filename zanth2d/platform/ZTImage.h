@@ -65,6 +65,11 @@ public:
     static bool drawPlainText(const char* pText, int nWidth, int nHeight, ETextAlign eAlignMask,
                               const char* pFontName, int nSize, const CoverageTarget& target);
 
+    // Starts, on a pool thread, what the process's first decode would otherwise do on its caller's: Qt
+    // loads its image format plugins (and their libraries) the first time any image is read. For a start
+    // that waits on something anyway; later decodes give the same pixels, without that wait.
+    static void loadDecodersAhead();
+
     // Writes PNG (a path containing ".png", any case) or JPEG (".jpg"); isToRGB drops alpha from a PNG.
     bool saveToFile(const char* pszFilePath, bool bIsToRGB = true);
 

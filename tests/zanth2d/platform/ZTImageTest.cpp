@@ -1,6 +1,11 @@
 #include <QImage>
+#include <QThreadPool>
 #include <gtest/gtest.h>
 
+#include <link.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "GuiApplication.h"
@@ -42,7 +47,39 @@ bool hasLitPixel(ZTImage& image)
     return false;
 }
 
+int loadedLibraries()
+{
+    int count = 0;
+    dl_iterate_phdr([](dl_phdr_info*, size_t, void* counted) { return ++*static_cast<int*>(counted), 0; },
+                    &count);
+    return count;
+}
+
+// In a process that has read no image yet: the libraries a first decode needs are loaded ahead, so the
+// decode after it loads none.
+void decodeAfterLoadingDecodersAhead(const std::string& png)
+{
+    const int before = loadedLibraries();
+    ZTImage::loadDecodersAhead();
+    QThreadPool::globalInstance()->waitForDone();
+    const int ahead = loadedLibraries();
+    ZTImage image;
+    const bool decoded = image.initWithImageFile(png.c_str(), ZTImage::kFmtPng);
+    const int after = loadedLibraries();
+    std::fprintf(stderr, "libraries: %d at first, %d loaded ahead, %d after the decode\n", before, ahead,
+                 after);
+    // At once: the test program's application is ended by its own process.
+    std::fflush(stderr);
+    std::_Exit(decoded && after == ahead ? 0 : 1);
+}
+
 } // namespace
+
+TEST_F(ZTImageTest, aDecodeAfterTheDecodersWereLoadedAheadLoadsNoLibrary)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(decodeAfterLoadingDecodersAhead(file("rgba.png")), testing::ExitedWithCode(0), "");
+}
 
 TEST_F(ZTImageTest, pngDecodesToPremultipliedRGBABytes)
 {
