@@ -35,7 +35,7 @@ void ItemTreeMirror::mirror(QObject* object)
     if (!item)
         return;
     AbstractZTNodeManager* manager = m_managers.managerFor(object);
-    if (!manager)
+    if (!manager || m_makingNodeOf.contains(item))
         return;
 
     if (!m_itemNodes.value(item) && !isTopLevel(object) && !m_itemNodes.value(parentForNode(object)))
@@ -54,7 +54,11 @@ void ItemTreeMirror::mirror(QObject* object)
                        "node "
                        "(which does not exist).";
         }
-        if (ZTNode* node = manager->createNodeFromItem(object, parentNode))
+        // Once watched, the item's moves are heard by its manager, which takes the new node along.
+        m_makingNodeOf.insert(item);
+        ZTNode* node = manager->createNodeFromItem(object, parentNode);
+        m_makingNodeOf.remove(item);
+        if (node)
             m_itemNodes.insert(item, node);
     } else if (!m_detached.isEmpty()) {
         // Given a parent shown nowhere, which has come into the window since with no node of its own: an

@@ -102,6 +102,9 @@ private:
     QHash<QObject*, zanth2d::ZTNode*> m_detached;
     // Items whose parents are being mirrored ahead of them.
     QSet<const QObject*> m_mirroringParentOf;
+    // Items whose node their manager is making: a handler that runs meanwhile (a particle effect's
+    // status) may move the item, and the move must not make it a second node.
+    QSet<const QObject*> m_makingNodeOf;
     // Tops of subtrees that got no node in this pass.
     QSet<const QObject*> m_declined;
 };

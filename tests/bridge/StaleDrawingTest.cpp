@@ -849,11 +849,20 @@ const FixedScene kFixedScenes[] = {
      "    ListView { id: list; width: 40; height: 20; clip: true; model: model\n"
      "        delegate: Rectangle { width: 40; height: 8; color: model.c } } }\n",
      {{}, {"list.contentY = 6"}, {}, {"above.height = 10"}, {}}},
+    // Not visited while faded out, the sprite kept its place from before the move and was shown there again
+    // (until the other sprite of its sheet made the retained frame draw it anew).
+    {"a sprite of a sheet moved while faded out and shown again",
+     "SingleSpriteFromSpriteSheet { id: other; x: 96; y: 44; translateToCenterAnchor: false\n"
+     "    spriteSheetSource: \"sheet.png\"; frameWidth: 24; frameHeight: 24; startFrameColumn: 3 }\n"
+     "SingleSpriteFromSpriteSheet { id: cell; x: 9; y: 9; translateToCenterAnchor: false\n"
+     "    spriteSheetSource: \"sheet.png\"; frameWidth: 24; frameHeight: 24; startFrameColumn: 7 }\n",
+     {{"cell.opacity = 0"}, {"cell.x = 135"}, {"cell.opacity = 0.7"}, {"other.visible = false"}}},
 };
 
 TEST(StaleDrawing, scenesOnceDrawnStaleLookTheSameRetainedAsVisitedInEveryFrame)
 {
     writeDiscAndQuarters(engine->folder() + "/qml");
+    benchmarkscenes::writeSpriteSheet(engine->folder() + "/qml");
     const RetentionBackOn backOn;
     for (const FixedScene& scene : kFixedScenes)
         EXPECT_TRUE(

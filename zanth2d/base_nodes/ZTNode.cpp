@@ -294,6 +294,11 @@ void ZTNode::setIsVisible(bool bIsVisible)
         static_cast<ZTNode*>(m_pChildren->objectAtIndex(i))->setIsAnyAncestorInvisible(hidden);
     }
     m_bVisibilityChanged = true;
+    // Hidden nodes are not visited: an ancestor that moved meanwhile left their cached places behind,
+    // which a batched sprite shown again would draw at.
+    if (!hidden) {
+        refreshCachedWorldTransforms();
+    }
 }
 
 void ZTNode::setIsAnyAncestorInvisible(bool bInvisible)

@@ -15,6 +15,19 @@ Column {
     property int selectedItem: -1
     property var elements: []
     readonly property int elementSpacing: 6
+    // The last list of elements, taken back when elements is given anything but a list (the element
+    // delegates it holds would otherwise be lost, and every later edit fail).
+    property var __elements: []
+
+    onElementsChanged: {
+        if (Array.isArray(elements)) {
+            __elements = elements
+            return
+        }
+        console.warn("[ArrayContentDelegate] WARNING: elements must be a list, it keeps its "
+                     + __elements.length + " elements")
+        elements = __elements
+    }
 
     function __copy(value) {
         return value !== null && typeof value === "object" ? JSON.parse(JSON.stringify(value)) : value

@@ -110,7 +110,7 @@ Item {
         height: width
         iconName: "undo"
         visible: frame.undoButtonsVisible
-        enabled: visible && frame.editor.__undoStack.canUndo
+        enabled: visible && !!frame.editor.__undoStack && frame.editor.__undoStack.canUndo
         opacity: enabled ? 1 : 0.35
         onClicked: frame.editor.__undoStack.undo()
     }
@@ -124,7 +124,7 @@ Item {
         iconName: "undo"
         mirrorX: true
         visible: frame.undoButtonsVisible
-        enabled: visible && frame.editor.__undoStack.canRedo
+        enabled: visible && !!frame.editor.__undoStack && frame.editor.__undoStack.canRedo
         opacity: enabled ? 1 : 0.35
         onClicked: frame.editor.__undoStack.redo()
     }

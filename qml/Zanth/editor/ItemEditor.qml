@@ -22,11 +22,18 @@ ItemEditorBase {
     // An UndoStack that records every change of a master's value (widgets, and the items through them)
     // and that undoValue/redoValue take back; none by default.
     property var undoStack: null
-    // undoStack when it is one (anything else a game writes records nothing, told once).
-    readonly property var __undoStack: undoStack && typeof undoStack === "object"
-                                       && typeof undoStack.push === "function" ? undoStack : null
+    // undoStack when it is one (anything else a game writes records nothing, told once). A list has a
+    // push too: the stack is known by everything the editor and its frame use of it.
+    readonly property var __undoStack: __isUndoStack(undoStack) ? undoStack : null
+    function __isUndoStack(value) {
+        return !!value && typeof value === "object" && typeof value.push === "function"
+                && typeof value.undo === "function" && typeof value.redo === "function"
+                && typeof value.update === "function" && typeof value.canUndo === "boolean"
+                && typeof value.canRedo === "boolean"
+    }
     onUndoStackChanged: {
-        if (undoStack && !__undoStack)
+        // Asked here rather than of __undoStack, whose binding may not have followed yet.
+        if (undoStack && !__isUndoStack(undoStack))
             console.warn("[ItemEditor] WARNING: undoStack is no UndoStack, no changes are recorded")
     }
 

@@ -66,15 +66,21 @@ Failures runCases(std::deque<std::string> files, int workers, size_t batchSize =
     prepareChildEnvironment();
     Failures failures;
     std::map<std::string, int> unstarted;
+    // Files of a batch that failed only after its last case (a leak found at exit): each runs again alone,
+    // so that the failure names its own case.
+    std::set<std::string> alone;
     std::mutex mutex;
     auto work = [&] {
         for (;;) {
             std::vector<std::string> batch;
             {
                 std::lock_guard<std::mutex> lock(mutex);
-                while (!files.empty() && batch.size() < batchSize) {
+                while (!files.empty() && batch.size() < batchSize &&
+                       (batch.empty() || !alone.count(files.front()))) {
                     batch.push_back(files.front());
                     files.pop_front();
+                    if (alone.count(batch.back()))
+                        break;
                 }
             }
             if (batch.empty())
@@ -115,6 +121,11 @@ Failures runCases(std::deque<std::string> files, int workers, size_t batchSize =
                     "the program ended with status " + std::to_string(status) + ":\n" + tail;
                 if (!current.empty()) {
                     failures[current].push_back(why);
+                } else if (!begun.empty() && batch.size() > 1 && ended.size() == batch.size()) {
+                    for (const std::string& file : batch) {
+                        alone.insert(file);
+                        files.push_back(file);
+                    }
                 } else if (!begun.empty()) {
                     failures[batch.front()].push_back("after its batch ended: " + why);
                 } else {
