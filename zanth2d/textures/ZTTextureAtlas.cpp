@@ -79,7 +79,6 @@ bool ZTTextureAtlas::initWithTexture(ZTTexture2D* texture, unsigned int capacity
     }
 
     glGenBuffers(2, m_pBuffersVBO);
-    m_bDirty = true;
     initIndices();
     return true;
 }
@@ -99,6 +98,7 @@ void ZTTextureAtlas::releaseStorage()
     m_pIndices = nullptr;
 }
 
+// Also sends every quad to a new vertex buffer: nothing is left to upload after it.
 void ZTTextureAtlas::initIndices()
 {
     for (unsigned int i = 0; i < m_uCapacity; ++i) {
@@ -126,7 +126,7 @@ void ZTTextureAtlas::updateQuad(const ztV3F_C4B_T2F_Quad* quad, unsigned int ind
     ZTAssert(index < m_uCapacity, "index >= 0 && index < m_uCapacity");
     m_uTotalQuads = std::max(index + 1, m_uTotalQuads);
     m_pQuads[index] = *quad;
-    m_bDirty = true;
+    markDirty(index, index + 1);
 }
 
 void ZTTextureAtlas::insertQuad(const ztV3F_C4B_T2F_Quad* quad, unsigned int index)
@@ -141,7 +141,7 @@ void ZTTextureAtlas::insertQuad(const ztV3F_C4B_T2F_Quad* quad, unsigned int ind
         std::memmove(&m_pQuads[index + 1], &m_pQuads[index], remaining * kQuadBytes);
     }
     m_pQuads[index] = *quad;
-    m_bDirty = true;
+    markDirty(index, m_uTotalQuads);
 }
 
 void ZTTextureAtlas::insertQuadFromIndex(unsigned int oldIndex, unsigned int newIndex)
@@ -158,7 +158,7 @@ void ZTTextureAtlas::insertQuadFromIndex(unsigned int oldIndex, unsigned int new
         std::memmove(&m_pQuads[oldIndex], &m_pQuads[oldIndex + 1], (newIndex - oldIndex) * kQuadBytes);
     }
     m_pQuads[newIndex] = saved;
-    m_bDirty = true;
+    markDirty(std::min(oldIndex, newIndex), std::max(oldIndex, newIndex) + 1);
 }
 
 void ZTTextureAtlas::removeQuadAtIndex(unsigned int index)
@@ -168,8 +168,8 @@ void ZTTextureAtlas::removeQuadAtIndex(unsigned int index)
     if (remaining > 0) {
         std::memmove(&m_pQuads[index], &m_pQuads[index + 1], remaining * kQuadBytes);
     }
+    markDirty(index, m_uTotalQuads);
     --m_uTotalQuads;
-    m_bDirty = true;
 }
 
 bool ZTTextureAtlas::resizeCapacity(unsigned int newCapacity)
@@ -193,7 +193,7 @@ bool ZTTextureAtlas::resizeCapacity(unsigned int newCapacity)
         releaseStorage();
         glDeleteBuffers(2, m_pBuffersVBO);
         glGenBuffers(2, m_pBuffersVBO);
-        m_bDirty = true;
+        m_uDirtyFrom = m_uDirtyTo = 0;
         initIndices();
         return true;
     }
@@ -216,7 +216,7 @@ bool ZTTextureAtlas::resizeCapacity(unsigned int newCapacity)
 
     glDeleteBuffers(2, m_pBuffersVBO);
     glGenBuffers(2, m_pBuffersVBO);
-    m_bDirty = true;
+    m_uDirtyFrom = m_uDirtyTo = 0;
     initIndices();
     return true;
 }
@@ -246,11 +246,7 @@ void ZTTextureAtlas::drawNumberOfQuads(unsigned int n, unsigned int start)
     ZTGLStateCache::setTexturing(true);
     ZTGLStateCache::bindTexture2D(m_pTexture->getName());
     glBindBuffer(GL_ARRAY_BUFFER, m_pBuffersVBO[0]);
-    if (m_bDirty) {
-        glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(start * kQuadBytes),
-                        static_cast<GLsizeiptr>(n * kQuadBytes), m_pQuads + start);
-        m_bDirty = false;
-    }
+    uploadDirtyQuads(start, start + n);
     constexpr GLsizei kStride = sizeof(ztV3F_C4B_T2F);
     glVertexPointer(3, GL_FLOAT, kStride, reinterpret_cast<const GLvoid*>(offsetof(ztV3F_C4B_T2F, vertices)));
     glColorPointer(4, GL_UNSIGNED_BYTE, kStride,
@@ -262,6 +258,38 @@ void ZTTextureAtlas::drawNumberOfQuads(unsigned int n, unsigned int start)
                    reinterpret_cast<const GLvoid*>(start * kIndexBytesPerQuad));
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+}
+
+void ZTTextureAtlas::markDirty(unsigned int from, unsigned int to)
+{
+    if (from >= to) {
+        return;
+    }
+    if (m_uDirtyFrom >= m_uDirtyTo) {
+        m_uDirtyFrom = from;
+        m_uDirtyTo = to;
+    } else {
+        m_uDirtyFrom = std::min(m_uDirtyFrom, from);
+        m_uDirtyTo = std::max(m_uDirtyTo, to);
+    }
+}
+
+void ZTTextureAtlas::uploadDirtyQuads(unsigned int from, unsigned int to)
+{
+    // Only the changed quads of the drawn run go up; what is left outside the run stays marked, so that a
+    // later draw of those quads still sends them.
+    const unsigned int first = std::max(from, m_uDirtyFrom);
+    const unsigned int last = std::min(to, m_uDirtyTo);
+    if (first >= last) {
+        return;
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(first * kQuadBytes),
+                    static_cast<GLsizeiptr>((last - first) * kQuadBytes), m_pQuads + first);
+    if (first == m_uDirtyFrom) {
+        m_uDirtyFrom = last;
+    } else if (last == m_uDirtyTo) {
+        m_uDirtyTo = first;
+    }
 }
 
 char* ZTTextureAtlas::description() const

@@ -74,16 +74,22 @@ public:
     // A new char[100] that the caller deletes.
     char* description() const;
 
-    bool isDirty() const { return m_bDirty; }
+    // Whether some quads were changed since they were last drawn.
+    bool isDirty() const { return m_uDirtyFrom < m_uDirtyTo; }
     const GLuint* getIndices() const { return m_pIndices; }
 
 private:
     void initIndices();
     void releaseStorage();
+    void markDirty(unsigned int from, unsigned int to);
+    // Sends the changed quads of quads from .. to - 1 to the vertex buffer, which must be bound.
+    void uploadDirtyQuads(unsigned int from, unsigned int to);
 
     GLuint* m_pIndices = nullptr;
     GLuint m_pBuffersVBO[2] = {0, 0};
-    bool m_bDirty = false;
+    // The quads changed since they were last sent, as one run from .. to - 1 (empty when from >= to).
+    unsigned int m_uDirtyFrom = 0;
+    unsigned int m_uDirtyTo = 0;
     unsigned int m_uTotalQuads = 0;
     unsigned int m_uCapacity = 0;
     ZTTexture2D* m_pTexture = nullptr;

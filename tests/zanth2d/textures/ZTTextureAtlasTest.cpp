@@ -213,6 +213,22 @@ TEST_F(ZTTextureAtlasTest, onlyChangedQuadsAreUploadedAgain)
     EXPECT_EQ(SpriteScene::rgb(110, 110)[0], 255);
 }
 
+TEST_F(ZTTextureAtlasTest, quadsChangedOutsideADrawnRunAreSentWhenTheirTurnComes)
+{
+    ZTTextureAtlas* atlas = ZTTextureAtlas::textureAtlasWithTexture(m_texture, 4);
+    for (unsigned int i = 0; i < 3; ++i) {
+        const ztV3F_C4B_T2F_Quad quad = square(10 + 50 * i, 10 + 50 * i, 20);
+        atlas->updateQuad(&quad, i);
+    }
+    atlas->drawNumberOfQuads(1, 2);
+    EXPECT_TRUE(atlas->isDirty());
+    m_scene.clear();
+    atlas->drawNumberOfQuads(2, 0);
+    EXPECT_EQ(SpriteScene::rgb(20, 20)[0], 255);
+    EXPECT_EQ(SpriteScene::rgb(70, 70)[0], 255);
+    EXPECT_FALSE(atlas->isDirty());
+}
+
 TEST_F(ZTTextureAtlasTest, missingImageGivesNoAtlas)
 {
     EXPECT_EQ(ZTTextureAtlas::textureAtlasWithFile("/nonexistent.png", 4), nullptr);
