@@ -28,10 +28,10 @@ QtObject {
 }
 )";
 
-class ApplicationLifeCycleTest : public ::testing::Test
+class ApplicationLifecycleWithoutWindowTest : public ::testing::Test
 {
 protected:
-    ApplicationLifeCycleTest()
+    ApplicationLifecycleWithoutWindowTest()
     {
         m_system.setProperty("gamePaused", false);
         context().setContextProperty("system", &m_system);
@@ -54,7 +54,7 @@ protected:
 
 } // namespace
 
-TEST_F(ApplicationLifeCycleTest, reshapeReachesTheGameWindowOnlyOnceTheApplicationHasStarted)
+TEST_F(ApplicationLifecycleWithoutWindowTest, reshapeReachesTheGameWindowOnlyOnceTheApplicationHasStarted)
 {
     ApplicationLifeCycle lifeCycle(context());
     EXPECT_FALSE(lifeCycle.reshape(ZTSize(500, 300)));
@@ -68,7 +68,7 @@ TEST_F(ApplicationLifeCycleTest, reshapeReachesTheGameWindowOnlyOnceTheApplicati
     EXPECT_EQ(gameWindow->property("calls").toStringList(), QStringList({"500x300", "50x30"}));
 }
 
-TEST_F(ApplicationLifeCycleTest, theGameWindowIsSoughtEveryFrameAndSetFromTheFrameAfterItIsFound)
+TEST_F(ApplicationLifecycleWithoutWindowTest, theGameWindowIsSoughtEveryFrameAndSetFromTheFrameAfterItIsFound)
 {
     ApplicationLifeCycle lifeCycle(context());
     {
@@ -84,7 +84,7 @@ TEST_F(ApplicationLifeCycleTest, theGameWindowIsSoughtEveryFrameAndSetFromTheFra
     EXPECT_GE(gameWindow->property("framesPerSecond").toDouble(), 0.0);
 }
 
-TEST_F(ApplicationLifeCycleTest, theGameIsPausedWhenSystemSaysSoAndNeverWithoutSystem)
+TEST_F(ApplicationLifecycleWithoutWindowTest, theGameIsPausedWhenSystemSaysSoAndNeverWithoutSystem)
 {
     ApplicationLifeCycle lifeCycle(context());
     EXPECT_FALSE(lifeCycle.gamePaused());
@@ -99,7 +99,7 @@ TEST_F(ApplicationLifeCycleTest, theGameIsPausedWhenSystemSaysSoAndNeverWithoutS
     EXPECT_FALSE(withoutSystem.gamePaused());
 }
 
-TEST_F(ApplicationLifeCycleTest, aWindowCloseIsRefusedOnlyByAGameWindowWhoseClosingHandlerSaysSo)
+TEST_F(ApplicationLifecycleWithoutWindowTest, aWindowCloseIsRefusedOnlyByAGameWindowWhoseClosingHandlerSaysSo)
 {
     ApplicationLifeCycle lifeCycle(context());
     EXPECT_TRUE(lifeCycle.windowCloseRequested());
