@@ -222,15 +222,25 @@ public:
     }
     // The sessions end on the service's side: their tokens are unknown from now on.
     void forgetSessions() { m_lastCounter.clear(); }
-    QStringList actions() const
+    QStringList actions() const { return fields(requests, "action"); }
+    // A field of each request with the action, as text: of those it received, and of those it took.
+    QStringList sentFields(const QString& action, const char* key) const
     {
-        QStringList names;
-        for (const QJsonObject& request : requests)
-            names.append(request.value("action").toString());
-        return names;
+        return fields(withAction(requests, action), key);
+    }
+    QStringList acceptedFields(const QString& action, const char* key) const
+    {
+        return fields(withAction(accepted, action), key);
     }
 
 private:
+    static QStringList fields(const QList<QJsonObject>& list, const char* key)
+    {
+        QStringList found;
+        for (const QJsonObject& request : list)
+            found.append(request.value(key).toString());
+        return found;
+    }
     static QList<QJsonObject> withAction(const QList<QJsonObject>& list, const QString& action)
     {
         QList<QJsonObject> found;

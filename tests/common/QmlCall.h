@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
 // Calls a QML function; arguments left out are undefined, as in QML. A JS object or array result comes
 // back as a variant map or list.
 inline QVariant callQml(QObject* object, const char* function, const QVariantList& arguments = {})
@@ -33,4 +35,12 @@ inline QVariant callQml(QObject* object, const char* function, const QVariantLis
     }
     ADD_FAILURE() << "no QML function " << function << " taking " << arguments.size() << " arguments";
     return QVariant();
+}
+
+// The value at a path of keys through nested maps (a JS object's properties); invalid past a missing key.
+inline QVariant valueAt(QVariant value, std::initializer_list<const char*> keys)
+{
+    for (const char* key : keys)
+        value = value.toMap().value(QString::fromUtf8(key));
+    return value;
 }

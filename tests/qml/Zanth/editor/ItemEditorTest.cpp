@@ -146,13 +146,17 @@ const QByteArray kCustomGame = editorGame(320, R"(
             customTypes: ({ "meter": Qt.resolvedUrl("Meter.qml"), "broken": Qt.resolvedUrl("Broken.qml") })
 )");
 
-// Items with a list of points and a list of plain numbers, the list editor's parts reachable by name.
-const QByteArray kArrayGame = editorGame(480, R"(
+// Makes an item of the type, of the two games below.
+const QByteArray kMakeByType = R"(
     function make(type, b, c) {
         var item = holder.createObject(scene, { "type": type })
         items.push(item)
         return item
     }
+)";
+
+// Items with a list of points and a list of plain numbers, the list editor's parts reachable by name.
+const QByteArray kArrayGame = editorGame(480, kMakeByType + R"(
     function list(name, b, c) {
         var groups = editor.__delegates[editor.currentEditableType]
         for (var g in groups)
@@ -182,12 +186,7 @@ const QByteArray kArrayGame = editorGame(480, R"(
 )", "            width: 200; height: 480\n");
 
 // Items showing a texture from the folder beside the game's file.
-const QByteArray kTextureGame = editorGame(320, R"(
-    function make(type, b, c) {
-        var item = holder.createObject(scene, { "type": type })
-        items.push(item)
-        return item
-    }
+const QByteArray kTextureGame = editorGame(320, kMakeByType + R"(
     function textures(a, b, c) { return items.map(function(i) { return String(i.texture) }) }
 )", "            property url texture: Qt.resolvedUrl(\"tex/b.png\")\n",
                                             "                properties: ({ \"texture\": {} })\n",

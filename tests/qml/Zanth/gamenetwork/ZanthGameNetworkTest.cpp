@@ -521,16 +521,9 @@ TEST_F(ZanthGameNetworkTest, leaderboardPagesGrowByOnePageFromTheTop)
     EXPECT_EQ(request.value("per_page").toInt(), 30);
     EXPECT_TRUE(request.value("friends_only").toBool());
     EXPECT_EQ(request.value("time_limit").toInt(), 24);
-    const QVariantMap entry = qmlProperty(network.get(), "pageForRequestMetaData")
-                                  .toMap()
-                                  .value("get_scores")
-                                  .toMap()
-                                  .value("level1")
-                                  .toMap()
-                                  .value("true")
-                                  .toMap()
-                                  .value("24")
-                                  .toMap();
+    const QVariantMap entry =
+        valueAt(qmlProperty(network.get(), "pageForRequestMetaData"), {"get_scores", "level1", "true", "24"})
+            .toMap();
     EXPECT_EQ(entry.value("page").toInt(), 1);
     EXPECT_EQ(entry.value("perPage").toInt(), 30);
     EXPECT_EQ(entry.value("totalCount").toInt(), 1);
@@ -656,7 +649,8 @@ TEST_F(ZanthGameNetworkTest, aSilentServerCountsAsOfflineAndTheBackOffSendsTheSc
 // pause would send four tries in 1500 ms.
 TEST_F(ZanthGameNetworkTest, whileOfflineTheFailedRequestIsTriedAgainLessAndLessOften)
 {
-    ASSERT_NO_FATAL_FAILURE(startSession("    offlineRetryInterval: 500\n    offlineRetryMaxInterval: 4000\n"));
+    ASSERT_NO_FATAL_FAILURE(
+        startSession("    offlineRetryInterval: 500\n    offlineRetryMaxInterval: 4000\n"));
     server->garbleAnswers = true;
     callQml(network.get(), "reportScore", {60});
     ASSERT_TRUE(eventually([&] { return server->requestsWithAction("submit_score").size() >= 4; }, 15000));
@@ -682,7 +676,8 @@ TEST_F(ZanthGameNetworkTest, whileOfflineTheFailedRequestIsTriedAgainLessAndLess
 TEST_F(ZanthGameNetworkTest, everyScoreAndAchievementReachesTheServiceExactlyOnceThroughEveryFailure)
 {
     const QByteArray game =
-        kQuickRetries + "    achievements: [ Achievement { key: \"a\" }, Achievement { key: \"b\"; target: 2 } ]\n";
+        kQuickRetries +
+        "    achievements: [ Achievement { key: \"a\" }, Achievement { key: \"b\"; target: 2 } ]\n";
     const auto offline = [&] { return network->property("connectionError").toBool(); };
     server->checkSessions = true;
     ASSERT_NO_FATAL_FAILURE(startSession(game));
@@ -756,14 +751,8 @@ TEST_F(ZanthGameNetworkTest, everyScoreAndAchievementReachesTheServiceExactlyOnc
     }));
     server->answer = nullptr;
 
-    QList<double> scores;
-    for (const QJsonObject& request : server->acceptedWithAction("submit_score"))
-        scores.append(request.value("value").toDouble());
-    EXPECT_EQ(scores, QList<double>({100, 120, 140, 130}));
-    QStringList achievements;
-    for (const QJsonObject& request : server->acceptedWithAction("add_achievement_progress"))
-        achievements.append(request.value("key").toString());
-    EXPECT_EQ(achievements, QStringList({"a", "b"}));
+    EXPECT_EQ(acceptedScores(*server), QList<double>({100, 120, 140, 130}));
+    EXPECT_EQ(server->acceptedFields("add_achievement_progress", "key"), QStringList({"a", "b"}));
 }
 
 // An outage of a minute of game time (the pauses between tries scaled down): first the gateway answers
@@ -818,10 +807,7 @@ TEST_F(ZanthGameNetworkTest, anOutageLosesNoWriteAndItsTriesBackOffUpToTheLonges
     server->setReachable(true);
     ASSERT_TRUE(eventually([&] { return !offline() && idle() && storedActions().isEmpty(); }, 10000));
     EXPECT_EQ(acceptedScores(*server), QList<double>({100, 150, 130}));
-    QStringList achievements;
-    for (const QJsonObject& request : server->acceptedWithAction("add_achievement_progress"))
-        achievements.append(request.value("key").toString());
-    EXPECT_EQ(achievements, QStringList({"a", "b"}));
+    EXPECT_EQ(server->acceptedFields("add_achievement_progress", "key"), QStringList({"a", "b"}));
 
     gatewayDown = true;
     const qsizetype first = server->requests.size();
@@ -855,9 +841,7 @@ TEST_F(ZanthGameNetworkTest, aWriteAnsweredWithHttp500IsSetAsideAndTheTwoBehindI
     EXPECT_FALSE(network->property("connectionError").toBool());
     ASSERT_EQ(errors.size(), 1);
     EXPECT_EQ(errors[0][0].toMap().value("code").toInt(), 2);
-    EXPECT_EQ(
-        errors[0][0].toMap().value("serverResponse").toMap().value("data").toMap().value("code").toInt(),
-        500);
+    EXPECT_EQ(valueAt(errors[0][0], {"serverResponse", "data", "code"}).toInt(), 500);
     EXPECT_EQ(storedActions(), QStringList({"submit_score"}));
     EXPECT_EQ(acceptedScores(*server), QList<double>({2}));
 
@@ -948,14 +932,6 @@ TEST_F(ZanthGameNetworkTest, aScoreReportedBeforeTheStartJoinsTheQueueTheLastRun
     EXPECT_EQ(acceptedScores(*server), QList<double>({70, 80}));
 }
 
-QStringList namesSent(const GameServer& server)
-{
-    QStringList names;
-    for (const QJsonObject& request : server.requestsWithAction("update_user"))
-        names.append(request.value("screen_name").toString());
-    return names;
-}
-
 // The server sees the player's writes in the order they were made, also those made while the request
 // that ends an outage, or a login after a restart, is on its way: the last name chosen is the name.
 TEST_F(ZanthGameNetworkTest, writesMadeWhileAnOutageOrALoginEndsReachTheServerInTheOrderMade)
@@ -988,7 +964,7 @@ TEST_F(ZanthGameNetworkTest, writesMadeWhileAnOutageOrALoginEndsReachTheServerIn
     ASSERT_TRUE(eventually([&] { return answeredSlowly; }));
     callQml(network.get(), "updateUserName", {"Carl"});
     ASSERT_TRUE(eventually([&] { return !offline() && idle() && storedActions().isEmpty(); }));
-    EXPECT_EQ(namesSent(*server), QStringList({"Anna", "Bert", "Carl"}));
+    EXPECT_EQ(server->sentFields("update_user", "screen_name"), QStringList({"Anna", "Bert", "Carl"}));
     EXPECT_EQ(server->userName, "Carl");
     EXPECT_EQ(network->property("userName").toString(), "Carl");
 
@@ -1005,7 +981,8 @@ TEST_F(ZanthGameNetworkTest, writesMadeWhileAnOutageOrALoginEndsReachTheServerIn
     ASSERT_TRUE(eventually([&] { return answeredSlowly; }));
     callQml(network.get(), "updateUserName", {"Emil"});
     ASSERT_TRUE(eventually([&] { return !offline() && idle() && storedActions().isEmpty(); }));
-    EXPECT_EQ(namesSent(*server), QStringList({"Anna", "Bert", "Carl", "Dora", "Emil"}));
+    EXPECT_EQ(server->sentFields("update_user", "screen_name"),
+              QStringList({"Anna", "Bert", "Carl", "Dora", "Emil"}));
     EXPECT_EQ(server->userName, "Emil");
     EXPECT_EQ(network->property("userName").toString(), "Emil");
 }
@@ -1159,8 +1136,7 @@ TEST_F(ZanthGameNetworkTest, aWriteRefusedForItsSessionThreeTimesIsDroppedWithOn
     EXPECT_EQ(linesWith(log, "ERROR: ZanthGameNetwork: the submit_score write was dropped"), 1)
         << log.lines().join('\n').toStdString();
     ASSERT_FALSE(errors.isEmpty());
-    EXPECT_EQ(errors.last()[0].toMap().value("serverResponse").toMap().value("data").toMap().value("code"),
-              15);
+    EXPECT_EQ(valueAt(errors.last()[0], {"serverResponse", "data", "code"}), 15);
 
     restart();
     ASSERT_TRUE(eventually([&] { return idle() && server->requests.size() >= 14; }));
@@ -1242,9 +1218,7 @@ TEST_F(ZanthGameNetworkTest, aSuccessAnswerOfAnotherActionIsNoAnswerToAScore)
     callQml(network.get(), "reportScore", {50, "level1"});
     ASSERT_TRUE(eventually([&] { return idle() && storedActions().isEmpty(); }));
     EXPECT_EQ(acceptedScores(*server), QList<double>({50}));
-    const QVariant value =
-        qmlProperty(network.get(), "userScores").toMap().value("level1").toMap().value("value");
-    EXPECT_EQ(value, QVariant(50));
+    EXPECT_EQ(valueAt(qmlProperty(network.get(), "userScores"), {"level1", "value"}), QVariant(50));
     EXPECT_EQ(network->property("userHighscoreForCurrentActiveLeaderboard").toDouble(), 50);
     EXPECT_EQ(stored("userScores").toMap().value("level1").toMap().value("value"), QVariant(50));
 }

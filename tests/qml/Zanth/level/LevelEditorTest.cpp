@@ -125,14 +125,7 @@ TEST_F(LevelEditorTest, aNewLevelIsSavedOnceUnderItsIdAndDuplicatedUnderAnother)
 
     // The current record is a copy: moving an entity afterwards must not change it.
     callQml(manager(), "moveFirst");
-    EXPECT_EQ(qmlProperty(editor(), "currentLevelData")
-                  .toMap()
-                  .value("entityData")
-                  .toMap()
-                  .value("e1")
-                  .toMap()
-                  .value("x"),
-              32);
+    EXPECT_EQ(valueAt(qmlProperty(editor(), "currentLevelData"), {"entityData", "e1", "x"}), 32);
 }
 
 TEST_F(LevelEditorTest, removingTakesTheCurrentLevelOutAndWithoutOneFailsWithCodeThree)
@@ -214,9 +207,7 @@ TEST_F(LevelEditorTest, aLevelBaseIsLoadedBesideTheLoaderAndAddsItsDataToASave)
     ASSERT_TRUE(level);
     EXPECT_EQ(level->property("loadedCount").toInt(), 1);
     callQml(editor(), "saveCurrentLevel");
-    EXPECT_EQ(
-        qmlProperty(editor(), "currentLevelData").toMap().value("customData").toMap().value("fromLevel"),
-        "tower");
+    EXPECT_EQ(valueAt(qmlProperty(editor(), "currentLevelData"), {"customData", "fromLevel"}), "tower");
     EXPECT_EQ(
         qmlProperty(level->property("levelData").value<QObject*>(), "levelMetaData").toMap().value("levelId"),
         qmlProperty(editor(), "currentLevelId"));
