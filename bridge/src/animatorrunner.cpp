@@ -103,11 +103,14 @@ std::vector<QQuickAnimatorProxyJob*> madeProxies()
     std::vector<QQuickAnimatorProxyJob*> proxies;
     // Held while the objects are looked at: one destroyed meanwhile on another thread waits.
     const std::lock_guard<std::mutex> lock(made.mutex);
+    if (made.objects.empty())
+        return proxies;
     for (QObject* object : made.objects) {
         if (auto* proxy = qobject_cast<QQuickAnimatorProxyJob*>(object))
             proxies.push_back(proxy);
     }
-    made.objects.clear();
+    // Not clear(), which wipes every bucket the thousands of objects of the start grew, at every call.
+    std::unordered_set<QObject*>().swap(made.objects);
     return proxies;
 }
 
@@ -228,7 +231,8 @@ void AnimatorRunner::endFinishedAnimators()
     // their start now, as a property animation does, instead of showing this frame where they were.
     adoptStartedProxies();
     // The jobs that run are the runner's, which holds a share of each.
-    if (QQuickAnimatorController* controller = QQuickWindowPrivate::get(&m_window)->animationController.data())
+    if (QQuickAnimatorController* controller =
+            QQuickWindowPrivate::get(&m_window)->animationController.data())
         tst_Animators::dropPendingJobs(*controller);
 }
 
@@ -282,7 +286,8 @@ void AnimatorRunner::collectLeaves(Run& run, QAbstractAnimationJob* job)
     auto* animator = dynamic_cast<QQuickAnimatorJob*>(job);
     if (!animator)
         return;
-    Leaf leaf{&run, animator, animatedProperty(*animator), animator->from(), animator->to(), animator->to(), {}};
+    Leaf leaf{&run,           animator, animatedProperty(*animator), animator->from(), animator->to(),
+              animator->to(), {}};
     if (const auto* rotation = dynamic_cast<const QQuickRotationAnimatorJob*>(animator))
         leaf.end = rotationEnd(leaf.from, leaf.to, rotation->direction());
     if (leaf.property.isEmpty())

@@ -11,6 +11,21 @@
 
 using namespace zanth2d;
 
+namespace {
+
+QMetaProperty declaredProperty(const QMetaObject* metaObject, const char* name)
+{
+    const int index = metaObject->indexOfProperty(name);
+    return index >= 0 ? metaObject->property(index) : QMetaProperty();
+}
+
+QVariant readProperty(const QObject& object, const QMetaProperty& property, const char* name)
+{
+    return property.isValid() ? property.read(&object) : object.property(name);
+}
+
+} // namespace
+
 ApplicationLifeCycle::ApplicationLifeCycle(QQmlContext& context, QObject* parent)
     : QObject(parent), m_context(context)
 {
@@ -36,13 +51,22 @@ void ApplicationLifeCycle::applicationDidEnterBackground()
 
 bool ApplicationLifeCycle::gamePaused() const
 {
-    return m_system && m_system->property("gamePaused").toBool();
+    if (!m_system)
+        return false;
+    if (m_systemProperties.metaObject != m_system->metaObject()) {
+        m_systemProperties.metaObject = m_system->metaObject();
+        m_systemProperties.gamePaused = declaredProperty(m_systemProperties.metaObject, "gamePaused");
+    }
+    return readProperty(*m_system, m_systemProperties.gamePaused, "gamePaused").toBool();
 }
 
 QObject* ApplicationLifeCycle::gameWindowItem()
 {
-    if (!m_gameWindowItem)
+    if (!m_gameWindowItem) {
         m_gameWindowItem = m_context.contextProperty(QStringLiteral("rootGameWindow")).value<QObject*>();
+        // Another window may lie where a gone one did: its properties are looked up anew.
+        m_windowProperties.metaObject = nullptr;
+    }
     return m_gameWindowItem;
 }
 
@@ -75,16 +99,33 @@ bool ApplicationLifeCycle::windowCloseRequested()
 void ApplicationLifeCycle::applyGameWindowSettings()
 {
     if (!m_gameWindowItem) {
-        if (!gameWindowItem())
+        // Once, not every frame: a game without one would fill the log.
+        if (!gameWindowItem() && !m_missingWindowReported) {
+            m_missingWindowReported = true;
             qWarning("SceneGraphWrapper: WARNING: GameWindowItem Context Property was not found!");
+        }
         return;
     }
-    m_gameWindowItem->setProperty("framesPerSecond", double(ZTDirector::sharedDirector()->getFrameRate()));
+    QObject& window = *m_gameWindowItem;
+    FrameProperties& properties = m_windowProperties;
+    if (properties.metaObject != window.metaObject()) {
+        properties.metaObject = window.metaObject();
+        properties.framesPerSecond = declaredProperty(properties.metaObject, "framesPerSecond");
+        properties.minimizeable = declaredProperty(properties.metaObject, "minimizeable");
+        properties.maximizeable = declaredProperty(properties.metaObject, "maximizeable");
+        properties.resizeable = declaredProperty(properties.metaObject, "resizeable");
+        properties.fullscreen = declaredProperty(properties.metaObject, "fullscreen");
+    }
+    const double frameRate = double(ZTDirector::sharedDirector()->getFrameRate());
+    if (properties.framesPerSecond.isValid())
+        properties.framesPerSecond.write(&window, frameRate);
+    else
+        window.setProperty("framesPerSecond", frameRate);
     if (!ZTEGLView::hasSharedOpenGLView())
         return;
     ZTEGLView* view = ZTEGLView::sharedOpenGLView();
-    view->setWindowFlags(m_gameWindowItem->property("minimizeable").toBool(),
-                         m_gameWindowItem->property("maximizeable").toBool(),
-                         m_gameWindowItem->property("resizeable").toBool());
-    view->setFullScreen(m_gameWindowItem->property("fullscreen").toBool());
+    view->setWindowFlags(readProperty(window, properties.minimizeable, "minimizeable").toBool(),
+                         readProperty(window, properties.maximizeable, "maximizeable").toBool(),
+                         readProperty(window, properties.resizeable, "resizeable").toBool());
+    view->setFullScreen(readProperty(window, properties.fullscreen, "fullscreen").toBool());
 }

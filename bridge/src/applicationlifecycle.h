@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMetaProperty>
 #include <QObject>
 #include <QPointer>
 
@@ -40,7 +41,8 @@ public:
     // The root game window, looked up until it exists; null meanwhile.
     QObject* gameWindowItem();
     // The frame rate into the game window, its window flags and full-screen mode onto the GL window. In
-    // the frame the game window is first found nothing more happens; without one a warning every frame.
+    // the frame the game window is first found nothing more happens; without one it is looked for every
+    // frame, with one warning until it is found.
     void applyGameWindowSettings();
 
 signals:
@@ -49,7 +51,23 @@ signals:
     void applicationResumed();
 
 private:
+    // The properties read or written every frame, looked up once for the object's class: a lookup by name
+    // walks its property table each time. An invalid one is not declared and goes by name.
+    struct FrameProperties
+    {
+        const QMetaObject* metaObject = nullptr;
+        QMetaProperty gamePaused;
+        QMetaProperty framesPerSecond;
+        QMetaProperty minimizeable;
+        QMetaProperty maximizeable;
+        QMetaProperty resizeable;
+        QMetaProperty fullscreen;
+    };
+
     QQmlContext& m_context;
+    mutable FrameProperties m_systemProperties;
+    FrameProperties m_windowProperties;
+    bool m_missingWindowReported = false;
     QPointer<QObject> m_system;
     QPointer<QObject> m_gameWindowItem;
     bool m_appStarted = false;

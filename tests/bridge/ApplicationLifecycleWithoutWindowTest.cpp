@@ -72,10 +72,11 @@ TEST_F(ApplicationLifecycleWithoutWindowTest, theGameWindowIsSoughtEveryFrameAnd
 {
     ApplicationLifeCycle lifeCycle(context());
     {
+        // Missing, it is told once, not every frame.
         MessageLog log;
-        lifeCycle.applyGameWindowSettings();
-        lifeCycle.applyGameWindowSettings();
-        EXPECT_EQ(log.lines().filter("GameWindowItem Context Property was not found").size(), 2);
+        for (int frame = 0; frame < 3; ++frame)
+            lifeCycle.applyGameWindowSettings();
+        EXPECT_EQ(log.lines().filter("GameWindowItem Context Property was not found").size(), 1);
     }
     QObject* gameWindow = publishGameWindow();
     lifeCycle.applyGameWindowSettings();

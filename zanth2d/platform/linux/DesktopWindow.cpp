@@ -10,6 +10,9 @@
 #include <string>
 #include <thread>
 
+#include <poll.h>
+#include <time.h>
+
 // Last: its macros (None, Bool, Status) would clash with names above.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -238,6 +241,27 @@ void DesktopWindow::makeContextCurrent()
     if (m_pWindow && glfwGetCurrentContext() != m_pWindow) {
         glfwMakeContextCurrent(m_pWindow);
     }
+}
+
+bool DesktopWindow::waitForEvents(double seconds)
+{
+    Display* display = s_glfwReady ? glfwGetX11Display() : nullptr;
+    if (!display) {
+        glfwWaitEventsTimeout(seconds);
+        return true;
+    }
+    // Events read off the connection along with a reply (the GL driver asks the server during a frame)
+    // wait in Xlib's queue with nothing left on the connection; XPending also sends what is buffered.
+    if (XPending(display) > 0) {
+        return true;
+    }
+    pollfd connection{ConnectionNumber(display), POLLIN, 0};
+    const double wait = std::max(0.0, seconds);
+    timespec timeout{};
+    timeout.tv_sec = static_cast<time_t>(wait);
+    timeout.tv_nsec = static_cast<long>((wait - double(timeout.tv_sec)) * 1e9);
+    // An interrupted wait counts as events: reading them finds out.
+    return ppoll(&connection, 1, &timeout, nullptr) != 0;
 }
 
 void DesktopWindow::swapBuffers()

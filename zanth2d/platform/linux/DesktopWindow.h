@@ -43,6 +43,11 @@ public:
     // address.
     static std::uintptr_t currentContext();
 
+    // Waits up to `seconds` for the window system's events without reading them: true when some may
+    // have come (glfwPollEvents reads them), false when the time passed without any. A quiet pause then
+    // costs one wait, where GLFW would look at the connection again after it as well.
+    static bool waitForEvents(double seconds);
+
     void makeContextCurrent();
     void swapBuffers();
     bool shouldClose() const;

@@ -3,6 +3,7 @@
 #include <GLFW/glfw3.h>
 
 #include "ZTDirector.h"
+#include "platform/linux/DesktopWindow.h"
 #include "platform/linux/ZTApplication.h"
 #include "platform/linux/ZTEGLView.h"
 
@@ -73,8 +74,10 @@ bool ZTDirectorCaller::waitForNextFrame()
         if (remaining <= 0) {
             break;
         }
-        // Reads what came, after the wait as well.
-        glfwWaitEventsTimeout(remaining);
+        // Reads what came; a wait that saw nothing come leaves nothing to read.
+        if (DesktopWindow::waitForEvents(remaining)) {
+            glfwPollEvents();
+        }
         eventsRead = true;
     }
     return eventsRead;
