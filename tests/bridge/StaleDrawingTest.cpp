@@ -812,6 +812,25 @@ std::pair<unsigned, unsigned> seedRange()
     return {from, from + (count > 0 ? unsigned(count) : first > 0 ? 1u : 6u)};
 }
 
+// Seeds once found drawn stale, run after the first ones when no seed is asked for.
+const unsigned kSeedsOnceStale[] = {
+    // An item destroyed by a handler that another item's end set off (through the positioner both were
+    // in) showed a frame late.
+    75344,
+};
+
+std::vector<unsigned> seedsToRun()
+{
+    const auto [from, to] = seedRange();
+    std::vector<unsigned> seeds;
+    for (unsigned seed = from; seed < to; ++seed)
+        seeds.push_back(seed);
+    if (!qEnvironmentVariableIsSet("ZANTH_STALE_DRAWING_SEED") &&
+        !qEnvironmentVariableIsSet("ZANTH_STALE_DRAWING_SEEDS"))
+        seeds.insert(seeds.end(), std::begin(kSeedsOnceStale), std::end(kSeedsOnceStale));
+    return seeds;
+}
+
 } // namespace
 
 TEST(StaleDrawing, randomScenesChangedFromHandlersLookTheSameRetainedAsVisitedInEveryFrame)
@@ -820,8 +839,7 @@ TEST(StaleDrawing, randomScenesChangedFromHandlersLookTheSameRetainedAsVisitedIn
     benchmarkscenes::writeSpriteSheet(engine->folder() + "/qml");
     benchmarkscenes::writeParticleImage(engine->folder() + "/qml");
     const RetentionBackOn backOn;
-    const auto [from, to] = seedRange();
-    for (unsigned seed = from; seed < to; ++seed) {
+    for (const unsigned seed : seedsToRun()) {
         fprintf(stderr, "stale drawing seed %u\n", seed);
         EXPECT_TRUE(sameRetainedAsVisited(seed, 40));
     }
