@@ -12,7 +12,8 @@ using namespace zanth2d;
 
 namespace {
 const char* const kBaseLayerFailed = "the base class layer of EngineScene could not be loaded";
-}
+constexpr int kEndRounds = 8;
+} // namespace
 
 ZTScene* EngineScene::scene()
 {
@@ -54,12 +55,20 @@ void EngineScene::update(float dt)
     QCoreApplication::processEvents();
     if (m_sceneGraphWrapper)
         m_sceneGraphWrapper->updateModifiedItemsForSceneGraph(dt);
-    // Objects released during this frame take their nodes with them before the frame is drawn.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    // What their ends set off (destruction handlers, bindings that read them, positioners that lost a
-    // child) is drawn in this frame too, not one frame late beside the nodes that moved at once.
-    if (m_sceneGraphWrapper)
+    // Objects released during this frame take their nodes with them before the frame is drawn. What their
+    // ends set off (destruction handlers, bindings that read them, positioners that lost a child) is drawn
+    // in this frame too, not one frame late beside the nodes that moved at once, and so, round by round, are
+    // the ends those release in turn (a handler of an item a positioner moved destroys another). The rounds
+    // are bounded: a game that releases something in every end settles over frames instead.
+    for (int round = 0; round < kEndRounds; ++round) {
+        const unsigned ended = m_sceneGraphWrapper ? m_sceneGraphWrapper->endedItems() : 0;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (!m_sceneGraphWrapper)
+            break;
         m_sceneGraphWrapper->applyChangesLeftByEnds();
+        if (m_sceneGraphWrapper->endedItems() == ended)
+            break;
+    }
 }
 
 void EngineScene::ztTouchesBegan(ZTSet* touches, ZTEvent*)

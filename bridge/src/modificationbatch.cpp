@@ -247,6 +247,7 @@ void ModificationBatch::itemDestroyed(QQuickItem* item)
     BatchedItem* entry = find(item);
     if (!entry)
         return;
+    ++m_endedItems;
     entry->ended = true;
     // A reaction may make a manager watch too: the list is read again on every round.
     for (qsizetype i = 0; i < entry->watchers().size(); ++i) {

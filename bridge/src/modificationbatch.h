@@ -87,6 +87,8 @@ public:
     void apply();
     // Whether Qt Quick marked changes since the last pass.
     bool hasUnreadChanges() const;
+    // Watched items ended so far: a pass that ended some may have set off more ends.
+    unsigned endedItems() const { return m_endedItems; }
     // Position and rotation now, for callers that read world positions in the same frame; a pending
     // record stays for the pass. False when the item has no node.
     bool applyPositionAndRotationNow(QQuickItem* item) const;
@@ -138,6 +140,7 @@ private:
     QHash<QQuickItem*, int> m_listened;
     // The entries, owned.
     QHash<QObject*, BatchedItem*> m_items;
+    unsigned m_endedItems = 0;
     // Entries with a record, in marking order; a dropped one leaves a hole until the pass.
     std::vector<BatchedItem*> m_queue;
     // Dropped entries whose calls may still be running; deleted in the pass.

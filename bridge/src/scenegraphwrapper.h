@@ -155,6 +155,8 @@ public:
     // The pass again, for what changed after it (the frame's deferred deletions): costs nothing when
     // nothing did.
     void applyChangesLeftByEnds();
+    // Watched items ended so far (ModificationBatch::endedItems).
+    unsigned endedItems() const { return m_batch.endedItems(); }
     // A completed engine item, whose setup waits for a zero timer: the frame's pass sets it up when it
     // was made after the frame's event pass (see setUpLateNodeItems).
     void nodeItemCompleted(ZTNodeItem* item);

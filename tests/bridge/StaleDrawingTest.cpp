@@ -28,10 +28,13 @@
 
 #include <QImage>
 #include <QQmlContext>
+#include <QQmlEngine>
 #include <QQmlExpression>
+#include <QQmlIncubationController>
 #include <QQuickItem>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -714,6 +717,18 @@ private:
 // A step's statement that lets game time pass: the frames themselves are drawn without.
 const std::string kTick = "tick";
 
+// Views make the delegates of their buffer asynchronously, as Qt's incubation timer lets them, which runs by
+// the wall clock: a move or scroll that shows one while it is being made leaves the old delegate in its
+// place for as many frames as the clock takes. Every frame starts with them made, so that what it shows
+// follows from the changes alone.
+void finishIncubation(QQuickItem& root)
+{
+    if (QQmlIncubationController* controller = qmlEngine(&root)->incubationController()) {
+        std::atomic<bool> untilDone{true};
+        controller->incubateWhile(&untilDone);
+    }
+}
+
 // The frames of one run of a scene and its changes, each drawn without game time passing, two a step: the
 // frame after the step's changes and one more without changes, which must show the same.
 std::vector<QImage> drawRun(const std::string& qml, const std::vector<std::vector<std::string>>& steps,
@@ -738,6 +753,7 @@ std::vector<QImage> drawRun(const std::string& qml, const std::vector<std::vecto
                 qWarning("%s: %s", statement.c_str(), qPrintable(expression.error().toString()));
         }
         for (int again = 0; again < 2; ++again) {
+            finishIncubation(*root);
             ZTDirector::sharedDirector()->setNextDeltaTimeZero(true);
             engine->stepFrames(1);
             frames.push_back(engine->grabWindow());
@@ -812,6 +828,25 @@ std::pair<unsigned, unsigned> seedRange()
     return {from, from + (count > 0 ? unsigned(count) : first > 0 ? 1u : 6u)};
 }
 
+// Seeds once found drawn stale, run after the first ones when no seed is asked for.
+const unsigned kSeedsOnceStale[] = {
+    // An item destroyed by a handler that another item's end set off (through the positioner both were
+    // in) showed a frame late.
+    75344,
+};
+
+std::vector<unsigned> seedsToRun()
+{
+    const auto [from, to] = seedRange();
+    std::vector<unsigned> seeds;
+    for (unsigned seed = from; seed < to; ++seed)
+        seeds.push_back(seed);
+    if (!qEnvironmentVariableIsSet("ZANTH_STALE_DRAWING_SEED") &&
+        !qEnvironmentVariableIsSet("ZANTH_STALE_DRAWING_SEEDS"))
+        seeds.insert(seeds.end(), std::begin(kSeedsOnceStale), std::end(kSeedsOnceStale));
+    return seeds;
+}
+
 } // namespace
 
 TEST(StaleDrawing, randomScenesChangedFromHandlersLookTheSameRetainedAsVisitedInEveryFrame)
@@ -820,8 +855,7 @@ TEST(StaleDrawing, randomScenesChangedFromHandlersLookTheSameRetainedAsVisitedIn
     benchmarkscenes::writeSpriteSheet(engine->folder() + "/qml");
     benchmarkscenes::writeParticleImage(engine->folder() + "/qml");
     const RetentionBackOn backOn;
-    const auto [from, to] = seedRange();
-    for (unsigned seed = from; seed < to; ++seed) {
+    for (const unsigned seed : seedsToRun()) {
         fprintf(stderr, "stale drawing seed %u\n", seed);
         EXPECT_TRUE(sameRetainedAsVisited(seed, 40));
     }
