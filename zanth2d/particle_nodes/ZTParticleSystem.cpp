@@ -64,22 +64,6 @@ void ageAndFade(Length length, float dt, float* __restrict timeToLive, float* __
     }
 }
 
-// draw = position - (reference - start) / divisor.
-template <typename Length>
-void offsetPositions(Length length, const float* __restrict position, const float* __restrict start,
-                     float reference, float divisor, float* __restrict draw)
-{
-    if (divisor != 1.0f) {
-        for (unsigned int i = 0; i < length; ++i) {
-            draw[i] = position[i] - (reference - start[i]) / divisor;
-        }
-    } else {
-        for (unsigned int i = 0; i < length; ++i) {
-            draw[i] = position[i] - (reference - start[i]);
-        }
-    }
-}
-
 float contentScaleFactor()
 {
     return ZTDirector::sharedDirector()->getContentScaleFactor();
@@ -395,6 +379,21 @@ bool ZTParticleSystem::retireDeadParticles(float dt)
     const float* timeToLive = m_tPool.field(ZTParticlePool::kTimeToLive);
     unsigned int index = 0;
     while (index < m_uParticleCount) {
+#if defined(__SSE2__)
+        // Few die in a frame: the survivors are passed over four at a time, judged as below (NaN dies).
+        if (s_fourAtATimeAllowed) {
+            const __m128 zero = _mm_setzero_ps();
+            const __m128 step = _mm_set1_ps(dt);
+            while (index + 4 <= m_uParticleCount &&
+                   _mm_movemask_ps(_mm_cmpgt_ps(_mm_sub_ps(_mm_loadu_ps(timeToLive + index), step), zero)) ==
+                       0xf) {
+                index += 4;
+            }
+        }
+#endif
+        if (index >= m_uParticleCount) {
+            break;
+        }
         if (timeToLive[index] - dt > 0.0f) {
             ++index;
             continue;
@@ -507,31 +506,20 @@ void ZTParticleSystem::moveParticles(unsigned int from, unsigned int to, float d
     }
 }
 
-void ZTParticleSystem::computeDrawPositions(unsigned int from, unsigned int to)
+ZTParticleSystem::DrawOffset ZTParticleSystem::drawOffset() const
 {
-    using Pool = ZTParticlePool;
-    const Pool& pool = m_tPool;
-    auto field = [&](Pool::Field f) { return pool.field(f) + from; };
+    DrawOffset offset;
     if (m_ePositionType != kZTPositionTypeFree && m_ePositionType != kZTPositionTypeRelative) {
-        std::copy(pool.field(Pool::kPosX) + from, pool.field(Pool::kPosX) + to, field(Pool::kDrawX));
-        std::copy(pool.field(Pool::kPosY) + from, pool.field(Pool::kPosY) + to, field(Pool::kDrawY));
-        return;
+        return offset;
     }
+    offset.fromStart = true;
+    offset.referenceX = m_tStepReference.x;
+    offset.referenceY = m_tStepReference.y;
     // The free type counts the emitter's movement since birth only 1 / the engine's scale factor.
-    const float divisor = m_ePositionType == kZTPositionTypeFree
-                              ? ZTDirector::sharedDirector()->getZanthContentScaleFactor()
-                              : 1.0f;
-    auto run = [&](auto length) {
-        offsetPositions(length, field(Pool::kPosX), field(Pool::kStartPosX), m_tStepReference.x, divisor,
-                        field(Pool::kDrawX));
-        offsetPositions(length, field(Pool::kPosY), field(Pool::kStartPosY), m_tStepReference.y, divisor,
-                        field(Pool::kDrawY));
-    };
-    if (to - from == kBlockSize) {
-        run(FullBlock());
-    } else {
-        run(to - from);
+    if (m_ePositionType == kZTPositionTypeFree) {
+        offset.divisor = ZTDirector::sharedDirector()->getZanthContentScaleFactor();
     }
+    return offset;
 }
 
 void ZTParticleSystem::updateQuads(unsigned int, unsigned int) {}

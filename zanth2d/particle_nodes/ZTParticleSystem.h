@@ -222,8 +222,16 @@ protected:
     virtual void postStep();
 
     const ZTParticlePool& getPool() const { return m_tPool; }
-    // Fills the pool's draw positions of slots from .. to - 1 for the step under way (see tZTPositionType).
-    void computeDrawPositions(unsigned int from, unsigned int to);
+    // Where the step under way draws a particle, in the emitter's node space (pixels): its position less
+    // (reference - its start position) / divisor when fromStart, else its position (see tZTPositionType).
+    struct DrawOffset
+    {
+        bool fromStart = false;
+        float referenceX = 0.0f;
+        float referenceY = 0.0f;
+        float divisor = 1.0f;
+    };
+    DrawOffset drawOffset() const;
     // The number of particles whose quads the last step wrote.
     unsigned int getParticleIndex() const { return m_uParticleIdx; }
 
