@@ -107,7 +107,13 @@ std::vector<QQuickAnimatorProxyJob*> madeProxies()
         if (auto* proxy = qobject_cast<QQuickAnimatorProxyJob*>(object))
             proxies.push_back(proxy);
     }
-    made.objects.clear();
+    // clear() wipes every bucket, and the buckets stay as many as a scene's load needed (thousands of
+    // objects): that wiped a large table twice a frame. A set grown large starts again small.
+    constexpr size_t kFewBuckets = 64;
+    if (made.objects.bucket_count() > kFewBuckets)
+        std::unordered_set<QObject*>().swap(made.objects);
+    else if (!made.objects.empty())
+        made.objects.clear();
     return proxies;
 }
 
@@ -228,7 +234,8 @@ void AnimatorRunner::endFinishedAnimators()
     // their start now, as a property animation does, instead of showing this frame where they were.
     adoptStartedProxies();
     // The jobs that run are the runner's, which holds a share of each.
-    if (QQuickAnimatorController* controller = QQuickWindowPrivate::get(&m_window)->animationController.data())
+    if (QQuickAnimatorController* controller =
+            QQuickWindowPrivate::get(&m_window)->animationController.data())
         tst_Animators::dropPendingJobs(*controller);
 }
 
@@ -282,7 +289,8 @@ void AnimatorRunner::collectLeaves(Run& run, QAbstractAnimationJob* job)
     auto* animator = dynamic_cast<QQuickAnimatorJob*>(job);
     if (!animator)
         return;
-    Leaf leaf{&run, animator, animatedProperty(*animator), animator->from(), animator->to(), animator->to(), {}};
+    Leaf leaf{&run,           animator, animatedProperty(*animator), animator->from(), animator->to(),
+              animator->to(), {}};
     if (const auto* rotation = dynamic_cast<const QQuickRotationAnimatorJob*>(animator))
         leaf.end = rotationEnd(leaf.from, leaf.to, rotation->direction());
     if (leaf.property.isEmpty())
