@@ -234,8 +234,7 @@ void AnimatorRunner::endFinishedAnimators()
     // their start now, as a property animation does, instead of showing this frame where they were.
     adoptStartedProxies();
     // The jobs that run are the runner's, which holds a share of each.
-    if (QQuickAnimatorController* controller =
-            QQuickWindowPrivate::get(&m_window)->animationController.data())
+    if (QQuickAnimatorController* controller = QQuickWindowPrivate::get(&m_window)->animationController.data())
         tst_Animators::dropPendingJobs(*controller);
 }
 
@@ -289,8 +288,7 @@ void AnimatorRunner::collectLeaves(Run& run, QAbstractAnimationJob* job)
     auto* animator = dynamic_cast<QQuickAnimatorJob*>(job);
     if (!animator)
         return;
-    Leaf leaf{&run,           animator, animatedProperty(*animator), animator->from(), animator->to(),
-              animator->to(), {}};
+    Leaf leaf{&run, animator, animatedProperty(*animator), animator->from(), animator->to(), animator->to(), {}};
     if (const auto* rotation = dynamic_cast<const QQuickRotationAnimatorJob*>(animator))
         leaf.end = rotationEnd(leaf.from, leaf.to, rotation->direction());
     if (leaf.property.isEmpty())
