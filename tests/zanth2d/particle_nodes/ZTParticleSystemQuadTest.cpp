@@ -333,8 +333,7 @@ TEST_F(ParticleQuads, fourAtATimeLeavesTheBitsOfOneAtATimeForEveryPoolAndValue)
             return a == b || (isNaN(a) && isNaN(b));
         };
         for (size_t k = 0; k < one.size(); ++k) {
-            const auto differ =
-                std::mismatch(one[k].begin(), one[k].end(), four[k].begin(), four[k].end(), same);
+            const auto differ = std::mismatch(one[k].begin(), one[k].end(), four[k].begin(), four[k].end(), same);
             ASSERT_TRUE(differ.first == one[k].end() && differ.second == four[k].end())
                 << "seed " << seed << ", pool " << pool << ", limit " << limit << ", step " << k << ": word "
                 << (differ.first - one[k].begin()) << " of " << one[k].size() << " vs " << four[k].size();
