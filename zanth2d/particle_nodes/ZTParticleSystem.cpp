@@ -44,7 +44,9 @@ bool s_fourAtATimeAllowed = true;
 // The loops below take their arrays as restrict parameters and are called with a full block's length
 // as a compile-time constant: both together let the compiler vectorise them.
 
-template <typename Length>
+// Sizes and spins that no live particle changes are passed over: adding a zero change leaves them as
+// they are.
+template <bool kGrows, bool kSpins, typename Length>
 void ageAndFade(Length length, float dt, float* __restrict timeToLive, float* __restrict colorR,
                 float* __restrict colorG, float* __restrict colorB, float* __restrict colorA,
                 const float* __restrict deltaR, const float* __restrict deltaG,
@@ -58,9 +60,13 @@ void ageAndFade(Length length, float dt, float* __restrict timeToLive, float* __
         colorG[i] += deltaG[i] * dt;
         colorB[i] += deltaB[i] * dt;
         colorA[i] += deltaA[i] * dt;
-        const float grown = size[i] + deltaSize[i] * dt;
-        size[i] = grown > 0.0f ? grown : 0.0f;
-        rotation[i] += deltaRotation[i] * dt;
+        if constexpr (kGrows) {
+            const float grown = size[i] + deltaSize[i] * dt;
+            size[i] = grown > 0.0f ? grown : 0.0f;
+        }
+        if constexpr (kSpins) {
+            rotation[i] += deltaRotation[i] * dt;
+        }
     }
 }
 
@@ -126,6 +132,8 @@ bool ZTParticleSystem::initWithTotalParticles(unsigned int numberOfParticles)
     m_uParticleCount = 0;
     m_uParticleIdx = 0;
     m_uTotalParticles = 0;
+    m_bAnyGrows = false;
+    m_bAnySpins = false;
     if (numberOfParticles > kMaxTotalParticles) {
         m_tPool.allocate(0);
         ZTLog("ZTParticleSystem: ERROR: a pool of %u particles is above the largest of %u\n",
@@ -218,6 +226,9 @@ bool ZTParticleSystem::addParticle()
     // Fields the particle's mode or position type doesn't set keep what the slot held.
     sZTParticle particle = m_tPool.load(m_uParticleCount);
     initParticle(&particle);
+    // NaN changes count as changes.
+    m_bAnyGrows |= !(particle.deltaSize == 0.0f);
+    m_bAnySpins |= !(particle.deltaRotation == 0.0f);
     m_tPool.store(m_uParticleCount, particle);
     ++m_uParticleCount;
     return true;
@@ -492,17 +503,28 @@ void ZTParticleSystem::moveParticles(unsigned int from, unsigned int to, float d
     }
 
     auto field = [&](Pool::Field f) { return pool.field(f) + from; };
-    auto run = [&](auto length) {
-        ageAndFade(length, dt, field(Pool::kTimeToLive), field(Pool::kColorR), field(Pool::kColorG),
-                   field(Pool::kColorB), field(Pool::kColorA), field(Pool::kDeltaColorR),
-                   field(Pool::kDeltaColorG), field(Pool::kDeltaColorB), field(Pool::kDeltaColorA),
-                   field(Pool::kSize), field(Pool::kDeltaSize), field(Pool::kRotation),
-                   field(Pool::kDeltaRotation));
+    auto run = [&](auto length, auto grows, auto spins) {
+        ageAndFade<decltype(grows)::value, decltype(spins)::value>(
+            length, dt, field(Pool::kTimeToLive), field(Pool::kColorR), field(Pool::kColorG),
+            field(Pool::kColorB), field(Pool::kColorA), field(Pool::kDeltaColorR), field(Pool::kDeltaColorG),
+            field(Pool::kDeltaColorB), field(Pool::kDeltaColorA), field(Pool::kSize), field(Pool::kDeltaSize),
+            field(Pool::kRotation), field(Pool::kDeltaRotation));
+    };
+    auto withChanges = [&](auto length) {
+        if (m_bAnyGrows && m_bAnySpins) {
+            run(length, std::true_type(), std::true_type());
+        } else if (m_bAnyGrows) {
+            run(length, std::true_type(), std::false_type());
+        } else if (m_bAnySpins) {
+            run(length, std::false_type(), std::true_type());
+        } else {
+            run(length, std::false_type(), std::false_type());
+        }
     };
     if (to - from == kBlockSize) {
-        run(FullBlock());
+        withChanges(FullBlock());
     } else {
-        run(to - from);
+        withChanges(to - from);
     }
 }
 

@@ -267,6 +267,9 @@ private:
     unsigned int m_uParticleIdx = 0;
     bool m_bIsActive = true;
     unsigned int m_uParticleCount = 0;
+    // Whether a particle born since the pool was made changes its size or its spin.
+    bool m_bAnyGrows = false;
+    bool m_bAnySpins = false;
 
     float m_fDuration = 0.0f;
     ZTPoint m_tSourcePosition;
