@@ -10,7 +10,11 @@ public:
     constexpr ZTPoint(float fx, float fy) : x(fx), y(fy) {}
 
     // Exact equality of both fields; a NaN field never compares equal.
-    static bool ZTPointEqualToPoint(const ZTPoint& point1, const ZTPoint& point2);
+    // Inline: sprites compare their frames every frame.
+    static bool ZTPointEqualToPoint(const ZTPoint& point1, const ZTPoint& point2)
+    {
+        return point1.x == point2.x && point1.y == point2.y;
+    }
 
     float x;
     float y;
@@ -22,7 +26,10 @@ public:
     constexpr ZTSize() : width(0.0f), height(0.0f) {}
     constexpr ZTSize(float w, float h) : width(w), height(h) {}
 
-    static bool ZTSizeEqualToSize(const ZTSize& size1, const ZTSize& size2);
+    static bool ZTSizeEqualToSize(const ZTSize& size1, const ZTSize& size2)
+    {
+        return size1.width == size2.width && size1.height == size2.height;
+    }
 
     float width;
     float height;
@@ -43,7 +50,11 @@ public:
     static float ZTRectGetMaxY(const ZTRect& rect);
     static float ZTRectGetMidY(const ZTRect& rect);
 
-    static bool ZTRectEqualToRect(const ZTRect& rect1, const ZTRect& rect2);
+    static bool ZTRectEqualToRect(const ZTRect& rect1, const ZTRect& rect2)
+    {
+        return ZTPoint::ZTPointEqualToPoint(rect1.origin, rect2.origin) &&
+               ZTSize::ZTSizeEqualToSize(rect1.size, rect2.size);
+    }
     // Edges are inside.
     static bool ZTRectContainsPoint(const ZTRect& rect, const ZTPoint& point);
     // Rectangles that only touch at an edge intersect.

@@ -66,9 +66,6 @@ public:
         kAngularSpeed,
         kRadius,
         kDeltaRadius,
-        // Where the renderer draws the particle, in the emitter's node space (pixels): computeDrawPositions.
-        kDrawX,
-        kDrawY,
         kFieldCount,
     };
 

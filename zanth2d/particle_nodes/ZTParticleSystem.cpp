@@ -44,7 +44,9 @@ bool s_fourAtATimeAllowed = true;
 // The loops below take their arrays as restrict parameters and are called with a full block's length
 // as a compile-time constant: both together let the compiler vectorise them.
 
-template <typename Length>
+// Sizes and spins that no live particle changes are passed over: adding a zero change leaves them as
+// they are.
+template <bool kGrows, bool kSpins, typename Length>
 void ageAndFade(Length length, float dt, float* __restrict timeToLive, float* __restrict colorR,
                 float* __restrict colorG, float* __restrict colorB, float* __restrict colorA,
                 const float* __restrict deltaR, const float* __restrict deltaG,
@@ -58,24 +60,12 @@ void ageAndFade(Length length, float dt, float* __restrict timeToLive, float* __
         colorG[i] += deltaG[i] * dt;
         colorB[i] += deltaB[i] * dt;
         colorA[i] += deltaA[i] * dt;
-        const float grown = size[i] + deltaSize[i] * dt;
-        size[i] = grown > 0.0f ? grown : 0.0f;
-        rotation[i] += deltaRotation[i] * dt;
-    }
-}
-
-// draw = position - (reference - start) / divisor.
-template <typename Length>
-void offsetPositions(Length length, const float* __restrict position, const float* __restrict start,
-                     float reference, float divisor, float* __restrict draw)
-{
-    if (divisor != 1.0f) {
-        for (unsigned int i = 0; i < length; ++i) {
-            draw[i] = position[i] - (reference - start[i]) / divisor;
+        if constexpr (kGrows) {
+            const float grown = size[i] + deltaSize[i] * dt;
+            size[i] = grown > 0.0f ? grown : 0.0f;
         }
-    } else {
-        for (unsigned int i = 0; i < length; ++i) {
-            draw[i] = position[i] - (reference - start[i]);
+        if constexpr (kSpins) {
+            rotation[i] += deltaRotation[i] * dt;
         }
     }
 }
@@ -142,6 +132,8 @@ bool ZTParticleSystem::initWithTotalParticles(unsigned int numberOfParticles)
     m_uParticleCount = 0;
     m_uParticleIdx = 0;
     m_uTotalParticles = 0;
+    m_bAnyGrows = false;
+    m_bAnySpins = false;
     if (numberOfParticles > kMaxTotalParticles) {
         m_tPool.allocate(0);
         ZTLog("ZTParticleSystem: ERROR: a pool of %u particles is above the largest of %u\n",
@@ -234,6 +226,9 @@ bool ZTParticleSystem::addParticle()
     // Fields the particle's mode or position type doesn't set keep what the slot held.
     sZTParticle particle = m_tPool.load(m_uParticleCount);
     initParticle(&particle);
+    // NaN changes count as changes.
+    m_bAnyGrows |= !(particle.deltaSize == 0.0f);
+    m_bAnySpins |= !(particle.deltaRotation == 0.0f);
     m_tPool.store(m_uParticleCount, particle);
     ++m_uParticleCount;
     return true;
@@ -395,6 +390,21 @@ bool ZTParticleSystem::retireDeadParticles(float dt)
     const float* timeToLive = m_tPool.field(ZTParticlePool::kTimeToLive);
     unsigned int index = 0;
     while (index < m_uParticleCount) {
+#if defined(__SSE2__)
+        // Few die in a frame: the survivors are passed over four at a time, judged as below (NaN dies).
+        if (s_fourAtATimeAllowed) {
+            const __m128 zero = _mm_setzero_ps();
+            const __m128 step = _mm_set1_ps(dt);
+            while (index + 4 <= m_uParticleCount &&
+                   _mm_movemask_ps(_mm_cmpgt_ps(_mm_sub_ps(_mm_loadu_ps(timeToLive + index), step), zero)) ==
+                       0xf) {
+                index += 4;
+            }
+        }
+#endif
+        if (index >= m_uParticleCount) {
+            break;
+        }
         if (timeToLive[index] - dt > 0.0f) {
             ++index;
             continue;
@@ -493,45 +503,45 @@ void ZTParticleSystem::moveParticles(unsigned int from, unsigned int to, float d
     }
 
     auto field = [&](Pool::Field f) { return pool.field(f) + from; };
-    auto run = [&](auto length) {
-        ageAndFade(length, dt, field(Pool::kTimeToLive), field(Pool::kColorR), field(Pool::kColorG),
-                   field(Pool::kColorB), field(Pool::kColorA), field(Pool::kDeltaColorR),
-                   field(Pool::kDeltaColorG), field(Pool::kDeltaColorB), field(Pool::kDeltaColorA),
-                   field(Pool::kSize), field(Pool::kDeltaSize), field(Pool::kRotation),
-                   field(Pool::kDeltaRotation));
+    auto run = [&](auto length, auto grows, auto spins) {
+        ageAndFade<decltype(grows)::value, decltype(spins)::value>(
+            length, dt, field(Pool::kTimeToLive), field(Pool::kColorR), field(Pool::kColorG),
+            field(Pool::kColorB), field(Pool::kColorA), field(Pool::kDeltaColorR), field(Pool::kDeltaColorG),
+            field(Pool::kDeltaColorB), field(Pool::kDeltaColorA), field(Pool::kSize), field(Pool::kDeltaSize),
+            field(Pool::kRotation), field(Pool::kDeltaRotation));
+    };
+    auto withChanges = [&](auto length) {
+        if (m_bAnyGrows && m_bAnySpins) {
+            run(length, std::true_type(), std::true_type());
+        } else if (m_bAnyGrows) {
+            run(length, std::true_type(), std::false_type());
+        } else if (m_bAnySpins) {
+            run(length, std::false_type(), std::true_type());
+        } else {
+            run(length, std::false_type(), std::false_type());
+        }
     };
     if (to - from == kBlockSize) {
-        run(FullBlock());
+        withChanges(FullBlock());
     } else {
-        run(to - from);
+        withChanges(to - from);
     }
 }
 
-void ZTParticleSystem::computeDrawPositions(unsigned int from, unsigned int to)
+ZTParticleSystem::DrawOffset ZTParticleSystem::drawOffset() const
 {
-    using Pool = ZTParticlePool;
-    const Pool& pool = m_tPool;
-    auto field = [&](Pool::Field f) { return pool.field(f) + from; };
+    DrawOffset offset;
     if (m_ePositionType != kZTPositionTypeFree && m_ePositionType != kZTPositionTypeRelative) {
-        std::copy(pool.field(Pool::kPosX) + from, pool.field(Pool::kPosX) + to, field(Pool::kDrawX));
-        std::copy(pool.field(Pool::kPosY) + from, pool.field(Pool::kPosY) + to, field(Pool::kDrawY));
-        return;
+        return offset;
     }
+    offset.fromStart = true;
+    offset.referenceX = m_tStepReference.x;
+    offset.referenceY = m_tStepReference.y;
     // The free type counts the emitter's movement since birth only 1 / the engine's scale factor.
-    const float divisor = m_ePositionType == kZTPositionTypeFree
-                              ? ZTDirector::sharedDirector()->getZanthContentScaleFactor()
-                              : 1.0f;
-    auto run = [&](auto length) {
-        offsetPositions(length, field(Pool::kPosX), field(Pool::kStartPosX), m_tStepReference.x, divisor,
-                        field(Pool::kDrawX));
-        offsetPositions(length, field(Pool::kPosY), field(Pool::kStartPosY), m_tStepReference.y, divisor,
-                        field(Pool::kDrawY));
-    };
-    if (to - from == kBlockSize) {
-        run(FullBlock());
-    } else {
-        run(to - from);
+    if (m_ePositionType == kZTPositionTypeFree) {
+        offset.divisor = ZTDirector::sharedDirector()->getZanthContentScaleFactor();
     }
+    return offset;
 }
 
 void ZTParticleSystem::updateQuads(unsigned int, unsigned int) {}

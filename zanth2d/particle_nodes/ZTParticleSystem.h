@@ -222,8 +222,16 @@ protected:
     virtual void postStep();
 
     const ZTParticlePool& getPool() const { return m_tPool; }
-    // Fills the pool's draw positions of slots from .. to - 1 for the step under way (see tZTPositionType).
-    void computeDrawPositions(unsigned int from, unsigned int to);
+    // Where the step under way draws a particle, in the emitter's node space (pixels): its position less
+    // (reference - its start position) / divisor when fromStart, else its position (see tZTPositionType).
+    struct DrawOffset
+    {
+        bool fromStart = false;
+        float referenceX = 0.0f;
+        float referenceY = 0.0f;
+        float divisor = 1.0f;
+    };
+    DrawOffset drawOffset() const;
     // The number of particles whose quads the last step wrote.
     unsigned int getParticleIndex() const { return m_uParticleIdx; }
 
@@ -259,6 +267,9 @@ private:
     unsigned int m_uParticleIdx = 0;
     bool m_bIsActive = true;
     unsigned int m_uParticleCount = 0;
+    // Whether a particle born since the pool was made changes its size or its spin.
+    bool m_bAnyGrows = false;
+    bool m_bAnySpins = false;
 
     float m_fDuration = 0.0f;
     ZTPoint m_tSourcePosition;

@@ -259,11 +259,27 @@ void ZTParticleSystemQuad::setDisplayFrame(ZTSpriteFrame* spriteFrame)
 
 void ZTParticleSystemQuad::updateQuads(unsigned int from, unsigned int to)
 {
-    computeDrawPositions(from, to);
+    const DrawOffset offset = drawOffset();
+    if (!offset.fromStart) {
+        writeSprites<kDrawAtPosition>(from, to, offset);
+    } else if (offset.divisor == 1.0f) {
+        writeSprites<kDrawOffset>(from, to, offset);
+    } else {
+        writeSprites<kDrawScaledOffset>(from, to, offset);
+    }
+}
+
+// The draw positions are worked out as the sprites are written, in the operations and order of
+// ZTParticleSystem::DrawOffset: no pass of their own over the pool.
+template <int kDraw>
+void ZTParticleSystemQuad::writeSprites(unsigned int from, unsigned int to, const DrawOffset& offset)
+{
     using Pool = ZTParticlePool;
     const Pool& pool = getPool();
-    const float* __restrict drawX = pool.field(Pool::kDrawX);
-    const float* __restrict drawY = pool.field(Pool::kDrawY);
+    const float* __restrict posX = pool.field(Pool::kPosX);
+    const float* __restrict posY = pool.field(Pool::kPosY);
+    const float* __restrict startX = pool.field(Pool::kStartPosX);
+    const float* __restrict startY = pool.field(Pool::kStartPosY);
     const float* __restrict colorR = pool.field(Pool::kColorR);
     const float* __restrict colorG = pool.field(Pool::kColorG);
     const float* __restrict colorB = pool.field(Pool::kColorB);
@@ -271,6 +287,14 @@ void ZTParticleSystemQuad::updateQuads(unsigned int from, unsigned int to)
     const float* __restrict size = pool.field(Pool::kSize);
     const float* __restrict rotation = pool.field(Pool::kRotation);
     ztParticleSprite* __restrict sprites = m_pSprites;
+    const auto draw = [&](float position, float start, float reference) {
+        if constexpr (kDraw == kDrawOffset) {
+            return position - (reference - start);
+        } else if constexpr (kDraw == kDrawScaledOffset) {
+            return position - (reference - start) / offset.divisor;
+        }
+        return position;
+    };
     if (from == 0) {
         m_bAnyTurned = false;
         m_fSmallestSize = FLT_MAX;
@@ -286,9 +310,21 @@ void ZTParticleSystemQuad::updateQuads(unsigned int from, unsigned int to)
         // (max first, so that NaN gives 0), then the four rows turned into four sprites.
         const __m128 zero = _mm_setzero_ps();
         const __m128 full = _mm_set1_ps(255.0f);
+        const __m128 referenceX = _mm_set1_ps(offset.referenceX);
+        const __m128 referenceY = _mm_set1_ps(offset.referenceY);
+        const __m128 divisor = _mm_set1_ps(offset.divisor);
         const auto channel = [&](const float* component) {
             const __m128 scaled = _mm_mul_ps(_mm_loadu_ps(component), full);
             return _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(scaled, zero), full));
+        };
+        const auto drawFour = [&](const float* position, const float* start, __m128 reference) {
+            const __m128 at = _mm_loadu_ps(position);
+            if constexpr (kDraw == kDrawOffset) {
+                return _mm_sub_ps(at, _mm_sub_ps(reference, _mm_loadu_ps(start)));
+            } else if constexpr (kDraw == kDrawScaledOffset) {
+                return _mm_sub_ps(at, _mm_div_ps(_mm_sub_ps(reference, _mm_loadu_ps(start)), divisor));
+            }
+            return at;
         };
         __m128 turnedLanes = zero;
         __m128 smallestLanes = _mm_set1_ps(smallest);
@@ -298,8 +334,8 @@ void ZTParticleSystemQuad::updateQuads(unsigned int from, unsigned int to)
                 _mm_or_si128(_mm_or_si128(channel(colorR + i), _mm_slli_epi32(channel(colorG + i), 8)),
                              _mm_or_si128(_mm_slli_epi32(channel(colorB + i), 16),
                                           _mm_slli_epi32(channel(colorA + i), 24)));
-            __m128 x = _mm_loadu_ps(drawX + i);
-            __m128 y = _mm_loadu_ps(drawY + i);
+            __m128 x = drawFour(posX + i, startX + i, referenceX);
+            __m128 y = drawFour(posY + i, startY + i, referenceY);
             __m128 packed = _mm_castsi128_ps(color);
             __m128 edge = _mm_loadu_ps(size + i);
             // As std::min(smallest, size) and std::max(largest, size) take them.
@@ -326,7 +362,8 @@ void ZTParticleSystemQuad::updateQuads(unsigned int from, unsigned int to)
     }
 #endif
     for (; i < to; ++i) {
-        sprites[i].position = {drawX[i], drawY[i]};
+        sprites[i].position = {draw(posX[i], startX[i], offset.referenceX),
+                               draw(posY[i], startY[i], offset.referenceY)};
         sprites[i].color = {colorByte(colorR[i]), colorByte(colorG[i]), colorByte(colorB[i]),
                             colorByte(colorA[i])};
         sprites[i].size = size[i];

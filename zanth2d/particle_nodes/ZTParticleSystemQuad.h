@@ -90,6 +90,15 @@ protected:
 
 private:
     struct SpriteTransform;
+    // How writeSprites finds a particle's draw position (see DrawOffset).
+    enum
+    {
+        kDrawAtPosition,
+        kDrawOffset,
+        kDrawScaledOffset,
+    };
+
+    template <int kDraw> void writeSprites(unsigned int from, unsigned int to, const DrawOffset& offset);
 
     void releaseStorage();
     // The quads' buffer and the indices, made on the first draw as quads; false when they can't be had.

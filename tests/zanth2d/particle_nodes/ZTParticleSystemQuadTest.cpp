@@ -17,6 +17,7 @@
 
 #include "ParticleTestSupport.h"
 #include "QuadValues.h"
+#include "ZTDirector.h"
 #include "particle_nodes/ZTParticleSystemQuad.h"
 #include "sprite_nodes/SpriteScene.h"
 #include "textures/ZTTexture2D.h"
@@ -287,7 +288,13 @@ TEST_F(ParticleQuads, fourAtATimeLeavesTheBitsOfOneAtATimeForEveryPoolAndValue)
             e->setStartColor({value(1), value(1), value(1), value(1)});
             e->setStartColorVar({value(1), value(1), value(1), value(1)});
             e->setAngleVar(value(180));
-            e->setLifeVar(value(2));
+            const float lifeVar = value(2);
+            // Some live exactly one step; some free ones are drawn under an engine scale factor.
+            e->setLifeVar(seed % 4 == 1 ? 0.0f : lifeVar);
+            if (seed % 4 == 1) {
+                e->setLife(steps[0]);
+            }
+            ZTDirector::sharedDirector()->setZanthContentScaleFactor(seed % 6 == 0 ? 1.5f : 1.0f);
             e->setEmissionRate(std::abs(value(200)) + 1.0f);
             // Some born at the exact origin, where a particle has no direction.
             const ZTPoint spread(value(30), value(30));
@@ -295,6 +302,8 @@ TEST_F(ParticleQuads, fourAtATimeLeavesTheBitsOfOneAtATimeForEveryPoolAndValue)
                 e->setPosVar(i % 3 == 0 ? ZTPointZero : spread);
                 e->addParticle();
             }
+            // Free particles are drawn where they were born, away from where the emitter is now.
+            e->setPosition(ZTPoint(7, -3));
             std::vector<std::vector<uint32_t>> words;
             for (unsigned int k = 0; k < std::size(steps); ++k) {
                 if (k == 2) {
@@ -313,6 +322,7 @@ TEST_F(ParticleQuads, fourAtATimeLeavesTheBitsOfOneAtATimeForEveryPoolAndValue)
                                 count * sizeof(ztV2F_C4B_T2F_Quad));
                 }
             }
+            ZTDirector::sharedDirector()->setZanthContentScaleFactor(1.0f);
             return words;
         };
         const auto one = run(false);

@@ -195,7 +195,7 @@ TEST_F(ParticleEmitter, endRadiusMinusOneKeepsTheRadiusButStillDrawsItsNumber)
     EXPECT_EQ(e->getParticle(0).radius, 50.0f);
 }
 
-TEST_F(ParticleEmitter, birthColoursAreClampedAndDeltasReachTheEndColourAtDeath)
+TEST_F(ParticleEmitter, birthColoursAreClampedAndColoursSizesAndSpinsChangeTowardTheirEnds)
 {
     ZTParticleSystem* e = emitter();
     e->setStartColor({2.0f, 0.5f, -1.0f, 1.0f});
@@ -208,6 +208,16 @@ TEST_F(ParticleEmitter, birthColoursAreClampedAndDeltasReachTheEndColourAtDeath)
     EXPECT_FLOAT_EQ(p.deltaColor.r, -0.5f);
     EXPECT_FLOAT_EQ(p.deltaColor.b, 0.5f);
     EXPECT_FLOAT_EQ(p.deltaColor.a, -0.5f);
+    // A later particle that grows and spins: its changes apply beside one that has none.
+    e->setStartSize(10.0f);
+    e->setEndSize(30.0f);
+    e->setEndSpin(90.0f);
+    e->addParticle();
+    frame(e, 1.0f);
+    ASSERT_EQ(e->getParticleCount(), 2u);
+    EXPECT_FLOAT_EQ(e->getParticle(0).color.r, 0.5f);
+    EXPECT_FLOAT_EQ(e->getParticle(1).size, 20.0f);
+    EXPECT_FLOAT_EQ(e->getParticle(1).rotation, 45.0f);
 }
 
 // Movement
