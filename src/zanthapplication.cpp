@@ -24,6 +24,7 @@
 #include <QFocusEvent>
 #include <QFont>
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -31,7 +32,9 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QResource>
+#include <QSqlDatabase>
 #include <QThread>
+#include <QThreadPool>
 
 #include <climits>
 #include <clocale>
@@ -333,6 +336,7 @@ int ZanthApplication::startApplication()
         // The main thread now mostly waits, for the main file's types and the window; the first
         // screen's images are decoded once the main file is made.
         zanth2d::ZTImage::loadDecodersAhead();
+        loadStorageDriverAhead();
         if (!m_sceneGraph)
             m_sceneGraph = std::make_unique<ZanthSceneGraphBridge>(*m_view, &System::getConfigValue);
         m_translation = new ZanthTranslation(this);
@@ -359,6 +363,15 @@ int ZanthApplication::startApplication()
         return QApplication::exec();
     }
     return 0;
+}
+
+void ZanthApplication::loadStorageDriverAhead()
+{
+    QThreadPool::globalInstance()->start([] {
+        const QString name = QStringLiteral("zanth-storage-driver-ahead");
+        QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        QSqlDatabase::removeDatabase(name);
+    });
 }
 
 QUrl ZanthApplication::mainQmlSource()
@@ -440,6 +453,9 @@ void ZanthApplication::prepareWhileTheWindowIsMade()
         m_preloadedMainComponent = std::make_unique<QQmlComponent>(m_view->engine(), mainQmlSource());
     // Qt connects its accessibility bridge to the session bus the first time an item changes its size.
     QAccessible::isActive();
+    // The first text's font: Qt's font database and the application font's glyph engine, which each
+    // thread makes for itself, so on this one.
+    QFontMetricsF(QGuiApplication::font()).height();
 }
 
 void ZanthApplication::watchForFirstFrame()

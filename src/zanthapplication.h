@@ -65,6 +65,10 @@ public:
     // application, the services, the view and the types get ready; the scene graph takes them when it
     // starts. For main(), before the application object is made.
     static void prepareSceneGraphWindow();
+    // Every game window's settings open a database as the main file is made, and Qt loads its SQLite
+    // driver (and SQLite) for the first: loaded on a pool thread instead, while the start waits for the
+    // window. The application waits for its pool before it ends.
+    static void loadStorageDriverAhead();
 
 public slots:
     void updateWindowSize(QSize size);

@@ -22,7 +22,10 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QtEndian>
+
+#include <link.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -65,6 +68,14 @@ QString runChild(const char* mode, const QString& identifier, const QString& arg
     startChild(child, dir, mode, identifier, argument);
     child.waitForFinished(60000);
     return QString::fromUtf8(child.readAllStandardOutput()).trimmed();
+}
+
+int loadedLibraries()
+{
+    int count = 0;
+    dl_iterate_phdr([](dl_phdr_info*, size_t, void* counted) { return ++*static_cast<int*>(counted), 0; },
+                    &count);
+    return count;
 }
 
 int childMain(const char* mode, const char* argument)
@@ -116,6 +127,15 @@ int childMain(const char* mode, const char* argument)
                     call(reader.get(), "getValue", "customData").toMap().value("level").toInt(),
                     settings->property("maximumHighscore").toInt(),
                     call(reader.get(), "getValue", "maximumHighscore").toInt());
+    } else if (std::strcmp(mode, "--settings-driver-ahead") == 0) {
+        // The storage's QML types load first: only the database's own opening is looked at.
+        auto storage = create("Storage { databaseName: \"settings\" }\n");
+        ZanthApplication::loadStorageDriverAhead();
+        QThreadPool::globalInstance()->waitForDone();
+        const int ahead = loadedLibraries();
+        call(storage.get(), "setValue", "n", 1);
+        std::printf("n=%d libraries=%d connections=%lld\n", call(storage.get(), "getValue", "n").toInt(),
+                    loadedLibraries() - ahead, static_cast<long long>(QSqlDatabase::connectionNames().size()));
     } else if (std::strcmp(mode, "--settings-database-path") == 0) {
         std::printf("%s\n", qPrintable(app->declarativeView()->engine()->offlineStorageDatabaseFilePath(
                                 System::getConfigValue("identifier").toString() + "-settings")));
@@ -531,6 +551,13 @@ TEST(SettingsTest, aValueTheGameWritesBeforeTheSettingsCompleteWinsAndIsStoredOn
               "user=5,5 level=5,5 highscore=5,5");
     EXPECT_EQ(runChild("--game-writes-settings-at-start", "com.example.early", "7"),
               "user=7,7 level=7,7 highscore=7,7");
+}
+
+// The database driver loaded ahead, a first database opens without loading a library, and the loading
+// leaves no connection of its own behind.
+TEST(SettingsTest, aDatabaseOpenedAfterTheDriverWasLoadedAheadLoadsNoLibrary)
+{
+    EXPECT_EQ(runChild("--settings-driver-ahead", "com.example.ahead"), "n=1 libraries=0 connections=1");
 }
 
 TEST(SettingsTest, ignoredPropertyIsNeitherLoadedNorStored)
