@@ -310,6 +310,12 @@ TEST(TextLabels, aChangedTextIsLaidOutOnceAFrameAndDrawsOnlyGlyphsNotSeenBefore)
     EXPECT_GT(drawn->picturesDrawn(), pictures);
     ASSERT_EQ(drawn->atlases().size(), 1u);
     EXPECT_NE(drawn->atlases().front()->atlasName().find("Liberation Serif"), std::string::npos);
+    // After a purge the text drawn anew shares the atlas the list holds now.
+    ZTGlyphAtlas::purgeAtlases();
+    text->setProperty("text", "21");
+    engine->stepFrames(1);
+    ASSERT_EQ(drawn->atlases().size(), 1u);
+    EXPECT_EQ(drawn->atlases().front(), ZTGlyphAtlas::atlasNamed(drawn->atlases().front()->atlasName()));
 }
 
 TEST(TextLabels, colourAndOpacityChangesReachTheText)
