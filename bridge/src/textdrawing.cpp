@@ -1,5 +1,6 @@
 #include "textdrawing.h"
 
+#include "lineglyphs.h"
 #include "notdrawnlog.h"
 
 #include "label_nodes/ZTGlyphRasterizer.h"
@@ -90,30 +91,50 @@ public:
     Painter(QQuickText* text, ZTTextLayoutNode* node, double scale)
         : m_node(node), m_scale(scale),
           m_native(text->renderType() == QQuickText::NativeRendering || distanceFieldsDisabled()),
-          m_style(styleOf(text->style())), m_styleColor(straightColor(QQuickTextPrivate::get(text)->styleColor))
+          m_style(styleOf(text->style())),
+          m_styleColor(straightColor(QQuickTextPrivate::get(text)->styleColor))
     {
     }
 
     void run(const QGlyphRun& glyphs, const QPointF& origin, const QColor& color)
     {
-        QGlyphRun drawn = glyphs;
-        QRawFont font = glyphs.rawFont();
+        const QList<quint32> indexes = glyphs.glyphIndexes();
+        const QList<QPointF> positions = glyphs.positions();
+        run(glyphs.rawFont(), indexes.constData(), positions.constData(),
+            int(std::min(indexes.size(), positions.size())), origin, color);
+    }
+
+    void run(const QRawFont& runFont, const quint32* glyphs, const QPointF* positions, int count,
+             const QPointF& origin, const QColor& color)
+    {
         // A font Qt found no face of a size for (its stand-in engine) has nothing to draw.
-        if (!font.isValid() || !(font.pixelSize() > 0))
+        if (!runFont.isValid() || !(runFont.pixelSize() > 0))
             return;
-        if (m_scale != 1.0) {
+        QRawFont font = runFont;
+        if (m_scale != 1.0)
             font.setPixelSize(font.pixelSize() * m_scale);
-            drawn.setRawFont(font);
-            QList<QPointF> positions = glyphs.positions();
-            for (QPointF& position : positions)
-                position *= m_scale;
-            drawn.setPositions(positions);
-        }
         ZTGlyphSmoothing smoothing = ZTGlyphSmoothing::Native;
         if (!m_native && ZTGlyphRasterizer::takesDistanceField(font))
             smoothing =
                 grayFields() ? ZTGlyphSmoothing::DistanceField : ZTGlyphSmoothing::DistanceFieldSubPixel;
-        m_node->addGlyphRun(drawn, origin * m_scale, straightColor(color), m_style, m_styleColor, smoothing);
+        m_node->addGlyphs(font, glyphs, positions, count, m_scale, origin * m_scale, straightColor(color),
+                          m_style, m_styleColor, smoothing);
+    }
+
+    // Every run of one line of a plain layout.
+    void line(const QTextLayout& layout, int index, const QPointF& origin, const QColor& color)
+    {
+        // One storage for every line of every text: the engine draws texts on one thread.
+        static LineGlyphs read;
+        if (read.read(layout, index)) {
+            for (const LineGlyphs::Run& glyphs : read.runs)
+                run(glyphs.font, read.glyphs.data() + glyphs.first, read.positions.data() + glyphs.first,
+                    glyphs.count, origin, color);
+            return;
+        }
+        const QList<QGlyphRun> runs = layout.lineAt(index).glyphRuns();
+        for (const QGlyphRun& glyphs : runs)
+            run(glyphs, origin, color);
     }
 
     // Underline, overline and strike-through of the characters from..to of a line, as Qt Quick draws them:
@@ -184,9 +205,7 @@ void paintLayout(Painter& painter, const QTextLayout& layout, int first, int cou
     for (int i = first; i < last; ++i) {
         const QTextLine line = layout.lineAt(i);
         if (formats.isEmpty()) {
-            const QList<QGlyphRun> runs = line.glyphRuns();
-            for (const QGlyphRun& run : runs)
-                painter.run(run, origin, color);
+            painter.line(layout, i, origin, color);
             if (decorated)
                 painter.decorate(line, line.textStart(), line.textStart() + line.textLength(),
                                  formatAt(layout, formats, 0), origin, color);
@@ -283,8 +302,9 @@ void TextDrawing::fill(QQuickItem* item, ZTTextLayoutNode* node, double scale, c
     const QColor linkColor = QColor::fromRgba(d->linkColor);
     // Lines of the font's own height move nothing: the offset is not worked out then, as that looks the
     // font's metrics up.
-    const qreal lineOffset =
-        d->lineHeightMode() == QQuickText::ProportionalHeight && d->lineHeight() == 1.0 ? 0 : d->lineHeightOffset();
+    const qreal lineOffset = d->lineHeightMode() == QQuickText::ProportionalHeight && d->lineHeight() == 1.0
+                                 ? 0
+                                 : d->lineHeightOffset();
     const qreal dy = alignedY(d->layedOutTextRect.height() + lineOffset, d->availableHeight(), d->vAlign) +
                      text->topPadding();
     if (d->richText) {

@@ -30,8 +30,8 @@ ZTTextManager::~ZTTextManager()
     // The scheduler may hold the ticker longer than this manager lives.
     m_ticker->disarm();
     m_ticker->release();
-    for (ZTTextLayoutNode* drawing : std::as_const(m_drawings))
-        drawing->release();
+    for (const TextState& state : std::as_const(m_texts))
+        state.drawing->release();
 }
 
 bool ZTTextManager::canCreateNodeFromItem(QObject* item)
@@ -69,7 +69,8 @@ double ZTTextManager::sceneSizeOf(QQuickItem* item)
 
 ZTTextLayoutNode* ZTTextManager::textNodeOf(QObject* item) const
 {
-    return m_drawings.value(item);
+    const auto found = m_texts.constFind(item);
+    return found == m_texts.cend() ? nullptr : found->drawing;
 }
 
 void ZTTextManager::resolveFontFile(QQuickText* text)
@@ -97,10 +98,9 @@ ZTNode* ZTTextManager::createNodeFromItem(QObject* item, ZTNode* parentNode)
     ZTTextLayoutNode* drawing = ZTTextLayoutNode::node();
     node->addChild(drawing, 0, 0);
     drawing->retain();
-    if (ZTTextLayoutNode* earlier = m_drawings.take(item))
-        earlier->release();
-    m_drawings.insert(item, drawing);
-    m_sceneSizes.insert(item, sceneSizeOf(text));
+    if (const auto earlier = m_texts.constFind(item); earlier != m_texts.cend())
+        earlier->drawing->release();
+    m_texts.insert(item, TextState{drawing, sceneSizeOf(text), false});
     applyItemPropertiesToNode(item, node);
     applyTransformOriginToNode(item, node);
     insertNodeWithObjectAsKey(item, node);
@@ -119,9 +119,11 @@ ZTNode* ZTTextManager::createNodeFromItem(QObject* item, ZTNode* parentNode)
 
 void ZTTextManager::markText(QQuickItem* item)
 {
-    if (m_markedSet.contains(item))
+    // An item without a text node has nothing to draw anew.
+    const auto found = m_texts.find(item);
+    if (found == m_texts.end() || found->marked)
         return;
-    m_markedSet.insert(item);
+    found->marked = true;
     m_marked.append(item);
 }
 
@@ -132,7 +134,10 @@ void ZTTextManager::drawMarkedTexts()
     // Texts marked while these are drawn wait for the next frame.
     const QList<QQuickItem*> marked = std::move(m_marked);
     m_marked.clear();
-    m_markedSet.clear();
+    for (QQuickItem* item : marked) {
+        if (const auto found = m_texts.find(item); found != m_texts.end())
+            found->marked = false;
+    }
     // An item destroyed since it was marked has no text node any more: drawText looks the node up by the
     // item's address before it reads the item.
     for (QQuickItem* item : marked)
@@ -169,10 +174,10 @@ void ZTTextManager::itemSceneScaleChanged(QQuickItem* item)
     // Drawn again only for a new scale: a turn alone (a spinning text or ancestor) keeps the glyphs it has,
     // or every frame of the turn would draw them anew, at a size of their own each.
     const double size = sceneSizeOf(item);
-    const auto found = m_sceneSizes.find(item);
-    if (found == m_sceneSizes.end() || std::abs(found.value() - size) <= 1e-6 * std::max(1.0, size))
+    const auto found = m_texts.find(item);
+    if (found == m_texts.end() || std::abs(found->sceneSize - size) <= 1e-6 * std::max(1.0, size))
         return;
-    found.value() = size;
+    found->sceneSize = size;
     const ZTTextLayoutNode* drawing = textNodeOf(item);
     if (drawing && drawing->getScaleX() != float(1 / labelScaleFactor(item)))
         markText(item);
@@ -203,9 +208,9 @@ void ZTTextManager::itemOpacityChanged(QQuickItem* item)
 
 void ZTTextManager::itemDestroyed(QObject* item)
 {
-    m_markedSet.remove(static_cast<QQuickItem*>(item));
-    if (ZTTextLayoutNode* drawing = m_drawings.take(item))
-        drawing->release();
-    m_sceneSizes.remove(item);
+    if (const auto found = m_texts.constFind(item); found != m_texts.cend()) {
+        found->drawing->release();
+        m_texts.erase(found);
+    }
     AbstractZTNodeManager::itemDestroyed(item);
 }

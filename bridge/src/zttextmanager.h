@@ -5,7 +5,6 @@
 #include <QHash>
 #include <QList>
 #include <QPointer>
-#include <QSet>
 
 class AfterPassTicker;
 class QQuickItem;
@@ -67,12 +66,18 @@ private:
     void drawText(QQuickItem* item);
 
     AfterPassTicker* m_ticker = nullptr;
-    // Each text item's layout node, held: found without a look through the item node's children, which
-    // costs a cache miss each for a thousand texts drawn anew in a frame.
-    QHash<QObject*, zanth2d::ZTTextLayoutNode*> m_drawings;
-    // Each text item's scale in the window, whatever its turn, when its glyphs were last chosen for it.
-    QHash<QObject*, double> m_sceneSizes;
-    // Marked items, by address only: a destroyed one leaves m_drawings, which drawText looks in first.
+    struct TextState
+    {
+        // Held: found without a look through the item node's children, which costs a cache miss each
+        // for a thousand texts drawn anew in a frame.
+        zanth2d::ZTTextLayoutNode* drawing;
+        // The item's scale in the window, whatever its turn, when its glyphs were last chosen for it.
+        double sceneSize;
+        // In m_marked: a flag rather than a set, which a frame of a thousand changed texts would fill and
+        // empty again.
+        bool marked;
+    };
+    QHash<QObject*, TextState> m_texts;
+    // Marked items, by address only: a destroyed one leaves m_texts, which drawText looks in first.
     QList<QQuickItem*> m_marked;
-    QSet<QQuickItem*> m_markedSet;
 };

@@ -9,11 +9,14 @@
 #include "base_nodes/ZTNode.h"
 #include "label_nodes/ZTGlyphAtlas.h"
 #include "label_nodes/ZTTextLayoutNode.h"
+#include "lineglyphs.h"
 #include "scenegraphwrapper.h"
 #include "support/ZTRenderer.h"
 
 #include <QFile>
+#include <QGlyphRun>
 #include <QQuickItem>
+#include <QTextLayout>
 
 #include <cmath>
 #include <functional>
@@ -225,6 +228,62 @@ TEST(TextLabels, alignmentsAndJustificationAreQtsOwn)
     EXPECT_GE(justified.right(), 294);
 }
 
+TEST(TextLabels, linesReadFromTheLayoutHoldQtsGlyphRunsOrAreLeftToThem)
+{
+    struct Row
+    {
+        const char* text;
+        Qt::Alignment alignment;
+        qreal width;
+        // Read from the layout, else left to Qt's glyph runs.
+        bool read;
+    };
+    const Row rows[] = {
+        {"12345.67", Qt::AlignLeft, 200, true},
+        {"Spread words  across the line, wrapped ", Qt::AlignHCenter, 90, true},
+        {"Spread words across the whole line of the box", Qt::AlignJustify, 150, true},
+        // A glyph of a fallback font, and a ligature.
+        {"snow \u2603 fine office", Qt::AlignRight, 300, true},
+        {"tab\there", Qt::AlignLeft, 300, false},
+        {"\u05e9\u05dc\u05d5\u05dd abc", Qt::AlignLeft, 300, false},
+        {"soft\u00adhyphen", Qt::AlignLeft, 30, false},
+    };
+    QFont font("Liberation Sans");
+    font.setPixelSize(15);
+    for (const Row& row : rows) {
+        QTextLayout layout(QString::fromUtf8(row.text), font);
+        QTextOption option(row.alignment);
+        option.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
+            line.setLineWidth(row.width);
+        layout.endLayout();
+        bool anyLeft = false;
+        for (int i = 0; i < layout.lineCount(); ++i) {
+            LineGlyphs read;
+            if (!read.read(layout, i)) {
+                anyLeft = true;
+                continue;
+            }
+            QList<QGlyphRun> runs = layout.lineAt(i).glyphRuns();
+            runs.removeIf([](const QGlyphRun& run) { return run.glyphIndexes().isEmpty(); });
+            ASSERT_EQ(read.runs.size(), std::size_t(runs.size())) << row.text << " line " << i;
+            for (qsizetype r = 0; r < runs.size(); ++r) {
+                const LineGlyphs::Run& run = read.runs[std::size_t(r)];
+                EXPECT_TRUE(run.font == runs[r].rawFont()) << row.text << " run " << r;
+                const QList<quint32> glyphs(read.glyphs.begin() + run.first,
+                                            read.glyphs.begin() + run.first + run.count);
+                const QList<QPointF> positions(read.positions.begin() + run.first,
+                                               read.positions.begin() + run.first + run.count);
+                EXPECT_EQ(glyphs, runs[r].glyphIndexes()) << row.text << " run " << r;
+                EXPECT_EQ(positions, runs[r].positions()) << row.text << " run " << r;
+            }
+        }
+        EXPECT_EQ(anyLeft, !row.read) << row.text;
+    }
+}
+
 TEST(TextLabels, aChangedTextIsLaidOutOnceAFrameAndDrawsOnlyGlyphsNotSeenBefore)
 {
     QQuickItem* root = engine->loadShown(
@@ -251,6 +310,12 @@ TEST(TextLabels, aChangedTextIsLaidOutOnceAFrameAndDrawsOnlyGlyphsNotSeenBefore)
     EXPECT_GT(drawn->picturesDrawn(), pictures);
     ASSERT_EQ(drawn->atlases().size(), 1u);
     EXPECT_NE(drawn->atlases().front()->atlasName().find("Liberation Serif"), std::string::npos);
+    // After a purge the text drawn anew shares the atlas the list holds now.
+    ZTGlyphAtlas::purgeAtlases();
+    text->setProperty("text", "21");
+    engine->stepFrames(1);
+    ASSERT_EQ(drawn->atlases().size(), 1u);
+    EXPECT_EQ(drawn->atlases().front(), ZTGlyphAtlas::atlasNamed(drawn->atlases().front()->atlasName()));
 }
 
 TEST(TextLabels, colourAndOpacityChangesReachTheText)

@@ -30,6 +30,8 @@ std::map<std::string, ZTGlyphAtlas*>& atlases()
     return *list;
 }
 
+unsigned g_listGeneration = 0;
+
 } // namespace
 
 ZTGlyphAtlas::ZTGlyphAtlas(std::string name) : m_name(std::move(name)) {}
@@ -67,8 +69,14 @@ void ZTGlyphAtlas::removeUnusedAtlases()
     }
 }
 
+unsigned ZTGlyphAtlas::listGeneration()
+{
+    return g_listGeneration;
+}
+
 void ZTGlyphAtlas::purgeAtlases()
 {
+    ++g_listGeneration;
     ZTGlyphRasterizer::forgetFields();
     for (auto& [name, atlas] : atlases()) {
         atlas->release();

@@ -44,6 +44,8 @@ public:
     static void removeUnusedAtlases();
     // Lets go of every atlas in the list; those still held live on, out of the list.
     static void purgeAtlases();
+    // Grows with every purge: an atlas found by name before it may not be the one found now.
+    static unsigned listGeneration();
 
     const std::string& atlasName() const { return m_name; }
     // The picture stored under the key, or null.

@@ -1,5 +1,7 @@
 #include "label_nodes/ZTTextLayoutNode.h"
 
+#include <private/qrawfont_p.h>
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -36,6 +38,9 @@ ztColor4B premultiplied(const ztColor4B& color, GLubyte opacity)
 ZTTextLayoutNode::~ZTTextLayoutNode()
 {
     clear();
+    for (const AtlasUse& use : m_atlasUses) {
+        use.atlas->release();
+    }
 }
 
 ZTTextLayoutNode* ZTTextLayoutNode::node()
@@ -49,11 +54,11 @@ void ZTTextLayoutNode::clear()
 {
     ++m_layoutsTaken;
     m_pieces.clear();
+    m_glyphIndexes.clear();
+    m_glyphPositions.clear();
     m_glyphs.clear();
     m_rectangles.clear();
-    for (ZTGlyphAtlas* atlas : m_atlases) {
-        atlas->release();
-    }
+    // The atlases stay held until the next build has seen whether it still draws from them.
     m_atlases.clear();
     m_bBuilt = true;
     m_bStyled = false;
@@ -78,20 +83,62 @@ std::size_t ZTTextLayoutNode::glyphCount()
     return m_glyphs.size();
 }
 
-ZTGlyphAtlas* ZTTextLayoutNode::atlasFor(const std::string& name)
+ZTGlyphAtlas* ZTTextLayoutNode::atlasFor(const QRawFont& font, ZTGlyphSmoothing smoothing, ZTGlyphLayer layer,
+                                         int glyphAlpha)
 {
-    ZTGlyphAtlas* atlas = ZTGlyphAtlas::atlasNamed(name);
-    if (atlas && std::find(m_atlases.begin(), m_atlases.end(), atlas) == m_atlases.end()) {
-        atlas->retain();
-        m_atlases.push_back(atlas);
+    const QFontEngine* engine = QRawFontPrivate::get(font)->fontEngine;
+    const unsigned generation = ZTGlyphAtlas::listGeneration();
+    AtlasUse* use = nullptr;
+    for (AtlasUse& known : m_atlasUses) {
+        // The name is made of the face, size and hinting, which one engine and hinting fix.
+        if (QRawFontPrivate::get(known.font)->fontEngine == engine &&
+            known.font.hintingPreference() == font.hintingPreference() && known.smoothing == smoothing &&
+            known.layer == layer && known.glyphAlpha == glyphAlpha && known.listGeneration == generation) {
+            use = &known;
+            break;
+        }
     }
-    return atlas;
+    if (!use) {
+        ZTGlyphAtlas* atlas =
+            ZTGlyphAtlas::atlasNamed(ZTGlyphRasterizer::atlasName(font, smoothing, layer, glyphAlpha));
+        if (!atlas) {
+            return nullptr;
+        }
+        atlas->retain();
+        m_atlasUses.push_back(AtlasUse{font, smoothing, layer, glyphAlpha, generation, atlas, false});
+        use = &m_atlasUses.back();
+    }
+    if (!use->used) {
+        use->used = true;
+        // Another use may name the same atlas (a font found anew after a purge of the fields).
+        if (std::find(m_atlases.begin(), m_atlases.end(), use->atlas) == m_atlases.end()) {
+            m_atlases.push_back(use->atlas);
+        }
+    }
+    return use->atlas;
 }
 
 void ZTTextLayoutNode::addGlyphRun(const QGlyphRun& run, const QPointF& origin, const ztColor4B& color,
                                    Style style, const ztColor4B& styleColor, ZTGlyphSmoothing smoothing)
 {
-    m_pieces.push_back(Piece{run, origin, color, style, styleColor, smoothing});
+    const QList<quint32> indexes = run.glyphIndexes();
+    const QList<QPointF> positions = run.positions();
+    addGlyphs(run.rawFont(), indexes.constData(), positions.constData(),
+              int(std::min(indexes.size(), positions.size())), 1.0, origin, color, style, styleColor,
+              smoothing);
+}
+
+void ZTTextLayoutNode::addGlyphs(const QRawFont& font, const quint32* glyphs, const QPointF* positions,
+                                 int count, double scale, const QPointF& origin, const ztColor4B& color,
+                                 Style style, const ztColor4B& styleColor, ZTGlyphSmoothing smoothing)
+{
+    const std::size_t first = m_glyphIndexes.size();
+    m_glyphIndexes.insert(m_glyphIndexes.end(), glyphs, glyphs + count);
+    m_glyphPositions.reserve(first + std::size_t(count));
+    for (int i = 0; i < count; ++i) {
+        m_glyphPositions.push_back(positions[i] * scale);
+    }
+    m_pieces.push_back(Piece{font, first, std::size_t(count), origin, color, style, styleColor, smoothing});
     m_bStyled = m_bStyled || style != Style::Normal;
     m_bBuilt = false;
     markDrawingChanged();
@@ -104,6 +151,10 @@ void ZTTextLayoutNode::build()
     }
     m_bBuilt = true;
     m_glyphs.clear();
+    m_atlases.clear();
+    for (AtlasUse& use : m_atlasUses) {
+        use.used = false;
+    }
     for (const Piece& piece : m_pieces) {
         // Styled glyphs are smoothed alike in every channel.
         const ZTGlyphSmoothing plain =
@@ -112,53 +163,62 @@ void ZTTextLayoutNode::build()
                 : piece.smoothing;
         switch (piece.style) {
         case Style::Outline:
-            addGlyphs(piece, plain, ZTGlyphLayer::Outline, piece.styleColor);
-            addGlyphs(piece, plain, ZTGlyphLayer::Glyph, piece.color);
+            addLayer(piece, plain, ZTGlyphLayer::Outline, piece.styleColor);
+            addLayer(piece, plain, ZTGlyphLayer::Glyph, piece.color);
             // Qt Quick fills outlined text once more over the outlined glyphs.
             if (piece.color.a > 0 &&
                 !(piece.color.r == piece.styleColor.r && piece.color.g == piece.styleColor.g &&
                   piece.color.b == piece.styleColor.b && piece.color.a == piece.styleColor.a)) {
-                addGlyphs(piece, plain, ZTGlyphLayer::Glyph, piece.color);
+                addLayer(piece, plain, ZTGlyphLayer::Glyph, piece.color);
             }
             break;
         case Style::Raised:
-            addGlyphs(piece, plain, ZTGlyphLayer::Raised, piece.styleColor);
-            addGlyphs(piece, plain, ZTGlyphLayer::Glyph, piece.color);
+            addLayer(piece, plain, ZTGlyphLayer::Raised, piece.styleColor);
+            addLayer(piece, plain, ZTGlyphLayer::Glyph, piece.color);
             break;
         case Style::Sunken:
-            addGlyphs(piece, plain, ZTGlyphLayer::Sunken, piece.styleColor);
-            addGlyphs(piece, plain, ZTGlyphLayer::Glyph, piece.color);
+            addLayer(piece, plain, ZTGlyphLayer::Sunken, piece.styleColor);
+            addLayer(piece, plain, ZTGlyphLayer::Glyph, piece.color);
             break;
         case Style::Normal:
-            addGlyphs(piece, plain, ZTGlyphLayer::Glyph, piece.color);
+            addLayer(piece, plain, ZTGlyphLayer::Glyph, piece.color);
             break;
         }
     }
+    // Atlases no glyph of this layout comes from are let go.
+    m_atlasUses.erase(std::remove_if(m_atlasUses.begin(), m_atlasUses.end(),
+                                     [](const AtlasUse& use) {
+                                         if (!use.used) {
+                                             use.atlas->release();
+                                         }
+                                         return !use.used;
+                                     }),
+                      m_atlasUses.end());
 }
 
-bool ZTTextLayoutNode::addGlyphs(const Piece& piece, ZTGlyphSmoothing smoothing, ZTGlyphLayer layer,
-                                 const ztColor4B& color)
+bool ZTTextLayoutNode::addLayer(const Piece& piece, ZTGlyphSmoothing smoothing, ZTGlyphLayer layer,
+                                const ztColor4B& color)
 {
-    const QRawFont font = piece.run.rawFont();
+    const QRawFont& font = piece.font;
     // A style's layer is drawn for the alpha of the glyph over it.
     const int glyphAlpha =
         layer == ZTGlyphLayer::Glyph
             ? ZTGlyphRasterizer::kAlphaSteps
             : (piece.color.a * m_cOpacity * ZTGlyphRasterizer::kAlphaSteps + 255 * 255 / 2) / (255 * 255);
-    ZTGlyphAtlas* atlas = atlasFor(ZTGlyphRasterizer::atlasName(font, smoothing, layer, glyphAlpha));
+    ZTGlyphAtlas* atlas = atlasFor(font, smoothing, layer, glyphAlpha);
     if (!atlas) {
         return false;
     }
     const int steps = smoothing == ZTGlyphSmoothing::Native ? kNativeSteps : kFieldSteps;
-    const QList<quint32> indexes = piece.run.glyphIndexes();
-    const QList<QPointF> positions = piece.run.positions();
+    const quint32* indexes = m_glyphIndexes.data() + piece.first;
+    const QPointF* positions = m_glyphPositions.data() + piece.first;
     bool drawn = true;
     ZTGlyphImage image;
     // The pixel the node's origin falls in, or the nearest pixel corner for native glyphs.
     const QPointF start = smoothing == ZTGlyphSmoothing::Native
                               ? QPointF(std::round(m_pixelOffset.x()), std::round(m_pixelOffset.y()))
                               : m_pixelOffset;
-    for (qsizetype i = 0; i < indexes.size() && i < positions.size(); ++i) {
+    for (std::size_t i = 0; i < piece.count; ++i) {
         // The pen in the window's pixels, from the pixel the node's origin falls in.
         const QPointF pen = start + piece.origin + positions[i];
         double wholeX = std::floor(pen.x());
@@ -264,8 +324,8 @@ void ZTTextLayoutNode::draw()
     ztBlendFunc batchBlend = kPremultiplied;
     ztColor4B batchColor{0, 0, 0, 0};
     const auto flush = [&] {
-        if (batch.empty() ||
-            renderer->queueQuads(batch.data(), unsigned(batch.size()), batchTexture, batchBlend, batchColor)) {
+        if (batch.empty() || renderer->queueQuads(batch.data(), unsigned(batch.size()), batchTexture,
+                                                  batchBlend, batchColor)) {
             batch.clear();
             return;
         }
@@ -314,8 +374,9 @@ void ZTTextLayoutNode::draw()
         const ztColor4B vertexColor = glyph.subPixel ? ztColor4B{color.a, color.a, color.a, color.a} : color;
         const ztBlendFunc blend = glyph.subPixel ? kPerChannel : kPremultiplied;
         // The blend colour matters only to the per-channel blend.
-        const ztColor4B blendColor =
-            glyph.subPixel ? ztColor4B{glyph.color.r, glyph.color.g, glyph.color.b, 255} : ztColor4B{0, 0, 0, 0};
+        const ztColor4B blendColor = glyph.subPixel
+                                         ? ztColor4B{glyph.color.r, glyph.color.g, glyph.color.b, 255}
+                                         : ztColor4B{0, 0, 0, 0};
         if (!batch.empty() &&
             (texture != batchTexture || blend.src != batchBlend.src || blend.dst != batchBlend.dst ||
              blendColor.r != batchColor.r || blendColor.g != batchColor.g || blendColor.b != batchColor.b ||

@@ -2,6 +2,7 @@
 
 #include <QGlyphRun>
 #include <QPointF>
+#include <QRawFont>
 #include <QRectF>
 
 #include <vector>
@@ -49,6 +50,10 @@ public:
     // Adds the run's glyphs with their pens at origin plus their positions (pixels), in a straight colour.
     void addGlyphRun(const QGlyphRun& run, const QPointF& origin, const ztColor4B& color, Style style,
                      const ztColor4B& styleColor, ZTGlyphSmoothing smoothing);
+    // The same for `count` glyphs of the font given as arrays, their positions multiplied by `scale`.
+    void addGlyphs(const QRawFont& font, const quint32* glyphs, const QPointF* positions, int count,
+                   double scale, const QPointF& origin, const ztColor4B& color, Style style,
+                   const ztColor4B& styleColor, ZTGlyphSmoothing smoothing);
     // A box of one straight colour, drawn over the glyphs.
     void addRectangle(const QRectF& rect, const ztColor4B& color);
 
@@ -87,9 +92,13 @@ private:
         QRectF rect;
         ztColor4B color;
     };
+    // A run's glyphs lie in m_glyphIndexes and m_glyphPositions from `first` on: the storage of one
+    // layout serves the next, which a text changing every frame takes without allocating.
     struct Piece
     {
-        QGlyphRun run;
+        QRawFont font;
+        std::size_t first;
+        std::size_t count;
         QPointF origin;
         ztColor4B color;
         Style style;
@@ -101,17 +110,33 @@ private:
     void build();
     // Takes where the node's origin falls inside a window pixel from the matrix it is drawn under.
     void followPixelOffset();
+    // An atlas this node draws from, held, and what it was found for: found again without building its
+    // name, as the same texts keep the same fonts from one layout to the next.
+    struct AtlasUse
+    {
+        QRawFont font;
+        ZTGlyphSmoothing smoothing;
+        ZTGlyphLayer layer;
+        int glyphAlpha;
+        unsigned listGeneration;
+        ZTGlyphAtlas* atlas;
+        bool used;
+    };
+
     // Adds the quads of one layer of a run's glyphs in one colour; false when a picture could not be made.
-    bool addGlyphs(const Piece& piece, ZTGlyphSmoothing smoothing, ZTGlyphLayer layer,
-                   const ztColor4B& color);
-    ZTGlyphAtlas* atlasFor(const std::string& name);
+    bool addLayer(const Piece& piece, ZTGlyphSmoothing smoothing, ZTGlyphLayer layer, const ztColor4B& color);
+    ZTGlyphAtlas* atlasFor(const QRawFont& font, ZTGlyphSmoothing smoothing, ZTGlyphLayer layer,
+                           int glyphAlpha);
 
     std::vector<Piece> m_pieces;
+    std::vector<quint32> m_glyphIndexes;
+    std::vector<QPointF> m_glyphPositions;
+    std::vector<AtlasUse> m_atlasUses;
     bool m_bBuilt = true;
     bool m_bStyled = false;
     std::vector<Glyph> m_glyphs;
     std::vector<Rectangle> m_rectangles;
-    // The atlases the glyphs use, held.
+    // The atlases the glyphs use (held in m_atlasUses).
     std::vector<ZTGlyphAtlas*> m_atlases;
     QPointF m_pixelOffset;
     GLubyte m_cOpacity = 255;
