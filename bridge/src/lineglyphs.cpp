@@ -1,5 +1,6 @@
 #include "lineglyphs.h"
 
+#include <QCoreApplication>
 #include <QTextLayout>
 #include <QVarLengthArray>
 
@@ -12,12 +13,18 @@
 
 namespace {
 
+std::vector<QRawFont>& keptFonts()
+{
+    static std::vector<QRawFont> kept;
+    return kept;
+}
+
 // The font of a font engine, as a glyph run of its glyphs has it. A few fonts serve most texts: each kept
 // one holds its engine, so an engine's address found among them names that engine.
 QRawFont rawFontOf(QFontEngine* engine)
 {
     constexpr std::size_t kKept = 8;
-    static std::vector<QRawFont> kept;
+    std::vector<QRawFont>& kept = keptFonts();
     static std::size_t next = 0;
     for (const QRawFont& font : kept) {
         if (QRawFontPrivate::get(font)->fontEngine == engine)
@@ -25,6 +32,9 @@ QRawFont rawFontOf(QFontEngine* engine)
     }
     QRawFont font;
     QRawFontPrivate::get(font)->setFontEngine(engine);
+    // The kept engines go with the application, while the font library that made them is still there.
+    if (kept.empty())
+        qAddPostRoutine([] { keptFonts().clear(); });
     if (kept.size() < kKept) {
         kept.push_back(font);
     } else {
