@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QPointF>
 #include <QPointer>
 #include <QSet>
 
@@ -39,8 +40,9 @@ public:
     static double labelScaleFactor(QQuickItem* item);
     // The same for the item's transform into the window, known.
     static double labelScaleFactor(QQuickItem* item, const QTransform& inWindow);
-    // The item's scale in the window whatever it is turned by: the length its x axis has there.
-    static double sceneSizeOf(QQuickItem* item);
+    // The item's scale in the window whatever it is turned by: the lengths its x and y axes have there
+    // (the glyphs follow the vertical one, a turn under a stretch the other).
+    static QPointF sceneSizeOf(QQuickItem* item);
     static constexpr double kLargestGlyphPixels = 256;
     void updateOpacityFromItem(QObject* item);
     // The item's text node, or null.
@@ -71,7 +73,7 @@ private:
     // costs a cache miss each for a thousand texts drawn anew in a frame.
     QHash<QObject*, zanth2d::ZTTextLayoutNode*> m_drawings;
     // Each text item's scale in the window, whatever its turn, when its glyphs were last chosen for it.
-    QHash<QObject*, double> m_sceneSizes;
+    QHash<QObject*, QPointF> m_sceneSizes;
     // Marked items, by address only: a destroyed one leaves m_drawings, which drawText looks in first.
     QList<QQuickItem*> m_marked;
     QSet<QQuickItem*> m_markedSet;

@@ -13,6 +13,8 @@
 #include "support/ZTRenderer.h"
 
 #include <QFile>
+#include <QQmlContext>
+#include <QQmlExpression>
 #include <QQuickItem>
 
 #include <cmath>
@@ -136,6 +138,31 @@ TEST(TextLabels, aTextInAScaledSceneIsDrawnAtTheSceneScaleAndScaledBack)
     EXPECT_NE(drawn->atlases().front()->atlasName().find("|20.0000|"), std::string::npos)
         << drawn->atlases().front()->atlasName();
     EXPECT_EQ(nodeOf(findItem(root, "text"))->getScaleX(), 1.0f);
+}
+
+// A scale changed while the game runs draws the glyphs for the height the text now shows at, whichever side
+// of the scale changed.
+TEST(TextLabels, aTextWhoseAncestorIsStretchedAtRunTimeGetsGlyphsOfItsNewHeight)
+{
+    const struct
+    {
+        const char* change;
+        const char* size;
+    } rows[] = {{"s.yScale = 2", "|20.0000|"},
+                {"s.xScale = 3", "|20.0000|"},
+                {"s.yScale = 1", "|10.0000|"},
+                {"s.xScale = 1; s.yScale = 3", "|30.0000|"}};
+    QQuickItem* root =
+        engine->loadShown(withText("text: \"Hi\"; font.pixelSize: 10", "transform: Scale { id: s }"));
+    for (const auto& row : rows) {
+        QQmlExpression(qmlContext(root), root, row.change).evaluate();
+        engine->stepFrames(2);
+        ZTTextLayoutNode* drawn = textOf(findItem(root, "text"));
+        ASSERT_NE(drawn, nullptr);
+        ASSERT_EQ(drawn->atlases().size(), 1u) << row.change;
+        EXPECT_NE(drawn->atlases().front()->atlasName().find(row.size), std::string::npos)
+            << row.change << ": " << drawn->atlases().front()->atlasName();
+    }
 }
 
 // Enlarged far past what a glyph needs, a text is drawn no larger than the largest glyph and scaled up by
