@@ -5,6 +5,7 @@
 
 #include "InProcessEngine.h"
 #include "MessageLog.h"
+#include "SamePicture.h"
 
 #include "base_nodes/ZTNode.h"
 #include "label_nodes/ZTGlyphAtlas.h"
@@ -140,28 +141,36 @@ TEST(TextLabels, aTextInAScaledSceneIsDrawnAtTheSceneScaleAndScaledBack)
     EXPECT_EQ(nodeOf(findItem(root, "text"))->getScaleX(), 1.0f);
 }
 
-// A scale changed while the game runs draws the glyphs for the height the text now shows at, whichever side
-// of the scale changed.
-TEST(TextLabels, aTextWhoseAncestorIsStretchedAtRunTimeGetsGlyphsOfItsNewHeight)
+// A scale changed while the game runs draws texts and text inputs with the glyphs for the size they now
+// show at, whichever side of the scale changed: as the scene loaded with that scale shows them.
+TEST(TextLabels, textsWhoseAncestorIsStretchedAtRunTimeLookAsLoadedStretched)
 {
     const struct
     {
+        const char* from;
         const char* change;
-        const char* size;
-    } rows[] = {{"s.yScale = 2", "|20.0000|"},
-                {"s.xScale = 3", "|20.0000|"},
-                {"s.yScale = 1", "|10.0000|"},
-                {"s.xScale = 1; s.yScale = 3", "|30.0000|"}};
-    QQuickItem* root =
-        engine->loadShown(withText("text: \"Hi\"; font.pixelSize: 10", "transform: Scale { id: s }"));
+        const char* to;
+    } rows[] = {{"xScale: 1.5; yScale: 1.5", "s.yScale = 2", "xScale: 1.5; yScale: 2"},
+                {"xScale: 1.5; yScale: 2", "s.yScale = 1.5", "xScale: 1.5; yScale: 1.5"},
+                {"xScale: 1; yScale: 1", "s.xScale = 3", "xScale: 3; yScale: 1"},
+                {"xScale: 2; yScale: 1", "s.xScale = 1; s.yScale = 3", "xScale: 1; yScale: 3"}};
+    const auto scene = [](const char* scale) {
+        return QByteArray("import QtQuick 2.15\nimport Zanth 1.0\nItem { width: 200; height: 150\n"
+                          "  Item { transform: Scale { id: s; ") +
+               scale +
+               " }\n    Text { text: \"Ember\"; font.pixelSize: 10; color: \"white\" }\n"
+               "    TextInputZanth { y: 12; width: 80; height: 20; text: \"Glow\"; color: \"white\"; "
+               "font.pixelSize: 10 } } }\n";
+    };
     for (const auto& row : rows) {
+        engine->loadShown(scene(row.to));
+        engine->stepFrames(2);
+        const QImage loaded = engine->grabWindow();
+        QQuickItem* root = engine->loadShown(scene(row.from));
+        engine->stepFrames(2);
         QQmlExpression(qmlContext(root), root, row.change).evaluate();
         engine->stepFrames(2);
-        ZTTextLayoutNode* drawn = textOf(findItem(root, "text"));
-        ASSERT_NE(drawn, nullptr);
-        ASSERT_EQ(drawn->atlases().size(), 1u) << row.change;
-        EXPECT_NE(drawn->atlases().front()->atlasName().find(row.size), std::string::npos)
-            << row.change << ": " << drawn->atlases().front()->atlasName();
+        EXPECT_TRUE(samePicture(loaded, engine->grabWindow())) << row.change;
     }
 }
 
