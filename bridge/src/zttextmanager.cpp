@@ -60,11 +60,11 @@ double ZTTextManager::labelScaleFactor(QQuickItem* item, const QTransform& inWin
     return f;
 }
 
-double ZTTextManager::sceneSizeOf(QQuickItem* item)
+QPointF ZTTextManager::sceneSizeOf(QQuickItem* item)
 {
     bool invertible = false;
     const QTransform transform = item->itemTransform(nullptr, &invertible);
-    return std::hypot(transform.m11(), transform.m12());
+    return {std::hypot(transform.m11(), transform.m12()), std::hypot(transform.m21(), transform.m22())};
 }
 
 ZTTextLayoutNode* ZTTextManager::textNodeOf(QObject* item) const
@@ -173,9 +173,11 @@ void ZTTextManager::itemSceneScaleChanged(QQuickItem* item)
 {
     // Drawn again only for a new scale: a turn alone (a spinning text or ancestor) keeps the glyphs it has,
     // or every frame of the turn would draw them anew, at a size of their own each.
-    const double size = sceneSizeOf(item);
+    const QPointF size = sceneSizeOf(item);
     const auto found = m_texts.find(item);
-    if (found == m_texts.end() || std::abs(found->sceneSize - size) <= 1e-6 * std::max(1.0, size))
+    const auto same = [](double a, double b) { return std::abs(a - b) <= 1e-6 * std::max(1.0, b); };
+    if (found == m_texts.end() ||
+        (same(found->sceneSize.x(), size.x()) && same(found->sceneSize.y(), size.y())))
         return;
     found->sceneSize = size;
     const ZTTextLayoutNode* drawing = textNodeOf(item);

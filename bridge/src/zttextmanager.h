@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QPointF>
 #include <QPointer>
 
 class AfterPassTicker;
@@ -38,8 +39,9 @@ public:
     static double labelScaleFactor(QQuickItem* item);
     // The same for the item's transform into the window, known.
     static double labelScaleFactor(QQuickItem* item, const QTransform& inWindow);
-    // The item's scale in the window whatever it is turned by: the length its x axis has there.
-    static double sceneSizeOf(QQuickItem* item);
+    // The item's scale in the window whatever it is turned by: the lengths its x and y axes have there
+    // (the glyphs follow the vertical one, a turn under a stretch the other).
+    static QPointF sceneSizeOf(QQuickItem* item);
     static constexpr double kLargestGlyphPixels = 256;
     void updateOpacityFromItem(QObject* item);
     // The item's text node, or null.
@@ -71,8 +73,8 @@ private:
         // Held: found without a look through the item node's children, which costs a cache miss each
         // for a thousand texts drawn anew in a frame.
         zanth2d::ZTTextLayoutNode* drawing;
-        // The item's scale in the window, whatever its turn, when its glyphs were last chosen for it.
-        double sceneSize;
+        // The item's scale in the window along each axis, whatever its turn, when its glyphs were last chosen for it.
+        QPointF sceneSize;
         // In m_marked: a flag rather than a set, which a frame of a thousand changed texts would fill and
         // empty again.
         bool marked;

@@ -7,8 +7,8 @@
 #include "text_input_node/ZTTextFieldTTF.h"
 
 #include <QFontInfo>
-#include <QTransform>
 #include <QTimer>
+#include <QTransform>
 #include <QtQml>
 
 #include <algorithm>
@@ -191,8 +191,11 @@ void TextInputItem::sceneScaleChanged()
     // A turn alone keeps the text as it is made: a spinning field would make it anew every frame.
     bool invertible = false;
     const QTransform transform = itemTransform(nullptr, &invertible);
-    const double size = std::hypot(transform.m11(), transform.m12());
-    if (m_sceneSize > 0 && std::abs(size - m_sceneSize) <= 1e-6 * std::max(1.0, size))
+    // Both axes: the text's size follows the vertical one.
+    const QPointF size(std::hypot(transform.m11(), transform.m12()),
+                       std::hypot(transform.m21(), transform.m22()));
+    const auto same = [](double a, double b) { return std::abs(a - b) <= 1e-6 * std::max(1.0, b); };
+    if (m_sceneSize.x() > 0 && same(m_sceneSize.x(), size.x()) && same(m_sceneSize.y(), size.y()))
         return;
     m_sceneSize = size;
     if (m_textField && float(pixelSize() * contentScale()) != m_textField->getFontSize())

@@ -7,6 +7,7 @@ Q_MOC_INCLUDE("scenegraphwrapper.h")
 
 #include <QColor>
 #include <QFont>
+#include <QPointF>
 
 class QTimer;
 class TextFieldDelegateQObject;
@@ -86,8 +87,9 @@ private:
     QColor m_color{255, 255, 255, 255};
     QColor m_placeholderColor{127, 127, 127, 127};
     zanth2d::ZTTextFieldTTF* m_textField = nullptr;
-    // The item's scale in the window, whatever its turn, at the last scale change heard (0: none yet).
-    double m_sceneSize = 0;
+    // The lengths of the item's x and y axes in the window, whatever its turn, at the last scale change
+    // heard (0: none yet).
+    QPointF m_sceneSize;
     TextFieldDelegateQObject* m_delegate = nullptr;
     double m_givenWidth = 0.0;
     double m_givenHeight = 0.0;

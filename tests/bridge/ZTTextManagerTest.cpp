@@ -5,6 +5,7 @@
 
 #include "InProcessEngine.h"
 #include "MessageLog.h"
+#include "SamePicture.h"
 
 #include "base_nodes/ZTNode.h"
 #include "label_nodes/ZTGlyphAtlas.h"
@@ -15,6 +16,8 @@
 
 #include <QFile>
 #include <QGlyphRun>
+#include <QQmlContext>
+#include <QQmlExpression>
 #include <QQuickItem>
 #include <QTextLayout>
 
@@ -139,6 +142,39 @@ TEST(TextLabels, aTextInAScaledSceneIsDrawnAtTheSceneScaleAndScaledBack)
     EXPECT_NE(drawn->atlases().front()->atlasName().find("|20.0000|"), std::string::npos)
         << drawn->atlases().front()->atlasName();
     EXPECT_EQ(nodeOf(findItem(root, "text"))->getScaleX(), 1.0f);
+}
+
+// A scale changed while the game runs draws texts and text inputs with the glyphs for the size they now
+// show at, whichever side of the scale changed: as the scene loaded with that scale shows them.
+TEST(TextLabels, textsWhoseAncestorIsStretchedAtRunTimeLookAsLoadedStretched)
+{
+    const struct
+    {
+        const char* from;
+        const char* change;
+        const char* to;
+    } rows[] = {{"xScale: 1.5; yScale: 1.5", "s.yScale = 2", "xScale: 1.5; yScale: 2"},
+                {"xScale: 1.5; yScale: 2", "s.yScale = 1.5", "xScale: 1.5; yScale: 1.5"},
+                {"xScale: 1; yScale: 1", "s.xScale = 3", "xScale: 3; yScale: 1"},
+                {"xScale: 2; yScale: 1", "s.xScale = 1; s.yScale = 3", "xScale: 1; yScale: 3"}};
+    const auto scene = [](const char* scale) {
+        return QByteArray("import QtQuick 2.15\nimport Zanth 1.0\nItem { width: 200; height: 150\n"
+                          "  Item { transform: Scale { id: s; ") +
+               scale +
+               " }\n    Text { text: \"Ember\"; font.pixelSize: 10; color: \"white\" }\n"
+               "    TextInputZanth { y: 12; width: 80; height: 20; text: \"Glow\"; color: \"white\"; "
+               "font.pixelSize: 10 } } }\n";
+    };
+    for (const auto& row : rows) {
+        engine->loadShown(scene(row.to));
+        engine->stepFrames(2);
+        const QImage loaded = engine->grabWindow();
+        QQuickItem* root = engine->loadShown(scene(row.from));
+        engine->stepFrames(2);
+        QQmlExpression(qmlContext(root), root, row.change).evaluate();
+        engine->stepFrames(2);
+        EXPECT_TRUE(samePicture(loaded, engine->grabWindow())) << row.change;
+    }
 }
 
 // Enlarged far past what a glyph needs, a text is drawn no larger than the largest glyph and scaled up by

@@ -291,10 +291,12 @@ bool drawDistanceField(const QRawFont& font, quint32 glyph, double penX, double 
     const QDistanceField& distances = field->field;
     const int fieldWidth = distances.width();
     const int fieldHeight = distances.height();
+    // Rows of the field are fieldWidth bytes each: read directly, a large glyph takes millions of samples.
+    const uchar* bits = distances.constBits();
     const auto at = [&](int u, int v) -> double {
         if (u < 0 || v < 0 || u >= fieldWidth || v >= fieldHeight)
             return 0.0;
-        return distances.constScanLine(v)[u] / 255.0;
+        return bits[size_t(v) * size_t(fieldWidth) + size_t(u)] / 255.0;
     };
     // The field as a texture with linear filtering samples it, at a window position from the pen.
     const auto sample = [&](double x, double y) {
