@@ -8,6 +8,7 @@
 #include "DrawingTestImages.h"
 #include "InProcessEngine.h"
 #include "SamePicture.h"
+#include "SeedRuns.h"
 
 #include "ZTDirector.h"
 
@@ -286,7 +287,9 @@ TEST(ItemChangesHeard, everyDrawnPropertyWrittenAtRandomShowsInTheNextFrameAsAFr
 {
     writeDiscAndQuarters(engine->folder() + "/qml");
     SceneObject scene = initialScene();
-    std::mt19937 random(20261212);
+    const unsigned seed = seedOr("ZANTH_ITEM_CHANGES", 20261212);
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
     const std::vector<Choice>& all = choices();
     for (int step = 0; step < 90; ++step) {
         QQuickItem* root = engine->load(sceneQml(scene));

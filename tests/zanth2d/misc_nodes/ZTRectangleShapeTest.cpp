@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "SeedRuns.h"
 #include "misc_nodes/ZTRectangleShape.h"
 
 #include <algorithm>
@@ -77,7 +78,7 @@ double fewestSegmentsLoss(double radius)
 
 TEST(RectangleShape, theQuadsCoverTheRoundedBoxAndItsBorderAndNothingMore)
 {
-    std::mt19937 random(4711);
+    std::mt19937 random(seedOr("ZANTH_SHAPE_COVER", 4711));
     for (int i = 0; i < 300; ++i) {
         Generated made = randomLook(random, false);
         ZTRectangleLook& look = made.look;
@@ -113,7 +114,7 @@ TEST(RectangleShape, theQuadsCoverTheRoundedBoxAndItsBorderAndNothingMore)
 
 TEST(RectangleShape, smoothedEdgesFadeToClearWithinHalfAPixelOfTheBox)
 {
-    std::mt19937 random(99);
+    std::mt19937 random(seedOr("ZANTH_SHAPE_SMOOTH", 99));
     for (int i = 0; i < 200; ++i) {
         const Generated made = randomLook(random, true);
         // Half a pixel at a scale of two: a quarter of a point.
@@ -145,7 +146,7 @@ TEST(RectangleShape, smoothedEdgesFadeToClearWithinHalfAPixelOfTheBox)
 
 TEST(RectangleShape, gradientsGiveEachCornerTheBlendOfTheStopsAtItsPlace)
 {
-    std::mt19937 random(1234);
+    std::mt19937 random(seedOr("ZANTH_SHAPE_GRADIENT", 1234));
     for (int i = 0; i < 200; ++i) {
         Generated made = randomLook(random, false);
         ZTRectangleLook& look = made.look;
