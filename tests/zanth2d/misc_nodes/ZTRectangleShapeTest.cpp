@@ -146,8 +146,9 @@ TEST(RectangleShape, smoothedEdgesFadeToClearWithinHalfAPixelOfTheBox)
 
 TEST(RectangleShape, gradientsGiveEachCornerTheBlendOfTheStopsAtItsPlace)
 {
+    // Past the 200th look come stops that share a place, their corners read back a rounding before it.
     std::mt19937 random(seedOr("ZANTH_SHAPE_GRADIENT", 1234));
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 400; ++i) {
         Generated made = randomLook(random, false);
         ZTRectangleLook& look = made.look;
         look.borderWidth = 0;
@@ -170,32 +171,38 @@ TEST(RectangleShape, gradientsGiveEachCornerTheBlendOfTheStopsAtItsPlace)
             const float along =
                 look.horizontalGradient ? shape.vertices()[k * 2] : look.height - shape.vertices()[k * 2 + 1];
             const float position = along / length;
-            // Where stops share a place the colour jumps: a corner there may have either side's colour.
-            bool matches = false;
-            for (int side = 0; side < 2 && !matches; ++side) {
-                float expected[3] = {};
-                const std::vector<ZTRectangleLook::Stop>& g = look.gradient;
-                size_t next = 0;
-                while (next < g.size() && (side ? g[next].position <= position : g[next].position < position))
-                    ++next;
-                for (int c = 0; c < 3; ++c) {
-                    const auto channel = [c](const ztColor4B& color) {
-                        return float(c == 0 ? color.r : c == 1 ? color.g : color.b);
-                    };
-                    if (next == 0) {
-                        expected[c] = channel(g.front().color);
-                    } else if (next == g.size()) {
-                        expected[c] = channel(g.back().color);
-                    } else {
-                        const float span = g[next].position - g[next - 1].position;
-                        const float t = span > 0 ? (position - g[next - 1].position) / span : 1.0f;
-                        expected[c] = channel(g[next - 1].color) +
-                                      (channel(g[next].color) - channel(g[next - 1].color)) * t;
-                    }
-                }
-                matches = true;
+            const std::vector<ZTRectangleLook::Stop>& g = look.gradient;
+            const auto channel = [](const ztColor4B& color, int c) {
+                return float(c == 0 ? color.r : c == 1 ? color.g : color.b);
+            };
+            const auto near = [&](const float* expected) {
+                bool same = true;
                 for (int c = 0; c < 3; ++c)
-                    matches = matches && std::fabs(shape.colors()[k * 4 + size_t(c)] - expected[c]) <= 2.0f;
+                    same = same && std::fabs(shape.colors()[k * 4 + size_t(c)] - expected[c]) <= 2.0f;
+                return same;
+            };
+            float expected[3] = {};
+            size_t next = 0;
+            while (next < g.size() && g[next].position < position)
+                ++next;
+            for (int c = 0; c < 3; ++c) {
+                if (next == 0) {
+                    expected[c] = channel(g.front().color, c);
+                } else if (next == g.size()) {
+                    expected[c] = channel(g.back().color, c);
+                } else {
+                    const float span = g[next].position - g[next - 1].position;
+                    const float t = span > 0 ? (position - g[next - 1].position) / span : 1.0f;
+                    expected[c] = channel(g[next - 1].color, c) +
+                                  (channel(g[next].color, c) - channel(g[next - 1].color, c)) * t;
+                }
+            }
+            bool matches = near(expected);
+            // Where stops share a place the colour jumps: a corner there, to the rounding of its place read
+            // back from its position, may have the colour of any stop there.
+            for (const ZTRectangleLook::Stop& stop : g) {
+                const float own[3] = {channel(stop.color, 0), channel(stop.color, 1), channel(stop.color, 2)};
+                matches = matches || (std::fabs(stop.position - position) < 1e-4f && near(own));
             }
             EXPECT_TRUE(matches) << made.text << ", corner " << k << " at " << position;
         }
