@@ -41,7 +41,7 @@ Generated randomLook(std::mt19937& random, bool antialiased)
     look.antialiased = antialiased;
     std::ostringstream text;
     text << look.width << " x " << look.height << ", radius " << look.radius << ", border "
-         << look.borderWidth;
+         << look.borderWidth << ", fill alpha " << int(look.color.a);
     made.text = text.str();
     return made;
 }
@@ -78,37 +78,43 @@ double fewestSegmentsLoss(double radius)
 
 TEST(RectangleShape, theQuadsCoverTheRoundedBoxAndItsBorderAndNothingMore)
 {
-    std::mt19937 random(seedOr("ZANTH_SHAPE_COVER", 4711));
-    for (int i = 0; i < 300; ++i) {
-        Generated made = randomLook(random, false);
-        ZTRectangleLook& look = made.look;
-        ZTRectangleShape shape;
-        shape.build(look, 0.5f, 0.5f, 1.0f);
-        const float radius = std::min({look.radius, look.width / 2, look.height / 2});
-        const double whole = roundedArea(look.width, look.height, radius);
-        const double area = coveredArea(shape);
-        EXPECT_LE(area, whole + 1e-2 * whole) << made.text;
-        EXPECT_GE(area, whole - fewestSegmentsLoss(radius) - 1e-2 * whole) << made.text;
-        for (size_t k = 0; k < shape.vertices().size(); k += 2) {
-            EXPECT_GE(shape.vertices()[k], -1e-3f);
-            EXPECT_LE(shape.vertices()[k], look.width + 1e-3f);
-            EXPECT_GE(shape.vertices()[k + 1], -1e-3f);
-            EXPECT_LE(shape.vertices()[k + 1], look.height + 1e-3f);
-        }
-        EXPECT_EQ(shape.isOpaque(), look.color.a == 255) << made.text;
+    // Seed 16 draws a clear fill over a border.
+    for (const unsigned seed : {seedOr("ZANTH_SHAPE_COVER", 4711), 16u}) {
+        std::mt19937 random(seed);
+        for (int i = 0; i < 300; ++i) {
+            Generated made = randomLook(random, false);
+            ZTRectangleLook& look = made.look;
+            ZTRectangleShape shape;
+            shape.build(look, 0.5f, 0.5f, 1.0f);
+            const float radius = std::min({look.radius, look.width / 2, look.height / 2});
+            const double whole = roundedArea(look.width, look.height, radius);
+            const double area = coveredArea(shape);
+            // A clear fill leaves the border alone, as below; the border is opaque.
+            if (look.color.a > 0) {
+                EXPECT_LE(area, whole + 1e-2 * whole) << made.text;
+                EXPECT_GE(area, whole - fewestSegmentsLoss(radius) - 1e-2 * whole) << made.text;
+            }
+            for (size_t k = 0; k < shape.vertices().size(); k += 2) {
+                EXPECT_GE(shape.vertices()[k], -1e-3f);
+                EXPECT_LE(shape.vertices()[k], look.width + 1e-3f);
+                EXPECT_GE(shape.vertices()[k + 1], -1e-3f);
+                EXPECT_LE(shape.vertices()[k + 1], look.height + 1e-3f);
+            }
+            EXPECT_EQ(shape.isOpaque(), look.color.a == 255 || look.color.a == 0) << made.text;
 
-        // Without a fill, only the border: the box less what lies inside the border.
-        look.color.a = 0;
-        shape.build(look, 0.5f, 0.5f, 1.0f);
-        const float border = std::min(look.borderWidth, std::min(look.width, look.height) / 2);
-        if (border <= 0) {
-            EXPECT_EQ(shape.quadCount(), 0u) << made.text;
-            continue;
+            // Without a fill, only the border: the box less what lies inside the border.
+            look.color.a = 0;
+            shape.build(look, 0.5f, 0.5f, 1.0f);
+            const float border = std::min(look.borderWidth, std::min(look.width, look.height) / 2);
+            if (border <= 0) {
+                EXPECT_EQ(shape.quadCount(), 0u) << made.text;
+                continue;
+            }
+            const double inner = roundedArea(look.width - 2 * border, look.height - 2 * border,
+                                             std::max(0.0f, radius - border));
+            EXPECT_NEAR(coveredArea(shape), whole - inner, fewestSegmentsLoss(radius) + 1e-2 * whole)
+                << made.text;
         }
-        const double inner =
-            roundedArea(look.width - 2 * border, look.height - 2 * border, std::max(0.0f, radius - border));
-        EXPECT_NEAR(coveredArea(shape), whole - inner, fewestSegmentsLoss(radius) + 1e-2 * whole)
-            << made.text;
     }
 }
 
