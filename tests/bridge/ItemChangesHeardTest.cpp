@@ -8,6 +8,7 @@
 #include "DrawingTestImages.h"
 #include "InProcessEngine.h"
 #include "SamePicture.h"
+#include "SeedRuns.h"
 
 #include "ZTDirector.h"
 
@@ -107,7 +108,10 @@ const std::vector<Choice>& choices()
           "Q.Image.Pad"}},
         {"image", "horizontalAlignment", {"Qt.AlignLeft", "Qt.AlignHCenter", "Qt.AlignRight"}},
         {"image", "verticalAlignment", {"Qt.AlignTop", "Qt.AlignVCenter", "Qt.AlignBottom"}},
-        {"image", "sourceSize", {"Qt.size(8, 8)", "Qt.size(16, 12)", "Qt.size(-1, -1)"}},
+        // Square sizes of the square disc: Qt Quick loads a declared fitted image at the size a crop asks
+        // for, but at the fitted size after its fill mode changed, so a fresh load is no reference for an
+        // image whose two sizes differ.
+        {"image", "sourceSize", {"Qt.size(8, 8)", "Qt.size(12, 12)", "Qt.size(-1, -1)"}},
         {"image", "smooth", kBooleans},
         {"image", "width", {"20", "37"}},
         {"image", "source", {"Qt.resolvedUrl(\"disc.png\")", "Qt.resolvedUrl(\"quarters.png\")", "\"\""}},
@@ -286,7 +290,9 @@ TEST(ItemChangesHeard, everyDrawnPropertyWrittenAtRandomShowsInTheNextFrameAsAFr
 {
     writeDiscAndQuarters(engine->folder() + "/qml");
     SceneObject scene = initialScene();
-    std::mt19937 random(20261212);
+    const unsigned seed = seedOr("ZANTH_ITEM_CHANGES", 20261212);
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
     const std::vector<Choice>& all = choices();
     for (int step = 0; step < 90; ++step) {
         QQuickItem* root = engine->load(sceneQml(scene));

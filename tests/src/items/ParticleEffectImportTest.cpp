@@ -7,6 +7,7 @@
 #include "GLTestContext.h"
 #include "Gzip.h"
 #include "QtPrinters.h"
+#include "SeedRuns.h"
 #include "items/particleeffectimport.h"
 
 #include "ZTConfiguration.h"
@@ -350,7 +351,7 @@ TEST_F(ParticleEffectImportTest, everyDamagedFileIsRefusedWithOneSentenceAndNoth
     writeFile(builtInFolder.filePath("point.png"), texture);
     const QString target = storage.filePath("Saved.json");
     writeFile(target, "the user's saved effect");
-    std::mt19937 random(48);
+    std::mt19937 random(seedOr("ZANTH_DAMAGED_EFFECT", 48));
     for (int draw = 0; draw < 40; ++draw) {
         const Damaged damaged = damagedFile(random, texture);
         SCOPED_TRACE(damaged.what.toStdString());

@@ -7,6 +7,7 @@
 #include "GuiApplication.h"
 #include "MessageLog.h"
 #include "QtPrinters.h"
+#include "SeedRuns.h"
 #include "items/undostack.h"
 
 #include <QCoreApplication>
@@ -68,8 +69,8 @@ void apply(Document& document, const QVariantMap& step, bool back)
 
 TEST(UndoStack, aGeneratedUserAlwaysGetsBackAndOnToTheDocumentOfEachStep)
 {
-    for (unsigned seed = 1; seed <= 40; ++seed) {
-        SCOPED_TRACE("seed " + std::to_string(seed));
+    for (const unsigned seed : seedRuns("ZANTH_UNDO", 40)) {
+        SCOPED_TRACE(seedTrace("ZANTH_UNDO", seed));
         std::mt19937 random(seed);
         const auto chance = [&](int percent) { return int(random() % 100) < percent; };
         UndoStack stack;

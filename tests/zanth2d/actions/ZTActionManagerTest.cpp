@@ -1,4 +1,5 @@
 #include "ActionTestSupport.h"
+#include "SeedRuns.h"
 #include "ZTScheduler.h"
 #include "actions/ZTAction.h"
 
@@ -486,8 +487,8 @@ TEST_F(ActionManagerTest, randomAddsRemovalsAndPausesMatchAModel)
         std::map<int, std::vector<std::pair<std::string, int>>> actions; // name, frames left
         std::map<int, bool> paused;
     };
-    for (unsigned seed = 1; seed <= 12; ++seed) {
-        SCOPED_TRACE("seed " + std::to_string(seed));
+    for (const unsigned seed : seedRuns("ZANTH_ACTIONS_MODEL", 12)) {
+        SCOPED_TRACE(seedTrace("ZANTH_ACTIONS_MODEL", seed));
         std::mt19937 random(seed);
         auto below = [&random](int n) { return int(random() % unsigned(n)); };
         constexpr int kNodes = 150;
@@ -588,8 +589,8 @@ TEST_F(ActionManagerTest, randomAddsRemovalsAndPausesMatchAModel)
 // reference the manager took is given back.
 TEST_F(ActionManagerTest, randomChangesFromInsideStepsGiveBackEveryReference)
 {
-    for (unsigned seed = 1; seed <= 8; ++seed) {
-        SCOPED_TRACE("seed " + std::to_string(seed));
+    for (const unsigned seed : seedRuns("ZANTH_ACTIONS_INSIDE", 8)) {
+        SCOPED_TRACE(seedTrace("ZANTH_ACTIONS_INSIDE", seed));
         std::mt19937 random(seed);
         std::vector<ZTNode*> nodes;
         for (int i = 0; i < 40; ++i)

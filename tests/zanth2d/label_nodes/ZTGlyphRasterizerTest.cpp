@@ -12,6 +12,7 @@
 #include <tuple>
 
 #include "GuiApplication.h"
+#include "SeedRuns.h"
 #include "label_nodes/ZTGlyphRasterizer.h"
 
 using namespace zanth2d;
@@ -24,7 +25,7 @@ TEST(GlyphRasterizer, atlasNamesAreOneToOneWithWhatTheyName)
     using Asked = std::tuple<int, int, int, int, int, int>; // family, size, hinting, smoothing, layer, alpha
     std::map<Asked, std::string> nameOf;
     std::map<std::string, Asked> askedFor;
-    const unsigned seed = 20261213;
+    const unsigned seed = seedOr("ZANTH_GLYPHS", 20261213);
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
     for (int step = 0; step < 3000; ++step) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "SeedRuns.h"
 #include "misc_nodes/ZTRectangleShape.h"
 
 #include <algorithm>
@@ -40,7 +41,7 @@ Generated randomLook(std::mt19937& random, bool antialiased)
     look.antialiased = antialiased;
     std::ostringstream text;
     text << look.width << " x " << look.height << ", radius " << look.radius << ", border "
-         << look.borderWidth;
+         << look.borderWidth << ", fill alpha " << int(look.color.a);
     made.text = text.str();
     return made;
 }
@@ -77,43 +78,49 @@ double fewestSegmentsLoss(double radius)
 
 TEST(RectangleShape, theQuadsCoverTheRoundedBoxAndItsBorderAndNothingMore)
 {
-    std::mt19937 random(4711);
-    for (int i = 0; i < 300; ++i) {
-        Generated made = randomLook(random, false);
-        ZTRectangleLook& look = made.look;
-        ZTRectangleShape shape;
-        shape.build(look, 0.5f, 0.5f, 1.0f);
-        const float radius = std::min({look.radius, look.width / 2, look.height / 2});
-        const double whole = roundedArea(look.width, look.height, radius);
-        const double area = coveredArea(shape);
-        EXPECT_LE(area, whole + 1e-2 * whole) << made.text;
-        EXPECT_GE(area, whole - fewestSegmentsLoss(radius) - 1e-2 * whole) << made.text;
-        for (size_t k = 0; k < shape.vertices().size(); k += 2) {
-            EXPECT_GE(shape.vertices()[k], -1e-3f);
-            EXPECT_LE(shape.vertices()[k], look.width + 1e-3f);
-            EXPECT_GE(shape.vertices()[k + 1], -1e-3f);
-            EXPECT_LE(shape.vertices()[k + 1], look.height + 1e-3f);
-        }
-        EXPECT_EQ(shape.isOpaque(), look.color.a == 255) << made.text;
+    // Seed 16 draws a clear fill over a border.
+    for (const unsigned seed : {seedOr("ZANTH_SHAPE_COVER", 4711), 16u}) {
+        std::mt19937 random(seed);
+        for (int i = 0; i < 300; ++i) {
+            Generated made = randomLook(random, false);
+            ZTRectangleLook& look = made.look;
+            ZTRectangleShape shape;
+            shape.build(look, 0.5f, 0.5f, 1.0f);
+            const float radius = std::min({look.radius, look.width / 2, look.height / 2});
+            const double whole = roundedArea(look.width, look.height, radius);
+            const double area = coveredArea(shape);
+            // A clear fill leaves the border alone, as below; the border is opaque.
+            if (look.color.a > 0) {
+                EXPECT_LE(area, whole + 1e-2 * whole) << made.text;
+                EXPECT_GE(area, whole - fewestSegmentsLoss(radius) - 1e-2 * whole) << made.text;
+            }
+            for (size_t k = 0; k < shape.vertices().size(); k += 2) {
+                EXPECT_GE(shape.vertices()[k], -1e-3f);
+                EXPECT_LE(shape.vertices()[k], look.width + 1e-3f);
+                EXPECT_GE(shape.vertices()[k + 1], -1e-3f);
+                EXPECT_LE(shape.vertices()[k + 1], look.height + 1e-3f);
+            }
+            EXPECT_EQ(shape.isOpaque(), look.color.a == 255 || look.color.a == 0) << made.text;
 
-        // Without a fill, only the border: the box less what lies inside the border.
-        look.color.a = 0;
-        shape.build(look, 0.5f, 0.5f, 1.0f);
-        const float border = std::min(look.borderWidth, std::min(look.width, look.height) / 2);
-        if (border <= 0) {
-            EXPECT_EQ(shape.quadCount(), 0u) << made.text;
-            continue;
+            // Without a fill, only the border: the box less what lies inside the border.
+            look.color.a = 0;
+            shape.build(look, 0.5f, 0.5f, 1.0f);
+            const float border = std::min(look.borderWidth, std::min(look.width, look.height) / 2);
+            if (border <= 0) {
+                EXPECT_EQ(shape.quadCount(), 0u) << made.text;
+                continue;
+            }
+            const double inner = roundedArea(look.width - 2 * border, look.height - 2 * border,
+                                             std::max(0.0f, radius - border));
+            EXPECT_NEAR(coveredArea(shape), whole - inner, fewestSegmentsLoss(radius) + 1e-2 * whole)
+                << made.text;
         }
-        const double inner =
-            roundedArea(look.width - 2 * border, look.height - 2 * border, std::max(0.0f, radius - border));
-        EXPECT_NEAR(coveredArea(shape), whole - inner, fewestSegmentsLoss(radius) + 1e-2 * whole)
-            << made.text;
     }
 }
 
 TEST(RectangleShape, smoothedEdgesFadeToClearWithinHalfAPixelOfTheBox)
 {
-    std::mt19937 random(99);
+    std::mt19937 random(seedOr("ZANTH_SHAPE_SMOOTH", 99));
     for (int i = 0; i < 200; ++i) {
         const Generated made = randomLook(random, true);
         // Half a pixel at a scale of two: a quarter of a point.
@@ -145,8 +152,9 @@ TEST(RectangleShape, smoothedEdgesFadeToClearWithinHalfAPixelOfTheBox)
 
 TEST(RectangleShape, gradientsGiveEachCornerTheBlendOfTheStopsAtItsPlace)
 {
-    std::mt19937 random(1234);
-    for (int i = 0; i < 200; ++i) {
+    // Past the 200th look come stops that share a place, their corners read back a rounding before it.
+    std::mt19937 random(seedOr("ZANTH_SHAPE_GRADIENT", 1234));
+    for (int i = 0; i < 400; ++i) {
         Generated made = randomLook(random, false);
         ZTRectangleLook& look = made.look;
         look.borderWidth = 0;
@@ -169,32 +177,38 @@ TEST(RectangleShape, gradientsGiveEachCornerTheBlendOfTheStopsAtItsPlace)
             const float along =
                 look.horizontalGradient ? shape.vertices()[k * 2] : look.height - shape.vertices()[k * 2 + 1];
             const float position = along / length;
-            // Where stops share a place the colour jumps: a corner there may have either side's colour.
-            bool matches = false;
-            for (int side = 0; side < 2 && !matches; ++side) {
-                float expected[3] = {};
-                const std::vector<ZTRectangleLook::Stop>& g = look.gradient;
-                size_t next = 0;
-                while (next < g.size() && (side ? g[next].position <= position : g[next].position < position))
-                    ++next;
-                for (int c = 0; c < 3; ++c) {
-                    const auto channel = [c](const ztColor4B& color) {
-                        return float(c == 0 ? color.r : c == 1 ? color.g : color.b);
-                    };
-                    if (next == 0) {
-                        expected[c] = channel(g.front().color);
-                    } else if (next == g.size()) {
-                        expected[c] = channel(g.back().color);
-                    } else {
-                        const float span = g[next].position - g[next - 1].position;
-                        const float t = span > 0 ? (position - g[next - 1].position) / span : 1.0f;
-                        expected[c] = channel(g[next - 1].color) +
-                                      (channel(g[next].color) - channel(g[next - 1].color)) * t;
-                    }
-                }
-                matches = true;
+            const std::vector<ZTRectangleLook::Stop>& g = look.gradient;
+            const auto channel = [](const ztColor4B& color, int c) {
+                return float(c == 0 ? color.r : c == 1 ? color.g : color.b);
+            };
+            const auto near = [&](const float* expected) {
+                bool same = true;
                 for (int c = 0; c < 3; ++c)
-                    matches = matches && std::fabs(shape.colors()[k * 4 + size_t(c)] - expected[c]) <= 2.0f;
+                    same = same && std::fabs(shape.colors()[k * 4 + size_t(c)] - expected[c]) <= 2.0f;
+                return same;
+            };
+            float expected[3] = {};
+            size_t next = 0;
+            while (next < g.size() && g[next].position < position)
+                ++next;
+            for (int c = 0; c < 3; ++c) {
+                if (next == 0) {
+                    expected[c] = channel(g.front().color, c);
+                } else if (next == g.size()) {
+                    expected[c] = channel(g.back().color, c);
+                } else {
+                    const float span = g[next].position - g[next - 1].position;
+                    const float t = span > 0 ? (position - g[next - 1].position) / span : 1.0f;
+                    expected[c] = channel(g[next - 1].color, c) +
+                                  (channel(g[next].color, c) - channel(g[next - 1].color, c)) * t;
+                }
+            }
+            bool matches = near(expected);
+            // Where stops share a place the colour jumps: a corner there, to the rounding of its place read
+            // back from its position, may have the colour of any stop there.
+            for (const ZTRectangleLook::Stop& stop : g) {
+                const float own[3] = {channel(stop.color, 0), channel(stop.color, 1), channel(stop.color, 2)};
+                matches = matches || (std::fabs(stop.position - position) < 1e-4f && near(own));
             }
             EXPECT_TRUE(matches) << made.text << ", corner " << k << " at " << position;
         }

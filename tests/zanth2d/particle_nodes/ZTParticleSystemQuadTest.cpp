@@ -17,6 +17,7 @@
 
 #include "ParticleTestSupport.h"
 #include "QuadValues.h"
+#include "SeedRuns.h"
 #include "ZTDirector.h"
 #include "particle_nodes/ZTParticleSystemQuad.h"
 #include "sprite_nodes/SpriteScene.h"
@@ -260,7 +261,8 @@ TEST_F(ParticleQuads, fourAtATimeLeavesTheBitsOfOneAtATimeForEveryPoolAndValue)
     const unsigned int pools[] = {0, 1, 3, 4, 5, 7, 8, 9, 255, 256, 257, 260, 1023};
     const float odd[] = {0.0f, -0.0f, 1e-40f, 3e38f, -3e38f, INFINITY, -INFINITY, NAN};
     const float steps[] = {0.016f, 0.001f, 0.1f, 0.0f, 0.5f};
-    for (unsigned int seed = 1; seed <= 48; ++seed) {
+    for (const unsigned int seed : seedRuns("ZANTH_PARTICLE_QUADS", 48)) {
+        SCOPED_TRACE(seedTrace("ZANTH_PARTICLE_QUADS", seed));
         const unsigned int pool = pools[seed % std::size(pools)];
         const unsigned int limit = seed * 7919 % (pool + 1);
         // The words of every live particle and its quad after each step; each run draws the same values.
@@ -333,7 +335,8 @@ TEST_F(ParticleQuads, fourAtATimeLeavesTheBitsOfOneAtATimeForEveryPoolAndValue)
             return a == b || (isNaN(a) && isNaN(b));
         };
         for (size_t k = 0; k < one.size(); ++k) {
-            const auto differ = std::mismatch(one[k].begin(), one[k].end(), four[k].begin(), four[k].end(), same);
+            const auto differ =
+                std::mismatch(one[k].begin(), one[k].end(), four[k].begin(), four[k].end(), same);
             ASSERT_TRUE(differ.first == one[k].end() && differ.second == four[k].end())
                 << "seed " << seed << ", pool " << pool << ", limit " << limit << ", step " << k << ": word "
                 << (differ.first - one[k].begin()) << " of " << one[k].size() << " vs " << four[k].size();

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <vector>
 
+#include "SeedRuns.h"
 #include "SpriteScene.h"
 #include "sprite_nodes/ZTImageNode.h"
 #include "support/ZTRenderer.h"
@@ -41,7 +42,7 @@ TEST(ImageNode, theSourceIsCutIntoAQuadWhereverThePictureRepeats)
 {
     SpriteScene scene;
     ZTTexture2D* texture = halvesTexture();
-    std::mt19937 random(31337);
+    std::mt19937 random(seedOr("ZANTH_IMAGE_NODE", 31337));
     const auto between = [&random](int from, int to) {
         return std::uniform_int_distribution<int>(from, to)(random);
     };

@@ -19,6 +19,7 @@
 
 #include "DirectorWindow.h"
 #include "GuiApplication.h"
+#include "SeedRuns.h"
 #include "SelfDrawnSquare.h"
 #include "ZTCamera.h"
 #include "actions/ZTActionInterval.h"
@@ -447,7 +448,7 @@ TEST_F(RetentionTest, randomChangesDrawTheSameFramesRetainedAsVisited)
 {
     const RetentionBackOn backOn;
     ZTRenderer* renderer = ZTRenderer::sharedRenderer();
-    for (unsigned seed : {1u, 2u, 3u}) {
+    for (const unsigned seed : seedRuns("ZANTH_RETENTION", 3)) {
         RandomScene scene(seed);
         show(scene.scene());
         std::mt19937 random(seed * 7919u);
@@ -533,7 +534,7 @@ TEST_F(RetentionTest, changesBetweenRetainedFramesDrawTheSameFramesAsVisited)
     // Between two retained frames, a change reaches parents that did not change themselves: they visit
     // their changed children alone and copy the quads of the others.
     const RetentionBackOn backOn;
-    for (unsigned seed : {4u, 5u, 6u, 7u}) {
+    for (const unsigned seed : seedRuns("ZANTH_RETENTION_BETWEEN", 4, 4)) {
         RandomScene scene(seed);
         show(scene.scene());
         std::mt19937 random(seed * 104729u);
