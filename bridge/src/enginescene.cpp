@@ -65,8 +65,10 @@ void EngineScene::update(float dt)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         if (!m_sceneGraphWrapper)
             break;
-        m_sceneGraphWrapper->applyChangesLeftByEnds();
-        if (m_sceneGraphWrapper->endedItems() == ended)
+        // An end that is no watched item's (a spacer that draws nothing, an object that is no item) may
+        // still move items whose handlers end others.
+        const bool changed = m_sceneGraphWrapper->applyChangesLeftByEnds();
+        if (!changed && m_sceneGraphWrapper->endedItems() == ended)
             break;
     }
 }

@@ -301,13 +301,16 @@ void SceneGraphWrapper::updateModifiedItemsForSceneGraph(float dt)
     setUpLateNodeItems();
 }
 
-void SceneGraphWrapper::applyChangesLeftByEnds()
+bool SceneGraphWrapper::applyChangesLeftByEnds()
 {
-    if (m_batch.hasUnreadChanges() || m_mirror.hasPolishRequests()) {
+    const bool changed = m_batch.hasUnreadChanges() || m_mirror.hasPolishRequests();
+    if (changed) {
         m_mirror.polishItems();
         m_batch.apply();
     }
+    const bool lateItems = !m_completedNodeItems.isEmpty();
     setUpLateNodeItems();
+    return changed || lateItems;
 }
 
 void SceneGraphWrapper::nodeItemCompleted(ZTNodeItem* item)

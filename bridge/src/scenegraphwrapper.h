@@ -153,8 +153,8 @@ public:
     // canvases are drawn after it, by the scheduler's tick).
     virtual void updateModifiedItemsForSceneGraph(float dt);
     // The pass again, for what changed after it (the frame's deferred deletions): costs nothing when
-    // nothing did.
-    void applyChangesLeftByEnds();
+    // nothing did. True when something had changed: its handlers may have ended more.
+    bool applyChangesLeftByEnds();
     // Watched items ended so far (ModificationBatch::endedItems).
     unsigned endedItems() const { return m_batch.endedItems(); }
     // A completed engine item, whose setup waits for a zero timer: the frame's pass sets it up when it

@@ -805,6 +805,42 @@ TEST(NodeLifetime, aDestroyedItemsPixelsAreGoneInTheFrameOfItsDestruction)
     EXPECT_LT(engine->pixel(10, 10).red(), 50);
 }
 
+// Ends that set off other ends through a positioner's layout: whatever the chain, the red square its last
+// handler destroys is gone from the frame in which the first item was ended.
+TEST(NodeLifetime, anEndSetOffByAnotherEndThroughALayoutShowsInTheSameFrame)
+{
+    const char* const chains[] = {
+        // A drawn item's end moves its sibling.
+        "Column { Rectangle { id: first; width: 10; height: 30 }\n"
+        "  Rectangle { width: 10; height: 10; onYChanged: if (y < 30) doomed.destroy() } }\n",
+        // Two in a row: each move ends the item above the next mover.
+        "Column { Rectangle { id: first; width: 10; height: 30 }\n"
+        "  Rectangle { width: 10; height: 10; onYChanged: if (y < 30 && third) third.destroy() }\n"
+        "  Rectangle { id: third; width: 10; height: 10 }\n"
+        "  Rectangle { width: 10; height: 10; onYChanged: if (y < 20) doomed.destroy() } }\n",
+        // A spacer that draws nothing (and has no node) ends.
+        "Column { Item { id: first; width: 10; height: 30 }\n"
+        "  Rectangle { width: 10; height: 10; onYChanged: if (y < 30) doomed.destroy() } }\n",
+        // An object that is no item ends, and its last word shrinks the spacer.
+        "Column { Item { id: spacer; width: 10; height: 30 }\n"
+        "  Rectangle { width: 10; height: 10; onYChanged: if (y < 30) doomed.destroy() } }\n"
+        "Component { id: maker; QtObject { Component.onDestruction: spacer.height = 0 } }\n"
+        "property QtObject first: maker.createObject(null)\n",
+    };
+    for (const char* chain : chains) {
+        SCOPED_TRACE(chain);
+        QQuickItem* root = engine->load(QByteArray("import QtQuick 2.15\nItem { width: 100; height: 100\n") +
+                                        "  function drop() { first.destroy() }\n" + chain +
+                                        "  Rectangle { id: doomed; x: 50; y: 50; width: 20; height: 20; "
+                                        "color: \"red\" } }\n");
+        ASSERT_NE(root, nullptr);
+        EXPECT_GT(engine->pixel(60, 60).red(), 200);
+        QMetaObject::invokeMethod(root, "drop");
+        engine->stepFrames(1);
+        EXPECT_LT(engine->pixel(60, 60).red(), 50);
+    }
+}
+
 TEST(ContentScale, theSceneScaleOfAnItemMultipliesItsAncestorsAndSurvivesQuarterTurns)
 {
     QQuickItem* root =

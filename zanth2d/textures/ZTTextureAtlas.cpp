@@ -124,6 +124,11 @@ void ZTTextureAtlas::initIndices()
 void ZTTextureAtlas::updateQuad(const ztV3F_C4B_T2F_Quad* quad, unsigned int index)
 {
     ZTAssert(index < m_uCapacity, "index >= 0 && index < m_uCapacity");
+    if (index > m_uTotalQuads) {
+        // Skipped quads hold removed quads or a grown array's garbage, which would be drawn: empty them.
+        std::memset(&m_pQuads[m_uTotalQuads], 0, (index - m_uTotalQuads) * kQuadBytes);
+        markDirty(m_uTotalQuads, index);
+    }
     m_uTotalQuads = std::max(index + 1, m_uTotalQuads);
     m_pQuads[index] = *quad;
     markDirty(index, index + 1);

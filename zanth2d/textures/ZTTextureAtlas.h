@@ -54,7 +54,8 @@ public:
     // Replaces the pointer only: the caller keeps the old array and must pass one of capacity entries.
     virtual void setQuads(ztV3F_C4B_T2F_Quad* quads) { m_pQuads = quads; }
 
-    // Writes the quad at index (below the capacity); the total grows to index + 1 when needed.
+    // Writes the quad at index (below the capacity); the total grows to index + 1 when needed, with empty
+    // quads between.
     void updateQuad(const ztV3F_C4B_T2F_Quad* quad, unsigned int index);
     // Inserts before index (at most the total); needs a free quad.
     void insertQuad(const ztV3F_C4B_T2F_Quad* quad, unsigned int index);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <memory>
+#include <random>
 
 #include "../sprite_nodes/SpriteScene.h"
 #include "textures/ZTTexture2D.h"
@@ -227,6 +228,90 @@ TEST_F(ZTTextureAtlasTest, quadsChangedOutsideADrawnRunAreSentWhenTheirTurnComes
     EXPECT_EQ(SpriteScene::rgb(20, 20)[0], 255);
     EXPECT_EQ(SpriteScene::rgb(70, 70)[0], 255);
     EXPECT_FALSE(atlas->isDirty());
+}
+
+// Random edits and draws of small atlases: after every draw the vertex buffer's drawn run holds the same
+// quads as the edits made, and the atlas's own quads are those of a fresh atlas given them in order.
+TEST_F(ZTTextureAtlasTest, randomEditsAndDrawsSendWhatTheyDraw)
+{
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 random(seed);
+        auto below = [&](unsigned int n) {
+            return std::uniform_int_distribution<unsigned int>(0, n - 1)(random);
+        };
+        ZTTextureAtlas* atlas = ZTTextureAtlas::textureAtlasWithTexture(m_texture, 1 + below(6));
+        std::vector<float> model;
+        float next = 1;
+        for (int step = 0; step < 120; ++step) {
+            const unsigned int total = static_cast<unsigned int>(model.size());
+            const unsigned int capacity = atlas->getCapacity();
+            const ztV3F_C4B_T2F_Quad quad = marked(next);
+            switch (below(8)) {
+            case 0:
+                if (capacity) {
+                    const unsigned int index = below(capacity);
+                    atlas->updateQuad(&quad, index);
+                    model.resize(std::max<size_t>(model.size(), index + 1), 0);
+                    model[index] = next++;
+                }
+                break;
+            case 1:
+                if (total < capacity) {
+                    const unsigned int index = below(total + 1);
+                    atlas->insertQuad(&quad, index);
+                    model.insert(model.begin() + index, next++);
+                }
+                break;
+            case 2:
+                if (total) {
+                    const unsigned int from = below(total), to = below(total);
+                    atlas->insertQuadFromIndex(from, to);
+                    const float moved = model[from];
+                    model.erase(model.begin() + from);
+                    model.insert(model.begin() + to, moved);
+                }
+                break;
+            case 3:
+                if (total) {
+                    const unsigned int index = below(total);
+                    atlas->removeQuadAtIndex(index);
+                    model.erase(model.begin() + index);
+                }
+                break;
+            case 4:
+                if (below(4) == 0) {
+                    atlas->removeAllQuads();
+                    model.clear();
+                }
+                break;
+            case 5: {
+                const unsigned int size = below(3) == 0 ? 0 : 1 + below(8);
+                ASSERT_TRUE(atlas->resizeCapacity(size));
+                model.resize(std::min<size_t>(model.size(), size));
+                break;
+            }
+            default:
+                if (total) {
+                    const unsigned int start = below(total);
+                    const unsigned int n = 1 + below(total - start);
+                    atlas->drawNumberOfQuads(n, start);
+                    GLint buffer = 0;
+                    glGetIntegerv(GL_VERTEX_ARRAY_BUFFER_BINDING, &buffer);
+                    std::vector<ztV3F_C4B_T2F_Quad> sent(n);
+                    glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(buffer));
+                    glGetBufferSubData(GL_ARRAY_BUFFER, start * sizeof(ztV3F_C4B_T2F_Quad),
+                                       n * sizeof(ztV3F_C4B_T2F_Quad), sent.data());
+                    glBindBuffer(GL_ARRAY_BUFFER, 0);
+                    for (unsigned int i = 0; i < n; ++i) {
+                        ASSERT_EQ(sent[i].br.vertices.x, model[start + i])
+                            << "step " << step << " quad " << start + i;
+                    }
+                }
+            }
+            ASSERT_EQ(markersOf(atlas), model) << "step " << step;
+        }
+    }
 }
 
 TEST_F(ZTTextureAtlasTest, missingImageGivesNoAtlas)

@@ -3,6 +3,7 @@
 #include <GLFW/glfw3.h>
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -13,6 +14,11 @@
 #include "ShellCommand.h"
 #include "VisibleWindowLock.h"
 #include "platform/linux/DesktopWindow.h"
+
+// Last: its macros (None, Bool, Status) would clash with names above.
+#include <X11/Xlib.h>
+
+extern "C" Display* glfwGetX11Display(void);
 
 using namespace zanth2d;
 
@@ -215,4 +221,27 @@ TEST(DesktopWindowGeometry, twoWindowsShareOneLibraryLifetime)
     unsigned char pixel[4] = {};
     glReadPixels(10, 10, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
     EXPECT_EQ(255, pixel[1]);
+}
+
+TEST(DesktopWindowEvents, anEventAlreadyReadOffTheConnectionEndsTheWaitAtOnceAndAQuietWaitSaysSo)
+{
+    DesktopWindow window;
+    ASSERT_TRUE(window.initWithFrame("events", 100, 100));
+    for (int i = 0; i < 100 && DesktopWindow::waitForEvents(0.05); ++i) {
+        glfwPollEvents();
+    }
+    EXPECT_FALSE(DesktopWindow::waitForEvents(0.01));
+    // A reply read off the connection (as a GL call's is) brings the map event with it into Xlib's queue,
+    // leaving nothing on the connection itself.
+    Display* display = glfwGetX11Display();
+    const Window other = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 10, 10, 0, 0, 0);
+    XSelectInput(display, other, StructureNotifyMask);
+    XMapWindow(display, other);
+    XSync(display, False);
+    ASSERT_GT(QLength(display), 0);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(DesktopWindow::waitForEvents(5.0));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    XDestroyWindow(display, other);
+    XSync(display, False);
 }
