@@ -18,17 +18,21 @@ ZTAnimate::~ZTAnimate()
 
 ZTAnimate* ZTAnimate::actionWithAnimation(ZTAnimation* pAnimation)
 {
-    return ztMakeAutoreleased<ZTAnimate>([&](ZTAnimate* pAnimate) { return pAnimate->initWithAnimation(pAnimation); });
+    return ztMakeAutoreleased<ZTAnimate>(
+        [&](ZTAnimate* pAnimate) { return pAnimate->initWithAnimation(pAnimation); });
 }
 
 ZTAnimate* ZTAnimate::actionWithAnimation(ZTAnimation* pAnimation, bool bRestoreOriginalFrame)
 {
-    return ztMakeAutoreleased<ZTAnimate>([&](ZTAnimate* pAnimate) { return pAnimate->initWithAnimation(pAnimation, bRestoreOriginalFrame); });
+    return ztMakeAutoreleased<ZTAnimate>(
+        [&](ZTAnimate* pAnimate) { return pAnimate->initWithAnimation(pAnimation, bRestoreOriginalFrame); });
 }
 
 ZTAnimate* ZTAnimate::actionWithDuration(float duration, ZTAnimation* pAnimation, bool bRestoreOriginalFrame)
 {
-    return ztMakeAutoreleased<ZTAnimate>([&](ZTAnimate* pAnimate) { return pAnimate->initWithDuration(duration, pAnimation, bRestoreOriginalFrame); });
+    return ztMakeAutoreleased<ZTAnimate>([&](ZTAnimate* pAnimate) {
+        return pAnimate->initWithDuration(duration, pAnimation, bRestoreOriginalFrame);
+    });
 }
 
 bool ZTAnimate::initWithAnimation(ZTAnimation* pAnimation)
@@ -84,9 +88,16 @@ ZTObject* ZTAnimate::copyWithZone(ZTZone* pZone)
 void ZTAnimate::startWithTarget(ZTNode* pTarget)
 {
     ZTActionInterval::startWithTarget(pTarget);
+    auto* pSprite = static_cast<ZTSprite*>(pTarget);
+    // A repeat starts its animation again every loop on the same frame: the frame kept from the last
+    // loop still holds it, unless someone else holds that frame too and may change it.
+    if (m_bRestoreOriginalFrame && m_pOrigFrame && m_pOrigFrame->retainCount() == 1 &&
+        pSprite->isDescribedBy(m_pOrigFrame)) {
+        return;
+    }
     ZT_SAFE_RELEASE_NULL(m_pOrigFrame);
     if (m_bRestoreOriginalFrame) {
-        m_pOrigFrame = static_cast<ZTSprite*>(pTarget)->displayedFrame();
+        m_pOrigFrame = pSprite->displayedFrame();
         m_pOrigFrame->retain();
     }
 }

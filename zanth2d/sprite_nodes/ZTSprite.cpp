@@ -677,6 +677,12 @@ ZTSpriteFrame* ZTSprite::displayedFrame()
                                            m_obUnflippedOffsetPositionFromCenter, m_tContentSizeInPixels);
 }
 
+bool ZTSprite::isDescribedBy(const ZTSpriteFrame* pFrame) const
+{
+    return pFrame->describes(m_pobTexture, m_obRectInPixels, m_bRectRotated,
+                             m_obUnflippedOffsetPositionFromCenter, m_tContentSizeInPixels);
+}
+
 // Batch membership
 
 void ZTSprite::useBatchNode(ZTSpriteBatchNode* batchNode)

@@ -102,6 +102,8 @@ public:
     bool isFrameDisplayed(ZTSpriteFrame* pFrame);
     // An autoreleased frame describing what the sprite shows now.
     ZTSpriteFrame* displayedFrame();
+    // Whether pFrame is, field for field, the frame displayedFrame would make now.
+    bool isDescribedBy(const ZTSpriteFrame* pFrame) const;
 
     void setFlipX(bool bFlipX);
     bool isFlipX() const { return m_bFlipX; }

@@ -1,5 +1,7 @@
 #include "sprite_nodes/ZTSpriteFrame.h"
 
+#include <cstring>
+
 #include "ZTDirector.h"
 #include "ZTMacros.h"
 #include "textures/ZTTexture2D.h"
@@ -19,6 +21,12 @@ ZTRect scaledRect(const ZTRect& rect, float factor)
 float contentScaleFactor()
 {
     return ZTDirector::sharedDirector()->getContentScaleFactor();
+}
+
+// Bits, not values: -0 and 0 are told apart, and a NaN field matches the same NaN.
+template <typename T> bool sameBits(const T& a, const T& b)
+{
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
 } // namespace
@@ -62,6 +70,15 @@ bool ZTSpriteFrame::initWithTexture(ZTTexture2D* pobTexture, const ZTRect& rectI
     m_obOffsetInPixels = offsetInPixels;
     m_obOriginalSizeInPixels = originalSizeInPixels;
     return true;
+}
+
+bool ZTSpriteFrame::describes(ZTTexture2D* pobTexture, const ZTRect& rectInPixels, bool rotated,
+                              const ZTPoint& offsetInPixels, const ZTSize& originalSizeInPixels) const
+{
+    return m_pobTexture == pobTexture && m_bRotated == rotated && sameBits(m_obRectInPixels, rectInPixels) &&
+           sameBits(m_obRect, scaledRect(rectInPixels, 1.0f / contentScaleFactor())) &&
+           sameBits(m_obOffsetInPixels, offsetInPixels) &&
+           sameBits(m_obOriginalSizeInPixels, originalSizeInPixels);
 }
 
 ZTObject* ZTSpriteFrame::copyWithZone(ZTZone*)

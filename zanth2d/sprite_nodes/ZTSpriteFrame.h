@@ -25,6 +25,9 @@ public:
     bool initWithTexture(ZTTexture2D* pobTexture, const ZTRect& rectInPixels, bool rotated,
                          const ZTPoint& offsetInPixels, const ZTSize& originalSizeInPixels);
 
+    // Whether initWithTexture given these would make this frame: every field the same, bit for bit.
+    bool describes(ZTTexture2D* pobTexture, const ZTRect& rectInPixels, bool rotated,
+                   const ZTPoint& offsetInPixels, const ZTSize& originalSizeInPixels) const;
     // A new frame (count 1, the caller's) with the same texture and geometry.
     ZTObject* copyWithZone(ZTZone* pZone) override;
 

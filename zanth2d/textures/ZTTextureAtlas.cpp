@@ -265,6 +265,13 @@ void ZTTextureAtlas::drawNumberOfQuads(unsigned int n, unsigned int start)
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 }
 
+void ZTTextureAtlas::setQuads(ztV3F_C4B_T2F_Quad* quads)
+{
+    m_pQuads = quads;
+    // The buffer still holds the old array's quads.
+    markDirty(0, m_uCapacity);
+}
+
 void ZTTextureAtlas::markDirty(unsigned int from, unsigned int to)
 {
     if (from >= to) {

@@ -51,8 +51,9 @@ public:
     // Retains the new texture, releases the old.
     virtual void setTexture(ZTTexture2D* texture);
     virtual ztV3F_C4B_T2F_Quad* getQuads() const { return m_pQuads; }
-    // Replaces the pointer only: the caller keeps the old array and must pass one of capacity entries.
-    virtual void setQuads(ztV3F_C4B_T2F_Quad* quads) { m_pQuads = quads; }
+    // Replaces the pointer: the caller keeps the old array and must pass one of capacity entries, which
+    // the atlas then owns. Every quad is sent again at its next draw.
+    virtual void setQuads(ztV3F_C4B_T2F_Quad* quads);
 
     // Writes the quad at index (below the capacity); the total grows to index + 1 when needed, with empty
     // quads between.

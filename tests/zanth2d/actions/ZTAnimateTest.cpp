@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "../sprite_nodes/SpriteScene.h"
 #include "actions/ZTActionInterval.h"
 #include "actions/ZTActionManager.h"
@@ -141,6 +143,51 @@ TEST_F(ZTAnimateTest, repeatedAnimationRestoresAfterEveryRound)
     repeat->update(1.0f);
     repeat->stop();
     EXPECT_EQ(shownFrame(), -1);
+}
+
+// Each loop starts on the frame the last one left (repeat restores the original, repeat-forever ends on
+// the last frame): the kept frame serves again instead of a new one a loop and sprite, unless someone
+// else holds it too.
+TEST_F(ZTAnimateTest, loopsKeepTheirOriginalFrameWhileItIsShownAgain)
+{
+    struct Row
+    {
+        const char* name;
+        bool endless;
+        bool held;
+        size_t originals;
+        int shownAfterStop;
+    };
+    m_sprite->retain();
+    m_animation->retain();
+    for (const Row& row :
+         {Row{"repeat", false, false, 1, -1}, Row{"repeat, first original held", false, true, 2, -1},
+          Row{"repeat forever", true, false, 2, 2}}) {
+        SCOPED_TRACE(row.name);
+        ZTAnimate* animate = ZTAnimate::actionWithAnimation(m_animation);
+        ZTActionInterval* loops =
+            row.endless ? static_cast<ZTActionInterval*>(ZTRepeatForever::actionWithAction(animate))
+                        : ZTRepeat::actionWithAction(animate, 6);
+        loops->retain();
+        loops->startWithTarget(m_sprite);
+        ZTSpriteFrame* held = row.held ? animate->getOriginalFrame() : nullptr;
+        ZT_SAFE_RETAIN(held);
+        std::set<unsigned int> originals;
+        for (int step = 0; step < 40 && !loops->isDone(); ++step) {
+            // As at the end of a frame: nothing autoreleased holds the kept frame.
+            ZTPoolManager::getInstance()->getCurReleasePool()->clear();
+            loops->step(0.06f);
+            originals.insert(animate->getOriginalFrame()->m_uID);
+        }
+        EXPECT_EQ(originals.size(), row.originals);
+        // Stopped, a repeat shows the frame from before it; repeat-forever stays on its frame.
+        loops->stop();
+        EXPECT_EQ(shownFrame(), row.shownAfterStop);
+        ZT_SAFE_RELEASE(held);
+        loops->release();
+    }
+    m_animation->release();
+    m_sprite->release();
 }
 
 TEST_F(ZTAnimateTest, flipActionsFlipTheSpriteAndReverseToTheOpposite)

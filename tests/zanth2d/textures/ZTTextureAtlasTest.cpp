@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -230,8 +231,9 @@ TEST_F(ZTTextureAtlasTest, quadsChangedOutsideADrawnRunAreSentWhenTheirTurnComes
     EXPECT_FALSE(atlas->isDirty());
 }
 
-// Random edits and draws of small atlases: after every draw the vertex buffer's drawn run holds the same
-// quads as the edits made, and the atlas's own quads are those of a fresh atlas given them in order.
+// Random edits, swapped quad arrays and draws of small atlases: after every draw the vertex buffer's drawn
+// run holds the same quads as the edits made, and the atlas's own quads are those of a fresh atlas given
+// them in order.
 TEST_F(ZTTextureAtlasTest, randomEditsAndDrawsSendWhatTheyDraw)
 {
     for (unsigned seed = 1; seed <= 40; ++seed) {
@@ -247,7 +249,7 @@ TEST_F(ZTTextureAtlasTest, randomEditsAndDrawsSendWhatTheyDraw)
             const unsigned int total = static_cast<unsigned int>(model.size());
             const unsigned int capacity = atlas->getCapacity();
             const ztV3F_C4B_T2F_Quad quad = marked(next);
-            switch (below(8)) {
+            switch (below(9)) {
             case 0:
                 if (capacity) {
                     const unsigned int index = below(capacity);
@@ -291,6 +293,18 @@ TEST_F(ZTTextureAtlasTest, randomEditsAndDrawsSendWhatTheyDraw)
                 model.resize(std::min<size_t>(model.size(), size));
                 break;
             }
+            case 6:
+                // A new array of the same quads, renumbered: the buffer holds none of them yet.
+                if (capacity) {
+                    auto* quads = static_cast<ztV3F_C4B_T2F_Quad*>(std::calloc(capacity, sizeof(quad)));
+                    for (unsigned int i = 0; i < total; ++i) {
+                        quads[i] = marked(model[i] = next++);
+                    }
+                    ztV3F_C4B_T2F_Quad* old = atlas->getQuads();
+                    atlas->setQuads(quads);
+                    std::free(old);
+                }
+                break;
             default:
                 if (total) {
                     const unsigned int start = below(total);
