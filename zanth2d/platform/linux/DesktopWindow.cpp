@@ -10,8 +10,10 @@
 #include <string>
 #include <thread>
 
+#include <dlfcn.h>
 #include <poll.h>
 #include <time.h>
+#include <unistd.h>
 
 // Last: its macros (None, Bool, Status) would clash with names above.
 #include <X11/Xlib.h>
@@ -71,12 +73,36 @@ void setWindowHints()
     glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
 }
 
+// Mesa's driver file, to be loaded ahead, or null when GL will not load it from there. Debian's drivers
+// are one file under many names, and the loader knows a loaded file by its device and inode: whichever
+// name GL then opens, it finds this one loaded. Which driver GL picks stays its own choice.
+const char* glDriverToLoadAhead()
+{
+#ifdef ZANTH_GL_DRIVER_FILE
+    for (const char* elsewhere : {"LIBGL_DRIVERS_PATH", "LIBGL_DRIVERS_DIR", "LIBGL_ALWAYS_INDIRECT"}) {
+        if (std::getenv(elsewhere)) {
+            return nullptr;
+        }
+    }
+    if (!std::getenv("DISPLAY") || access(ZANTH_GL_DRIVER_FILE, R_OK) != 0) {
+        return nullptr;
+    }
+    return ZANTH_GL_DRIVER_FILE;
+#else
+    return nullptr;
+#endif
+}
+
 // The window made ahead by prepareWindow, and the thread making it. GLFW asks for its calls on the main
 // thread for the platforms that need it; on X11 a window and its context may be made on another one, as
 // long as no two threads call GLFW at once: every use of GLFW here waits for the thread first.
+// The GL driver and its LLVM take as long to load as the window system's start (most of it reading the
+// input method's compose table) takes to run: a second thread loads them meanwhile.
 struct Preparation
 {
     std::thread maker;
+    std::thread driverLoader;
+    void* driver = nullptr;
     GLFWwindow* window = nullptr;
     bool started = false;
 
@@ -87,6 +113,14 @@ struct Preparation
     {
         if (maker.joinable()) {
             maker.join();
+        }
+        if (driverLoader.joinable()) {
+            driverLoader.join();
+        }
+        // GL holds its own reference once it uses the driver; one it did not pick goes again.
+        if (driver) {
+            dlclose(driver);
+            driver = nullptr;
         }
     }
 };
@@ -129,6 +163,10 @@ void DesktopWindow::prepareWindow(int width, int height)
     // Xlib must know of threads before any of them uses it: GLFW and Qt each open a connection of their
     // own, on two threads now.
     XInitThreads();
+    if (const char* driver = glDriverToLoadAhead()) {
+        prepared.driverLoader =
+            std::thread([&prepared, driver] { prepared.driver = dlopen(driver, RTLD_NOW | RTLD_LOCAL); });
+    }
     prepared.maker = std::thread([&prepared, width, height] {
         if (!initGlfw()) {
             return;

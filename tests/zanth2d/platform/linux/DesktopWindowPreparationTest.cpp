@@ -1,7 +1,8 @@
 // The window made ahead on a thread of its own (DesktopWindow::prepareWindow): it is there, hidden and
 // untitled, before anyone asks for a window; the window asked for next is that very window, titled,
 // sized, shown and with its context current on the asking thread, and known to the window system by the
-// same class as a window made at once; one nobody takes is ended. A
+// same class as a window made at once; one nobody takes is ended. The GL driver, loaded ahead meanwhile,
+// is in the process once. A
 // preparation needs a process in which GLFW has not started yet: each case runs in a process of its own,
 // which exits with 0 when every check held and names the checks that failed otherwise.
 
@@ -9,6 +10,8 @@
 
 #include <GL/gl.h>
 #include <GLFW/glfw3.h>
+
+#include <link.h>
 
 #include <chrono>
 #include <cstdio>
@@ -40,6 +43,21 @@ std::string unnamedWindowOfSize(int width, int height)
         }
     }
     return {};
+}
+
+// The GL drivers (Mesa's *_dri.so) the process has loaded: one file under many names is loaded once.
+int loadedGlDrivers()
+{
+    int count = 0;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* found) {
+            const std::string name = info->dlpi_name ? info->dlpi_name : "";
+            if (name.size() > 7 && name.compare(name.size() - 7, 7, "_dri.so") == 0)
+                ++*static_cast<int*>(found);
+            return 0;
+        },
+        &count);
+    return count;
 }
 
 bool waitFor(const std::function<bool()>& condition)
@@ -78,6 +96,7 @@ void takeThePreparedWindow()
     check(window.initWithFrame("Zanth prepared window", 401, 299), "the window opens");
     check(glGetString(GL_VERSION) != nullptr, "its context is current on this thread");
     check(DesktopWindow::currentContext() != 0, "its context is named");
+    check(loadedGlDrivers() == 1, "the driver loaded ahead is the one GL uses");
     check(waitFor([&] {
               glfwPollEvents();
               int width = 0;
