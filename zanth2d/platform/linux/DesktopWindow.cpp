@@ -117,7 +117,8 @@ struct Preparation
         if (driverLoader.joinable()) {
             driverLoader.join();
         }
-        // GL holds its own reference once it uses the driver; one it did not pick goes again.
+        // GL holds its own reference once it uses the driver; one it did not pick goes again (its LLVM
+        // stays: that library cannot be unloaded).
         if (driver) {
             dlclose(driver);
             driver = nullptr;
