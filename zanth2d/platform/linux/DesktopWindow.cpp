@@ -3,6 +3,7 @@
 #include <GLFW/glfw3.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -103,11 +104,31 @@ struct Preparation
     std::thread maker;
     std::thread driverLoader;
     void* driver = nullptr;
+    // The driver's loading waits for GLFW's start to reach the input method: until then GLFW loads
+    // libraries of its own, which would wait for the loader's one lock while the driver holds it; from
+    // then on it reads the compose table, which takes about as long as the driver to load, and no lock.
+    std::mutex gateMutex;
+    std::condition_variable gateOpened;
+    bool gateOpen = false;
     GLFWwindow* window = nullptr;
     bool started = false;
 
     // At exit, before GLFW ends.
     ~Preparation() { finish(); }
+
+    void openDriverGate()
+    {
+        {
+            std::lock_guard<std::mutex> lock(gateMutex);
+            gateOpen = true;
+        }
+        gateOpened.notify_all();
+    }
+    void waitForDriverGate()
+    {
+        std::unique_lock<std::mutex> lock(gateMutex);
+        gateOpened.wait(lock, [this] { return gateOpen; });
+    }
 
     void finish()
     {
@@ -165,11 +186,16 @@ void DesktopWindow::prepareWindow(int width, int height)
     // own, on two threads now.
     XInitThreads();
     if (const char* driver = glDriverToLoadAhead()) {
-        prepared.driverLoader =
-            std::thread([&prepared, driver] { prepared.driver = dlopen(driver, RTLD_NOW | RTLD_LOCAL); });
+        prepared.driverLoader = std::thread([&prepared, driver] {
+            prepared.waitForDriverGate();
+            prepared.driver = dlopen(driver, RTLD_NOW | RTLD_LOCAL);
+        });
     }
     prepared.maker = std::thread([&prepared, width, height] {
-        if (!initGlfw()) {
+        const bool started = initGlfw();
+        // Also when GLFW did not open an input method, or could not start at all.
+        prepared.openDriverGate();
+        if (!started) {
             return;
         }
         setWindowHints();
@@ -379,3 +405,13 @@ void DesktopWindow::setFullScreen(bool on)
 }
 
 } // namespace zanth2d
+
+// GLFW calls this just before it opens the input method, once its own libraries are loaded: the driver
+// may load from then on. Xlib's own is found before the gate opens, as that look-up takes the loader's lock.
+extern "C" char* XSetLocaleModifiers(const char* modifiers)
+{
+    using Function = char* (*)(const char*);
+    static const auto xlib = reinterpret_cast<Function>(dlsym(RTLD_NEXT, "XSetLocaleModifiers"));
+    zanth2d::preparation().openDriverGate();
+    return xlib ? xlib(modifiers) : nullptr;
+}

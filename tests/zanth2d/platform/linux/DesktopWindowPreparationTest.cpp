@@ -2,7 +2,8 @@
 // untitled, before anyone asks for a window; the window asked for next is that very window, titled,
 // sized, shown and with its context current on the asking thread, and known to the window system by the
 // same class as a window made at once; one nobody takes is ended. The GL driver, loaded ahead meanwhile,
-// is in the process once. A
+// is in the process once; the window's input method composes characters; without a display the
+// preparation ends. A
 // preparation needs a process in which GLFW has not started yet: each case runs in a process of its own,
 // which exits with 0 when every check held and names the checks that failed otherwise.
 
@@ -24,6 +25,9 @@
 #include "Deadline.h"
 #include "ShellCommand.h"
 #include "platform/linux/DesktopWindow.h"
+
+// GLFW's native access (glfw3native.h would also need the X headers' macros).
+extern "C" unsigned long glfwGetX11Window(GLFWwindow* window);
 
 using namespace zanth2d;
 
@@ -175,6 +179,38 @@ void discardThePreparedWindow()
     check.exit();
 }
 
+unsigned int s_typed = 0;
+
+void composeInThePreparedWindow()
+{
+    Checks check;
+    // A compose key on a free key code before the window starts: xdotool's own, mapped for the moment of
+    // a key, comes too late for the input method.
+    runCommand("xmodmap -e 'keycode 93 = Multi_key'");
+    DesktopWindow::prepareWindow(323, 211);
+    DesktopWindow window;
+    check(window.initWithFrame("Zanth composing window", 323, 211), "the window opens");
+    glfwSetCharCallback(window.handle(), [](GLFWwindow*, unsigned int codepoint) { s_typed = codepoint; });
+    const std::string id = std::to_string(glfwGetX11Window(window.handle()));
+    runCommand("xdotool windowfocus --sync " + id + " key --window " + id + " Multi_key e apostrophe");
+    check(waitFor([] {
+              glfwPollEvents();
+              return s_typed != 0;
+          }),
+          "a key sequence reaches the window");
+    check(s_typed == 0xe9, "compose e ' gives e acute");
+    check.exit();
+}
+
+// A display that cannot be reached: no window, one line saying why, and the driver's thread ends.
+void prepareWithoutADisplay()
+{
+    setenv("DISPLAY", ":9876", 1);
+    DesktopWindow::prepareWindow(64, 64);
+    DesktopWindow window;
+    std::exit(window.initWithFrame("Zanth window without a display", 64, 64) ? 1 : 0);
+}
+
 } // namespace
 
 TEST(DesktopWindowPreparation, theNextWindowAskedForIsThePreparedOneTitledSizedShownAndCurrent)
@@ -194,4 +230,16 @@ TEST(DesktopWindowPreparation, aPreparedWindowNobodyTakesIsEnded)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(discardThePreparedWindow(), testing::ExitedWithCode(0), "");
+}
+
+TEST(DesktopWindowPreparation, thePreparedWindowComposesCharacters)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(composeInThePreparedWindow(), testing::ExitedWithCode(0), "");
+}
+
+TEST(DesktopWindowPreparation, aPreparationWithoutADisplayEndsWithoutAWindow)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(prepareWithoutADisplay(), testing::ExitedWithCode(0), "No OpenGL pixel format: no display");
 }
