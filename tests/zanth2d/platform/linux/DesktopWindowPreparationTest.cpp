@@ -2,7 +2,7 @@
 // untitled, before anyone asks for a window; the window asked for next is that very window, titled,
 // sized, shown and with its context current on the asking thread, and known to the window system by the
 // same class as a window made at once; one nobody takes is ended. The GL driver, loaded ahead meanwhile,
-// is in the process once; the window's input method composes characters; without a display the
+// is in the process once; the window's input method composes characters. Without a display the
 // preparation ends. A
 // preparation needs a process in which GLFW has not started yet: each case runs in a process of its own,
 // which exits with 0 when every check held and names the checks that failed otherwise.
@@ -25,9 +25,6 @@
 #include "Deadline.h"
 #include "ShellCommand.h"
 #include "platform/linux/DesktopWindow.h"
-
-// GLFW's native access (glfw3native.h would also need the X headers' macros).
-extern "C" unsigned long glfwGetX11Window(GLFWwindow* window);
 
 using namespace zanth2d;
 
@@ -86,9 +83,14 @@ private:
     int m_failed = 0;
 };
 
+unsigned int s_typed = 0;
+
 void takeThePreparedWindow()
 {
     Checks check;
+    // A compose key on a free key code before the window starts: xdotool's own, mapped for the moment of
+    // a key, comes too late for the input method.
+    runCommand("xmodmap -e 'keycode 93 = Multi_key'");
     DesktopWindow::prepareWindow(317, 203);
     std::string prepared;
     check(waitFor([&] { return !(prepared = unnamedWindowOfSize(317, 203)).empty(); }),
@@ -115,6 +117,15 @@ void takeThePreparedWindow()
     check(info.find("IsViewable") != std::string::npos, "it is shown");
     check(info.find("Width: 401") != std::string::npos && info.find("Height: 299") != std::string::npos,
           "the server shows it at that size");
+    glfwSetCharCallback(window.handle(), [](GLFWwindow*, unsigned int codepoint) { s_typed = codepoint; });
+    runCommand("xdotool windowfocus --sync " + prepared + " key --window " + prepared +
+               " Multi_key e apostrophe");
+    check(waitFor([] {
+              glfwPollEvents();
+              return s_typed != 0;
+          }),
+          "a key sequence reaches it");
+    check(s_typed == 0xe9, "its input method composes: compose e ' gives e acute");
 
     // GLFW has started: a later preparation does nothing, and a window asked for is made at once.
     DesktopWindow::prepareWindow(313, 211);
@@ -179,29 +190,6 @@ void discardThePreparedWindow()
     check.exit();
 }
 
-unsigned int s_typed = 0;
-
-void composeInThePreparedWindow()
-{
-    Checks check;
-    // A compose key on a free key code before the window starts: xdotool's own, mapped for the moment of
-    // a key, comes too late for the input method.
-    runCommand("xmodmap -e 'keycode 93 = Multi_key'");
-    DesktopWindow::prepareWindow(323, 211);
-    DesktopWindow window;
-    check(window.initWithFrame("Zanth composing window", 323, 211), "the window opens");
-    glfwSetCharCallback(window.handle(), [](GLFWwindow*, unsigned int codepoint) { s_typed = codepoint; });
-    const std::string id = std::to_string(glfwGetX11Window(window.handle()));
-    runCommand("xdotool windowfocus --sync " + id + " key --window " + id + " Multi_key e apostrophe");
-    check(waitFor([] {
-              glfwPollEvents();
-              return s_typed != 0;
-          }),
-          "a key sequence reaches the window");
-    check(s_typed == 0xe9, "compose e ' gives e acute");
-    check.exit();
-}
-
 // A display that cannot be reached: no window, one line saying why, and the driver's thread ends.
 void prepareWithoutADisplay()
 {
@@ -213,33 +201,33 @@ void prepareWithoutADisplay()
 
 } // namespace
 
-TEST(DesktopWindowPreparation, theNextWindowAskedForIsThePreparedOneTitledSizedShownAndCurrent)
+// Each case in a process of its own; what it writes to stderr must match the row's pattern.
+struct PreparationCase
+{
+    const char* name;
+    void (*run)();
+    const char* stderrPattern;
+};
+
+class DesktopWindowPreparation : public testing::TestWithParam<PreparationCase>
+{
+};
+
+TEST_P(DesktopWindowPreparation, holds)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(takeThePreparedWindow(), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(GetParam().run(), testing::ExitedWithCode(0), GetParam().stderrPattern);
 }
 
-// Its class is given when the window is made, after the title it then has: the prepared one has none yet.
-TEST(DesktopWindowPreparation, thePreparedWindowHasTheClassOfAWindowMadeAtOnceWithItsTitle)
-{
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(classTheWindowAsOneMadeAtOnce(), testing::ExitedWithCode(0), "");
-}
-
-TEST(DesktopWindowPreparation, aPreparedWindowNobodyTakesIsEnded)
-{
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(discardThePreparedWindow(), testing::ExitedWithCode(0), "");
-}
-
-TEST(DesktopWindowPreparation, thePreparedWindowComposesCharacters)
-{
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(composeInThePreparedWindow(), testing::ExitedWithCode(0), "");
-}
-
-TEST(DesktopWindowPreparation, aPreparationWithoutADisplayEndsWithoutAWindow)
-{
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(prepareWithoutADisplay(), testing::ExitedWithCode(0), "No OpenGL pixel format: no display");
-}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DesktopWindowPreparation,
+    testing::Values(PreparationCase{"theNextWindowAskedForIsThePreparedOneTitledSizedShownAndCurrent",
+                                    takeThePreparedWindow, ""},
+                    // Its class is given when the window is made, after the title it then has: the prepared
+                    // one has none yet.
+                    PreparationCase{"thePreparedWindowHasTheClassOfAWindowMadeAtOnceWithItsTitle",
+                                    classTheWindowAsOneMadeAtOnce, ""},
+                    PreparationCase{"aPreparedWindowNobodyTakesIsEnded", discardThePreparedWindow, ""},
+                    PreparationCase{"aPreparationWithoutADisplayEndsWithoutAWindow", prepareWithoutADisplay,
+                                    "No OpenGL pixel format: no display"}),
+    [](const testing::TestParamInfo<PreparationCase>& info) { return std::string(info.param.name); });
