@@ -3,6 +3,7 @@
 #include <GLFW/glfw3.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -10,8 +11,10 @@
 #include <string>
 #include <thread>
 
+#include <dlfcn.h>
 #include <poll.h>
 #include <time.h>
+#include <unistd.h>
 
 // Last: its macros (None, Bool, Status) would clash with names above.
 #include <X11/Xlib.h>
@@ -71,22 +74,75 @@ void setWindowHints()
     glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
 }
 
+// Mesa's driver file, to be loaded ahead, or null when GL will not load it from there. Debian's drivers
+// are one file under many names, and the loader knows a loaded file by its device and inode: whichever
+// name GL then opens, it finds this one loaded. Which driver GL picks stays its own choice.
+const char* glDriverToLoadAhead()
+{
+#ifdef ZANTH_GL_DRIVER_FILE
+    for (const char* elsewhere : {"LIBGL_DRIVERS_PATH", "LIBGL_DRIVERS_DIR", "LIBGL_ALWAYS_INDIRECT"}) {
+        if (std::getenv(elsewhere)) {
+            return nullptr;
+        }
+    }
+    if (!std::getenv("DISPLAY") || access(ZANTH_GL_DRIVER_FILE, R_OK) != 0) {
+        return nullptr;
+    }
+    return ZANTH_GL_DRIVER_FILE;
+#else
+    return nullptr;
+#endif
+}
+
 // The window made ahead by prepareWindow, and the thread making it. GLFW asks for its calls on the main
 // thread for the platforms that need it; on X11 a window and its context may be made on another one, as
 // long as no two threads call GLFW at once: every use of GLFW here waits for the thread first.
+// The GL driver and its LLVM take as long to load as the window system's start (most of it reading the
+// input method's compose table) takes to run: a second thread loads them meanwhile.
 struct Preparation
 {
     std::thread maker;
+    std::thread driverLoader;
+    void* driver = nullptr;
+    // The driver's loading waits for GLFW's start to reach the input method: until then GLFW loads
+    // libraries of its own, which would wait for the loader's one lock while the driver holds it; from
+    // then on it reads the compose table, which takes about as long as the driver to load, and no lock.
+    std::mutex gateMutex;
+    std::condition_variable gateOpened;
+    bool gateOpen = false;
     GLFWwindow* window = nullptr;
     bool started = false;
 
     // At exit, before GLFW ends.
     ~Preparation() { finish(); }
 
+    void openDriverGate()
+    {
+        {
+            std::lock_guard<std::mutex> lock(gateMutex);
+            gateOpen = true;
+        }
+        gateOpened.notify_all();
+    }
+    void waitForDriverGate()
+    {
+        std::unique_lock<std::mutex> lock(gateMutex);
+        gateOpened.wait(lock, [this] { return gateOpen; });
+    }
+
     void finish()
     {
         if (maker.joinable()) {
             maker.join();
+        }
+        if (driverLoader.joinable()) {
+            driverLoader.join();
+        }
+        // GL holds its own reference once it uses the driver; one it did not pick goes again (its LLVM
+        // stays: that library cannot be unloaded).
+        if (driver) {
+            dlclose(driver);
+            driver = nullptr;
         }
     }
 };
@@ -129,8 +185,17 @@ void DesktopWindow::prepareWindow(int width, int height)
     // Xlib must know of threads before any of them uses it: GLFW and Qt each open a connection of their
     // own, on two threads now.
     XInitThreads();
+    if (const char* driver = glDriverToLoadAhead()) {
+        prepared.driverLoader = std::thread([&prepared, driver] {
+            prepared.waitForDriverGate();
+            prepared.driver = dlopen(driver, RTLD_NOW | RTLD_LOCAL);
+        });
+    }
     prepared.maker = std::thread([&prepared, width, height] {
-        if (!initGlfw()) {
+        const bool started = initGlfw();
+        // Also when GLFW did not open an input method, or could not start at all.
+        prepared.openDriverGate();
+        if (!started) {
             return;
         }
         setWindowHints();
@@ -340,3 +405,13 @@ void DesktopWindow::setFullScreen(bool on)
 }
 
 } // namespace zanth2d
+
+// GLFW calls this just before it opens the input method, once its own libraries are loaded: the driver
+// may load from then on. Xlib's own is found before the gate opens, as that look-up takes the loader's lock.
+extern "C" char* XSetLocaleModifiers(const char* modifiers)
+{
+    using Function = char* (*)(const char*);
+    static const auto xlib = reinterpret_cast<Function>(dlsym(RTLD_NEXT, "XSetLocaleModifiers"));
+    zanth2d::preparation().openDriverGate();
+    return xlib ? xlib(modifiers) : nullptr;
+}

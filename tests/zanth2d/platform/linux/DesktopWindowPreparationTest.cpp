@@ -1,7 +1,9 @@
 // The window made ahead on a thread of its own (DesktopWindow::prepareWindow): it is there, hidden and
 // untitled, before anyone asks for a window; the window asked for next is that very window, titled,
 // sized, shown and with its context current on the asking thread, and known to the window system by the
-// same class as a window made at once; one nobody takes is ended. A
+// same class as a window made at once; one nobody takes is ended. The GL driver, loaded ahead meanwhile,
+// is in the process once; the window's input method composes characters. Without a display the
+// preparation ends. A
 // preparation needs a process in which GLFW has not started yet: each case runs in a process of its own,
 // which exits with 0 when every check held and names the checks that failed otherwise.
 
@@ -9,6 +11,8 @@
 
 #include <GL/gl.h>
 #include <GLFW/glfw3.h>
+
+#include <link.h>
 
 #include <chrono>
 #include <cstdio>
@@ -42,6 +46,21 @@ std::string unnamedWindowOfSize(int width, int height)
     return {};
 }
 
+// The GL drivers (Mesa's *_dri.so) the process has loaded: one file under many names is loaded once.
+int loadedGlDrivers()
+{
+    int count = 0;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* found) {
+            const std::string name = info->dlpi_name ? info->dlpi_name : "";
+            if (name.size() > 7 && name.compare(name.size() - 7, 7, "_dri.so") == 0)
+                ++*static_cast<int*>(found);
+            return 0;
+        },
+        &count);
+    return count;
+}
+
 bool waitFor(const std::function<bool()>& condition)
 {
     return waitUntil(condition, 20, 20);
@@ -64,9 +83,14 @@ private:
     int m_failed = 0;
 };
 
+unsigned int s_typed = 0;
+
 void takeThePreparedWindow()
 {
     Checks check;
+    // A compose key on a free key code before the window starts: xdotool's own, mapped for the moment of
+    // a key, comes too late for the input method.
+    runCommand("xmodmap -e 'keycode 93 = Multi_key'");
     DesktopWindow::prepareWindow(317, 203);
     std::string prepared;
     check(waitFor([&] { return !(prepared = unnamedWindowOfSize(317, 203)).empty(); }),
@@ -78,6 +102,7 @@ void takeThePreparedWindow()
     check(window.initWithFrame("Zanth prepared window", 401, 299), "the window opens");
     check(glGetString(GL_VERSION) != nullptr, "its context is current on this thread");
     check(DesktopWindow::currentContext() != 0, "its context is named");
+    check(loadedGlDrivers() == 1, "the driver loaded ahead is the one GL uses");
     check(waitFor([&] {
               glfwPollEvents();
               int width = 0;
@@ -92,6 +117,15 @@ void takeThePreparedWindow()
     check(info.find("IsViewable") != std::string::npos, "it is shown");
     check(info.find("Width: 401") != std::string::npos && info.find("Height: 299") != std::string::npos,
           "the server shows it at that size");
+    glfwSetCharCallback(window.handle(), [](GLFWwindow*, unsigned int codepoint) { s_typed = codepoint; });
+    runCommand("xdotool windowfocus --sync " + prepared + " key --window " + prepared +
+               " Multi_key e apostrophe");
+    check(waitFor([] {
+              glfwPollEvents();
+              return s_typed != 0;
+          }),
+          "a key sequence reaches it");
+    check(s_typed == 0xe9, "its input method composes: compose e ' gives e acute");
 
     // GLFW has started: a later preparation does nothing, and a window asked for is made at once.
     DesktopWindow::prepareWindow(313, 211);
@@ -156,23 +190,44 @@ void discardThePreparedWindow()
     check.exit();
 }
 
+// A display that cannot be reached: no window, one line saying why, and the driver's thread ends.
+void prepareWithoutADisplay()
+{
+    setenv("DISPLAY", ":9876", 1);
+    DesktopWindow::prepareWindow(64, 64);
+    DesktopWindow window;
+    std::exit(window.initWithFrame("Zanth window without a display", 64, 64) ? 1 : 0);
+}
+
 } // namespace
 
-TEST(DesktopWindowPreparation, theNextWindowAskedForIsThePreparedOneTitledSizedShownAndCurrent)
+// Each case in a process of its own; what it writes to stderr must match the row's pattern.
+struct PreparationCase
+{
+    const char* name;
+    void (*run)();
+    const char* stderrPattern;
+};
+
+class DesktopWindowPreparation : public testing::TestWithParam<PreparationCase>
+{
+};
+
+TEST_P(DesktopWindowPreparation, holds)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(takeThePreparedWindow(), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(GetParam().run(), testing::ExitedWithCode(0), GetParam().stderrPattern);
 }
 
-// Its class is given when the window is made, after the title it then has: the prepared one has none yet.
-TEST(DesktopWindowPreparation, thePreparedWindowHasTheClassOfAWindowMadeAtOnceWithItsTitle)
-{
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(classTheWindowAsOneMadeAtOnce(), testing::ExitedWithCode(0), "");
-}
-
-TEST(DesktopWindowPreparation, aPreparedWindowNobodyTakesIsEnded)
-{
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(discardThePreparedWindow(), testing::ExitedWithCode(0), "");
-}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DesktopWindowPreparation,
+    testing::Values(PreparationCase{"theNextWindowAskedForIsThePreparedOneTitledSizedShownAndCurrent",
+                                    takeThePreparedWindow, ""},
+                    // Its class is given when the window is made, after the title it then has: the prepared
+                    // one has none yet.
+                    PreparationCase{"thePreparedWindowHasTheClassOfAWindowMadeAtOnceWithItsTitle",
+                                    classTheWindowAsOneMadeAtOnce, ""},
+                    PreparationCase{"aPreparedWindowNobodyTakesIsEnded", discardThePreparedWindow, ""},
+                    PreparationCase{"aPreparationWithoutADisplayEndsWithoutAWindow", prepareWithoutADisplay,
+                                    "No OpenGL pixel format: no display"}),
+    [](const testing::TestParamInfo<PreparationCase>& info) { return std::string(info.param.name); });
