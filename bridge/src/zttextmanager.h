@@ -3,9 +3,10 @@
 #include "abstractztnodemanager.h"
 
 #include <QHash>
-#include <QList>
 #include <QPointF>
 #include <QPointer>
+
+#include <vector>
 
 class AfterPassTicker;
 class QQuickItem;
@@ -81,5 +82,8 @@ private:
     };
     QHash<QObject*, TextState> m_texts;
     // Marked items, by address only: a destroyed one leaves m_texts, which drawText looks in first.
-    QList<QQuickItem*> m_marked;
+    std::vector<QQuickItem*> m_marked;
+    // The storage of the list drawn last, kept for the next frame's: a thousand texts marked a frame
+    // would otherwise grow a new list each frame.
+    std::vector<QQuickItem*> m_spareMarked;
 };

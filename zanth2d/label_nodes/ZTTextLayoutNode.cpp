@@ -33,6 +33,18 @@ ztColor4B premultiplied(const ztColor4B& color, GLubyte opacity)
     return ztColor4B{scale(color.r), scale(color.g), scale(color.b), GLubyte(alpha)};
 }
 
+bool sameColor(const ztColor4B& a, const ztColor4B& b)
+{
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+// std::lround of a value known not to be negative, inline: it runs twice for every glyph placed.
+int roundNotNegative(double value)
+{
+    const int whole = int(value);
+    return whole + (value - whole >= 0.5 ? 1 : 0);
+}
+
 } // namespace
 
 ZTTextLayoutNode::~ZTTextLayoutNode()
@@ -223,8 +235,8 @@ bool ZTTextLayoutNode::addLayer(const Piece& piece, ZTGlyphSmoothing smoothing, 
         const QPointF pen = start + piece.origin + positions[i];
         double wholeX = std::floor(pen.x());
         double wholeY = std::floor(pen.y());
-        int stepX = int(std::lround((pen.x() - wholeX) * steps));
-        int stepY = int(std::lround((pen.y() - wholeY) * steps));
+        int stepX = roundNotNegative((pen.x() - wholeX) * steps);
+        int stepY = roundNotNegative((pen.y() - wholeY) * steps);
         if (stepX == steps) {
             stepX = 0;
             wholeX += 1;
@@ -351,8 +363,14 @@ void ZTTextLayoutNode::draw()
     GLuint texture = 0;
     float atlasWidth = 1;
     float atlasHeight = 1;
+    // A text's glyphs share one colour or a few: each is premultiplied once.
+    ztColor4B straight{0, 0, 0, 0};
+    ztColor4B color = premultiplied(straight, m_cOpacity);
     for (const Glyph& glyph : m_glyphs) {
-        const ztColor4B color = premultiplied(glyph.color, m_cOpacity);
+        if (!sameColor(glyph.color, straight)) {
+            straight = glyph.color;
+            color = premultiplied(straight, m_cOpacity);
+        }
         if (color.a == 0) {
             continue;
         }
@@ -377,10 +395,8 @@ void ZTTextLayoutNode::draw()
         const ztColor4B blendColor = glyph.subPixel
                                          ? ztColor4B{glyph.color.r, glyph.color.g, glyph.color.b, 255}
                                          : ztColor4B{0, 0, 0, 0};
-        if (!batch.empty() &&
-            (texture != batchTexture || blend.src != batchBlend.src || blend.dst != batchBlend.dst ||
-             blendColor.r != batchColor.r || blendColor.g != batchColor.g || blendColor.b != batchColor.b ||
-             blendColor.a != batchColor.a)) {
+        if (!batch.empty() && (texture != batchTexture || blend.src != batchBlend.src ||
+                               blend.dst != batchBlend.dst || !sameColor(blendColor, batchColor))) {
             flush();
         }
         batchTexture = texture;
