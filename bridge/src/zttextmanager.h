@@ -74,7 +74,8 @@ private:
         // Held: found without a look through the item node's children, which costs a cache miss each
         // for a thousand texts drawn anew in a frame.
         zanth2d::ZTTextLayoutNode* drawing;
-        // The item's scale in the window along each axis, whatever its turn, when its glyphs were last chosen for it.
+        // The item's scale in the window along each axis, whatever its turn, when its glyphs were last chosen
+        // for it.
         QPointF sceneSize;
         // In m_marked: a flag rather than a set, which a frame of a thousand changed texts would fill and
         // empty again.

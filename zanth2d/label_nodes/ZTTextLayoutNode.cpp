@@ -330,13 +330,13 @@ void ZTTextLayoutNode::draw()
     ZTRenderer* renderer = ZTRenderer::sharedRenderer();
     // Glyphs of one atlas, blend function and blend colour go to the renderer together; drawn one by one
     // when it does not take them (batching off, or a matrix it cannot apply).
-    thread_local std::vector<ztV3F_C4B_T2F_Quad> batch;
+    thread_local std::vector<ztTexturedBox> batch;
     batch.clear();
     GLuint batchTexture = 0;
     ztBlendFunc batchBlend = kPremultiplied;
     ztColor4B batchColor{0, 0, 0, 0};
     const auto flush = [&] {
-        if (batch.empty() || renderer->queueQuads(batch.data(), unsigned(batch.size()), batchTexture,
+        if (batch.empty() || renderer->queueBoxes(batch.data(), unsigned(batch.size()), batchTexture,
                                                   batchBlend, batchColor)) {
             batch.clear();
             return;
@@ -348,7 +348,8 @@ void ZTTextLayoutNode::draw()
             glBlendColor(batchColor.r / 255.0f, batchColor.g / 255.0f, batchColor.b / 255.0f, 1.0f);
         }
         constexpr GLsizei kStride = sizeof(ztV3F_C4B_T2F);
-        for (const ztV3F_C4B_T2F_Quad& quad : batch) {
+        for (const ztTexturedBox& box : batch) {
+            const ztV3F_C4B_T2F_Quad quad = ZTRenderer::quadOf(box);
             glVertexPointer(3, GL_FLOAT, kStride, &quad.tl.vertices);
             glColorPointer(4, GL_UNSIGNED_BYTE, kStride, &quad.tl.colors);
             glTexCoordPointer(2, GL_FLOAT, kStride, &quad.tl.texCoords);
@@ -402,11 +403,7 @@ void ZTTextLayoutNode::draw()
         batchTexture = texture;
         batchBlend = blend;
         batchColor = blendColor;
-        ztV3F_C4B_T2F_Quad& quad = batch.emplace_back();
-        quad.tl = ztV3F_C4B_T2F{{left, top, 0}, vertexColor, {u0, v0}};
-        quad.bl = ztV3F_C4B_T2F{{left, bottom, 0}, vertexColor, {u0, v1}};
-        quad.tr = ztV3F_C4B_T2F{{right, top, 0}, vertexColor, {u1, v0}};
-        quad.br = ztV3F_C4B_T2F{{right, bottom, 0}, vertexColor, {u1, v1}};
+        batch.push_back(ztTexturedBox{left, top, right, bottom, vertexColor, {u0, v0}, {u1, v1}});
     }
     flush();
     for (const Rectangle& rectangle : m_rectangles) {
