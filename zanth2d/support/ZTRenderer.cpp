@@ -134,15 +134,9 @@ bool ZTRenderer::queueQuad(const ztV3F_C4B_T2F_Quad& quad, GLuint texture, const
     return queueQuads(&quad, 1, texture, blend, blendColor);
 }
 
-bool ZTRenderer::queueQuads(const ztV3F_C4B_T2F_Quad* quads, unsigned count, GLuint texture,
-                            const ztBlendFunc& blend, const ztColor4B& blendColor)
+ztV3F_C4B_T2F* ZTRenderer::appendTexturedQuads(unsigned count, GLuint texture, const ztBlendFunc& blend,
+                                               const ztColor4B& blendColor)
 {
-    if (!m_bBatching || !m_bInFrame || !readModelView()) {
-        return false;
-    }
-    if (count == 0) {
-        return true;
-    }
     copyPending();
     Log& log = currentLog();
     const size_t at = size_t(log.quadCount) * 4;
@@ -153,7 +147,19 @@ bool ZTRenderer::queueQuads(const ztV3F_C4B_T2F_Quad* quads, unsigned count, GLu
     appendRun(
         Run{texture, true, false, blend, takesBlendColor(blend) ? blendColor : ztColor4B{0, 0, 0, 0}, 0, 0},
         count);
-    ztV3F_C4B_T2F* out = &log.vertices[at];
+    return &log.vertices[at];
+}
+
+bool ZTRenderer::queueQuads(const ztV3F_C4B_T2F_Quad* quads, unsigned count, GLuint texture,
+                            const ztBlendFunc& blend, const ztColor4B& blendColor)
+{
+    if (!m_bBatching || !m_bInFrame || !readModelView()) {
+        return false;
+    }
+    if (count == 0) {
+        return true;
+    }
+    ztV3F_C4B_T2F* out = appendTexturedQuads(count, texture, blend, blendColor);
     for (unsigned q = 0; q < count; ++q, out += 4) {
         const ztV3F_C4B_T2F_Quad& quad = quads[q];
         // Strip order, as queueQuad takes them.
@@ -198,17 +204,7 @@ bool ZTRenderer::queueBoxes(const ztTexturedBox* boxes, unsigned count, GLuint t
     if (count == 0) {
         return true;
     }
-    copyPending();
-    Log& log = currentLog();
-    const size_t at = size_t(log.quadCount) * 4;
-    if (at + size_t(count) * 4 > log.vertices.size()) {
-        log.vertices.resize(std::max<size_t>(log.vertices.size() * 2, at + size_t(count) * 4));
-    }
-    markUnsent(log.quadCount, count);
-    appendRun(
-        Run{texture, true, false, blend, takesBlendColor(blend) ? blendColor : ztColor4B{0, 0, 0, 0}, 0, 0},
-        count);
-    ztV3F_C4B_T2F* out = &log.vertices[at];
+    ztV3F_C4B_T2F* out = appendTexturedQuads(count, texture, blend, blendColor);
     for (unsigned b = 0; b < count; ++b, out += 4) {
         const ztTexturedBox& box = boxes[b];
         // The sums transformInto makes, less their terms that are zero here.

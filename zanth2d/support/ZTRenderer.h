@@ -209,6 +209,9 @@ private:
     Log& currentLog() { return m_logs[m_uCurrentLog]; }
     // Points m_pModelView at the current model-view matrix; false when it is not affine.
     inline bool readModelView();
+    // Room for `count` blended textured quads of one run at the end of the current log (count > 0).
+    ztV3F_C4B_T2F* appendTexturedQuads(unsigned count, GLuint texture, const ztBlendFunc& blend,
+                                       const ztColor4B& blendColor);
     inline ztV3F_C4B_T2F* appendQuad(GLuint texture, bool textured, bool opaque, const ztBlendFunc& blend,
                                      const ztColor4B& blendColor = ztColor4B{0, 0, 0, 0});
     // Runs of one kind draw with the same GL state.
