@@ -52,6 +52,19 @@ struct ztTex2F
     GLfloat v;
 };
 
+// A textured box upright in its node's space (y up), one colour at every corner: a glyph's quad in fewer
+// bytes than its four vertices, from left top to right bottom of both the box and its texture.
+struct ztTexturedBox
+{
+    GLfloat left;
+    GLfloat top;
+    GLfloat right;
+    GLfloat bottom;
+    ztColor4B color;
+    ztTex2F leftTop;
+    ztTex2F rightBottom;
+};
+
 // Source and destination factors of glBlendFunc.
 struct ztBlendFunc
 {

@@ -67,7 +67,6 @@ bool LineGlyphs::read(const QTextLayout& layout, int lineIndex)
     const int lastItem = eng->findItem(lineEnd - 1, firstItem);
     if (firstItem < 0 || lastItem < firstItem)
         return true;
-    eng->shapeLine(line);
     for (int item = firstItem; item <= lastItem; ++item) {
         const QScriptAnalysis& analysis = eng->layoutData->items.at(item).analysis;
         if (analysis.bidiLevel != 0 || analysis.flags >= QScriptAnalysis::TabOrObject ||
@@ -81,6 +80,8 @@ bool LineGlyphs::read(const QTextLayout& layout, int lineIndex)
     QVarLengthArray<QFixedPoint> runPositions;
     for (int item = firstItem; item <= lastItem; ++item) {
         QScriptItem& si = eng->layoutData->items[item];
+        // Shaped here only if the layout let its glyphs go: the layout Qt just made keeps them, and
+        // shaping the whole line first would walk its items once more for nothing.
         if (!si.num_glyphs)
             eng->shape(item);
         const int itemLength = eng->length(item);

@@ -77,7 +77,9 @@ void ZTTextManager::resolveFontFile(QQuickText* text)
 {
     QFont font = text->font();
     const QString family = font.family();
-    if (!family.endsWith(QLatin1String(".ttf"), Qt::CaseInsensitive))
+    // Asked at every change of the text: a family without the file name's dot is let go at once.
+    if (family.size() < 4 || family.at(family.size() - 4) != u'.' ||
+        !family.endsWith(QLatin1String(".ttf"), Qt::CaseInsensitive))
         return;
     // A game names its own font by its file: Qt lays the text out in the family the file holds.
     const QString path = SceneGraphWrapper::getPlatformUrlString(QUrl(family));
@@ -124,16 +126,17 @@ void ZTTextManager::markText(QQuickItem* item)
     if (found == m_texts.end() || found->marked)
         return;
     found->marked = true;
-    m_marked.append(item);
+    m_marked.push_back(item);
 }
 
 void ZTTextManager::drawMarkedTexts()
 {
-    if (m_marked.isEmpty())
+    if (m_marked.empty())
         return;
     // Texts marked while these are drawn wait for the next frame.
-    const QList<QQuickItem*> marked = std::move(m_marked);
-    m_marked.clear();
+    std::vector<QQuickItem*> marked = std::move(m_spareMarked);
+    marked.clear();
+    marked.swap(m_marked);
     for (QQuickItem* item : marked) {
         if (const auto found = m_texts.find(item); found != m_texts.end())
             found->marked = false;
@@ -142,6 +145,8 @@ void ZTTextManager::drawMarkedTexts()
     // item's address before it reads the item.
     for (QQuickItem* item : marked)
         drawText(item);
+    marked.clear();
+    m_spareMarked = std::move(marked);
 }
 
 void ZTTextManager::drawText(QQuickItem* item)

@@ -3,9 +3,10 @@
 #include "abstractztnodemanager.h"
 
 #include <QHash>
-#include <QList>
 #include <QPointF>
 #include <QPointer>
+
+#include <vector>
 
 class AfterPassTicker;
 class QQuickItem;
@@ -73,7 +74,8 @@ private:
         // Held: found without a look through the item node's children, which costs a cache miss each
         // for a thousand texts drawn anew in a frame.
         zanth2d::ZTTextLayoutNode* drawing;
-        // The item's scale in the window along each axis, whatever its turn, when its glyphs were last chosen for it.
+        // The item's scale in the window along each axis, whatever its turn, when its glyphs were last chosen
+        // for it.
         QPointF sceneSize;
         // In m_marked: a flag rather than a set, which a frame of a thousand changed texts would fill and
         // empty again.
@@ -81,5 +83,8 @@ private:
     };
     QHash<QObject*, TextState> m_texts;
     // Marked items, by address only: a destroyed one leaves m_texts, which drawText looks in first.
-    QList<QQuickItem*> m_marked;
+    std::vector<QQuickItem*> m_marked;
+    // The storage of the list drawn last, kept for the next frame's: a thousand texts marked a frame
+    // would otherwise grow a new list each frame.
+    std::vector<QQuickItem*> m_spareMarked;
 };

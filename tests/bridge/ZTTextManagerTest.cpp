@@ -413,14 +413,20 @@ TEST(TextLabels, aTurnedTextShowsItsGlyphsInsideItsTurnedBox)
     const QImage window = engine->grabWindow();
     int inside = 0;
     int outside = 0;
+    // Each glyph in its own place along the turned line: the last one too.
+    int lastQuarter = 0;
     for (int y = 0; y < window.height(); ++y) {
         for (int x = 0; x < window.width(); ++x) {
-            if (isLit(window.pixelColor(x, y)))
-                ++(box.containsPoint(QPointF(x + 0.5, y + 0.5), Qt::OddEvenFill) ? inside : outside);
+            if (!isLit(window.pixelColor(x, y)))
+                continue;
+            const QPointF at(x + 0.5, y + 0.5);
+            ++(box.containsPoint(at, Qt::OddEvenFill) ? inside : outside);
+            lastQuarter += text->mapFromScene(at).x() > text->width() * 0.75 ? 1 : 0;
         }
     }
     EXPECT_GT(inside, 80);
     EXPECT_EQ(outside, 0);
+    EXPECT_GT(lastQuarter, 10);
 }
 
 TEST(TextLabels, stylesDrawTheirColourAroundBelowOrAboveTheGlyphs)
@@ -559,13 +565,14 @@ int main(int argc, char** argv)
 // would make a glyph atlas for every size the turn passes through.
 TEST(TextLabels, turningTextsKeepTheirGlyphs)
 {
-    engine->loadShown("import QtQuick 2.15\nItem { width: 300; height: 160\n"
-                      "  Item { id: box; x: 100; y: 60\n"
-                      "    Text { text: \"Spin\"; color: \"white\"; font.pixelSize: 16 } }\n"
-                      "  NumberAnimation { target: box; property: \"rotation\"; from: 0; to: 360; duration: 2000;"
-                      " running: true; loops: -1 }\n"
-                      "  Text { x: 10; y: 10; text: \"Own\"; color: \"white\"; font.pixelSize: 14\n"
-                      "    NumberAnimation on rotation { from: 0; to: 360; duration: 3000; loops: -1 } } }\n");
+    engine->loadShown(
+        "import QtQuick 2.15\nItem { width: 300; height: 160\n"
+        "  Item { id: box; x: 100; y: 60\n"
+        "    Text { text: \"Spin\"; color: \"white\"; font.pixelSize: 16 } }\n"
+        "  NumberAnimation { target: box; property: \"rotation\"; from: 0; to: 360; duration: 2000;"
+        " running: true; loops: -1 }\n"
+        "  Text { x: 10; y: 10; text: \"Own\"; color: \"white\"; font.pixelSize: 14\n"
+        "    NumberAnimation on rotation { from: 0; to: 360; duration: 3000; loops: -1 } } }\n");
     engine->stepFrames(2);
     const std::size_t atlases = ZTGlyphAtlas::atlasCount();
     engine->stepFrames(60);

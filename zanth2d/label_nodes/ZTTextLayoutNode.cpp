@@ -33,6 +33,18 @@ ztColor4B premultiplied(const ztColor4B& color, GLubyte opacity)
     return ztColor4B{scale(color.r), scale(color.g), scale(color.b), GLubyte(alpha)};
 }
 
+bool sameColor(const ztColor4B& a, const ztColor4B& b)
+{
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+// std::lround of a value known not to be negative, inline: it runs twice for every glyph placed.
+int roundNotNegative(double value)
+{
+    const int whole = int(value);
+    return whole + (value - whole >= 0.5 ? 1 : 0);
+}
+
 } // namespace
 
 ZTTextLayoutNode::~ZTTextLayoutNode()
@@ -223,8 +235,8 @@ bool ZTTextLayoutNode::addLayer(const Piece& piece, ZTGlyphSmoothing smoothing, 
         const QPointF pen = start + piece.origin + positions[i];
         double wholeX = std::floor(pen.x());
         double wholeY = std::floor(pen.y());
-        int stepX = int(std::lround((pen.x() - wholeX) * steps));
-        int stepY = int(std::lround((pen.y() - wholeY) * steps));
+        int stepX = roundNotNegative((pen.x() - wholeX) * steps);
+        int stepY = roundNotNegative((pen.y() - wholeY) * steps);
         if (stepX == steps) {
             stepX = 0;
             wholeX += 1;
@@ -318,13 +330,13 @@ void ZTTextLayoutNode::draw()
     ZTRenderer* renderer = ZTRenderer::sharedRenderer();
     // Glyphs of one atlas, blend function and blend colour go to the renderer together; drawn one by one
     // when it does not take them (batching off, or a matrix it cannot apply).
-    thread_local std::vector<ztV3F_C4B_T2F_Quad> batch;
+    thread_local std::vector<ztTexturedBox> batch;
     batch.clear();
     GLuint batchTexture = 0;
     ztBlendFunc batchBlend = kPremultiplied;
     ztColor4B batchColor{0, 0, 0, 0};
     const auto flush = [&] {
-        if (batch.empty() || renderer->queueQuads(batch.data(), unsigned(batch.size()), batchTexture,
+        if (batch.empty() || renderer->queueBoxes(batch.data(), unsigned(batch.size()), batchTexture,
                                                   batchBlend, batchColor)) {
             batch.clear();
             return;
@@ -336,7 +348,8 @@ void ZTTextLayoutNode::draw()
             glBlendColor(batchColor.r / 255.0f, batchColor.g / 255.0f, batchColor.b / 255.0f, 1.0f);
         }
         constexpr GLsizei kStride = sizeof(ztV3F_C4B_T2F);
-        for (const ztV3F_C4B_T2F_Quad& quad : batch) {
+        for (const ztTexturedBox& box : batch) {
+            const ztV3F_C4B_T2F_Quad quad = ZTRenderer::quadOf(box);
             glVertexPointer(3, GL_FLOAT, kStride, &quad.tl.vertices);
             glColorPointer(4, GL_UNSIGNED_BYTE, kStride, &quad.tl.colors);
             glTexCoordPointer(2, GL_FLOAT, kStride, &quad.tl.texCoords);
@@ -351,8 +364,14 @@ void ZTTextLayoutNode::draw()
     GLuint texture = 0;
     float atlasWidth = 1;
     float atlasHeight = 1;
+    // A text's glyphs share one colour or a few: each is premultiplied once.
+    ztColor4B straight{0, 0, 0, 0};
+    ztColor4B color = premultiplied(straight, m_cOpacity);
     for (const Glyph& glyph : m_glyphs) {
-        const ztColor4B color = premultiplied(glyph.color, m_cOpacity);
+        if (!sameColor(glyph.color, straight)) {
+            straight = glyph.color;
+            color = premultiplied(straight, m_cOpacity);
+        }
         if (color.a == 0) {
             continue;
         }
@@ -377,20 +396,14 @@ void ZTTextLayoutNode::draw()
         const ztColor4B blendColor = glyph.subPixel
                                          ? ztColor4B{glyph.color.r, glyph.color.g, glyph.color.b, 255}
                                          : ztColor4B{0, 0, 0, 0};
-        if (!batch.empty() &&
-            (texture != batchTexture || blend.src != batchBlend.src || blend.dst != batchBlend.dst ||
-             blendColor.r != batchColor.r || blendColor.g != batchColor.g || blendColor.b != batchColor.b ||
-             blendColor.a != batchColor.a)) {
+        if (!batch.empty() && (texture != batchTexture || blend.src != batchBlend.src ||
+                               blend.dst != batchBlend.dst || !sameColor(blendColor, batchColor))) {
             flush();
         }
         batchTexture = texture;
         batchBlend = blend;
         batchColor = blendColor;
-        ztV3F_C4B_T2F_Quad& quad = batch.emplace_back();
-        quad.tl = ztV3F_C4B_T2F{{left, top, 0}, vertexColor, {u0, v0}};
-        quad.bl = ztV3F_C4B_T2F{{left, bottom, 0}, vertexColor, {u0, v1}};
-        quad.tr = ztV3F_C4B_T2F{{right, top, 0}, vertexColor, {u1, v0}};
-        quad.br = ztV3F_C4B_T2F{{right, bottom, 0}, vertexColor, {u1, v1}};
+        batch.push_back(ztTexturedBox{left, top, right, bottom, vertexColor, {u0, v0}, {u1, v1}});
     }
     flush();
     for (const Rectangle& rectangle : m_rectangles) {

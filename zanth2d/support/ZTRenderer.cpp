@@ -134,6 +134,22 @@ bool ZTRenderer::queueQuad(const ztV3F_C4B_T2F_Quad& quad, GLuint texture, const
     return queueQuads(&quad, 1, texture, blend, blendColor);
 }
 
+ztV3F_C4B_T2F* ZTRenderer::appendTexturedQuads(unsigned count, GLuint texture, const ztBlendFunc& blend,
+                                               const ztColor4B& blendColor)
+{
+    copyPending();
+    Log& log = currentLog();
+    const size_t at = size_t(log.quadCount) * 4;
+    if (at + size_t(count) * 4 > log.vertices.size()) {
+        log.vertices.resize(std::max<size_t>(log.vertices.size() * 2, at + size_t(count) * 4));
+    }
+    markUnsent(log.quadCount, count);
+    appendRun(
+        Run{texture, true, false, blend, takesBlendColor(blend) ? blendColor : ztColor4B{0, 0, 0, 0}, 0, 0},
+        count);
+    return &log.vertices[at];
+}
+
 bool ZTRenderer::queueQuads(const ztV3F_C4B_T2F_Quad* quads, unsigned count, GLuint texture,
                             const ztBlendFunc& blend, const ztColor4B& blendColor)
 {
@@ -143,16 +159,7 @@ bool ZTRenderer::queueQuads(const ztV3F_C4B_T2F_Quad* quads, unsigned count, GLu
     if (count == 0) {
         return true;
     }
-    copyPending();
-    Log& log = currentLog();
-    const size_t at = size_t(log.quadCount) * 4;
-    if (at + size_t(count) * 4 > log.vertices.size()) {
-        log.vertices.resize(std::max<size_t>(log.vertices.size() * 2, at + size_t(count) * 4));
-    }
-    markUnsent(log.quadCount, count);
-    appendRun(Run{texture, true, false, blend, takesBlendColor(blend) ? blendColor : ztColor4B{0, 0, 0, 0}, 0, 0},
-              count);
-    ztV3F_C4B_T2F* out = &log.vertices[at];
+    ztV3F_C4B_T2F* out = appendTexturedQuads(count, texture, blend, blendColor);
     for (unsigned q = 0; q < count; ++q, out += 4) {
         const ztV3F_C4B_T2F_Quad& quad = quads[q];
         // Strip order, as queueQuad takes them.
@@ -164,6 +171,51 @@ bool ZTRenderer::queueQuads(const ztV3F_C4B_T2F_Quad* quads, unsigned count, GLu
             out[i].texCoords = in.texCoords;
         }
         noteDepths(out);
+    }
+    return true;
+}
+
+ztV3F_C4B_T2F_Quad ZTRenderer::quadOf(const ztTexturedBox& box)
+{
+    ztV3F_C4B_T2F_Quad quad;
+    quad.tl = ztV3F_C4B_T2F{{box.left, box.top, 0}, box.color, box.leftTop};
+    quad.bl = ztV3F_C4B_T2F{{box.left, box.bottom, 0}, box.color, {box.leftTop.u, box.rightBottom.v}};
+    quad.tr = ztV3F_C4B_T2F{{box.right, box.top, 0}, box.color, {box.rightBottom.u, box.leftTop.v}};
+    quad.br = ztV3F_C4B_T2F{{box.right, box.bottom, 0}, box.color, box.rightBottom};
+    return quad;
+}
+
+bool ZTRenderer::queueBoxes(const ztTexturedBox* boxes, unsigned count, GLuint texture,
+                            const ztBlendFunc& blend, const ztColor4B& blendColor)
+{
+    if (!m_bBatching || !m_bInFrame || !readModelView()) {
+        return false;
+    }
+    const GLfloat* m = m_pModelView;
+    // Turned, slanted or given depth: placed corner by corner, as any quad.
+    if (m[1] != 0.0f || m[4] != 0.0f || m[2] != 0.0f || m[6] != 0.0f || m[14] != 0.0f) {
+        thread_local std::vector<ztV3F_C4B_T2F_Quad> quads;
+        quads.clear();
+        for (unsigned b = 0; b < count; ++b) {
+            quads.push_back(quadOf(boxes[b]));
+        }
+        return queueQuads(quads.data(), count, texture, blend, blendColor);
+    }
+    if (count == 0) {
+        return true;
+    }
+    ztV3F_C4B_T2F* out = appendTexturedQuads(count, texture, blend, blendColor);
+    for (unsigned b = 0; b < count; ++b, out += 4) {
+        const ztTexturedBox& box = boxes[b];
+        // The sums transformInto makes, less their terms that are zero here.
+        const GLfloat left = m[0] * box.left + m[12];
+        const GLfloat right = m[0] * box.right + m[12];
+        const GLfloat top = m[5] * box.top + m[13];
+        const GLfloat bottom = m[5] * box.bottom + m[13];
+        out[0] = ztV3F_C4B_T2F{{left, top, 0}, box.color, box.leftTop};
+        out[1] = ztV3F_C4B_T2F{{left, bottom, 0}, box.color, {box.leftTop.u, box.rightBottom.v}};
+        out[2] = ztV3F_C4B_T2F{{right, top, 0}, box.color, {box.rightBottom.u, box.leftTop.v}};
+        out[3] = ztV3F_C4B_T2F{{right, bottom, 0}, box.color, box.rightBottom};
     }
     return true;
 }

@@ -64,6 +64,12 @@ public:
     // calls of queueQuad would: the work of queueing is done once for all of them (glyphs of one atlas).
     bool queueQuads(const ztV3F_C4B_T2F_Quad* quads, unsigned count, GLuint texture, const ztBlendFunc& blend,
                     const ztColor4B& blendColor);
+    // The same for boxes (glyphs), which under a matrix that neither turns nor slants them take two xs and
+    // two ys each to place.
+    bool queueBoxes(const ztTexturedBox* boxes, unsigned count, GLuint texture, const ztBlendFunc& blend,
+                    const ztColor4B& blendColor);
+    // The quad of a box, corners in the order queueQuad takes them.
+    static ztV3F_C4B_T2F_Quad quadOf(const ztTexturedBox& box);
     // Queues an untextured quad given as a triangle strip of four (x, y) points with an RGBA colour each.
     bool queueColorQuad(const GLfloat* vertices, const GLubyte* colors, const ztBlendFunc& blend);
     // Queues `quads` untextured quads at once, each given as queueColorQuad takes one (eight floats and
@@ -203,6 +209,9 @@ private:
     Log& currentLog() { return m_logs[m_uCurrentLog]; }
     // Points m_pModelView at the current model-view matrix; false when it is not affine.
     inline bool readModelView();
+    // Room for `count` blended textured quads of one run at the end of the current log (count > 0).
+    ztV3F_C4B_T2F* appendTexturedQuads(unsigned count, GLuint texture, const ztBlendFunc& blend,
+                                       const ztColor4B& blendColor);
     inline ztV3F_C4B_T2F* appendQuad(GLuint texture, bool textured, bool opaque, const ztBlendFunc& blend,
                                      const ztColor4B& blendColor = ztColor4B{0, 0, 0, 0});
     // Runs of one kind draw with the same GL state.
