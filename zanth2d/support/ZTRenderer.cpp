@@ -77,13 +77,30 @@ bool ZTRenderer::sameKind(const Run& a, const Run& b)
            sameBlend(a.blend, b.blend) && sameColor(a.blendColor, b.blendColor);
 }
 
-void ZTRenderer::appendRun(const Run& kind, unsigned count)
+ZTRenderer::Box ZTRenderer::boxOf(const ztV3F_C4B_T2F* vertex, size_t count)
+{
+    const ztV3F_C4B_T2F* end = vertex + count;
+    Box box{vertex->vertices.x, vertex->vertices.y, vertex->vertices.x, vertex->vertices.y};
+    for (; vertex != end; ++vertex) {
+        box.minX = std::min(box.minX, vertex->vertices.x);
+        box.minY = std::min(box.minY, vertex->vertices.y);
+        box.maxX = std::max(box.maxX, vertex->vertices.x);
+        box.maxY = std::max(box.maxY, vertex->vertices.y);
+    }
+    return box;
+}
+
+void ZTRenderer::appendRun(const Run& kind, unsigned count, const Box& box)
 {
     Log& log = currentLog();
     // A run already drawn is not extended: what follows it is drawn by a later call.
     if (log.runs.size() == m_uDrawnRuns || !sameKind(log.runs.back(), kind)) {
-        log.runs.push_back(
-            Run{kind.texture, kind.textured, kind.opaque, kind.blend, kind.blendColor, log.quadCount, 0});
+        log.runs.push_back(Run{kind.texture, kind.textured, kind.opaque, kind.blend, kind.blendColor,
+                               log.quadCount, 0, box});
+    } else {
+        Box& grown = log.runs.back().box;
+        grown = Box{std::min(grown.minX, box.minX), std::min(grown.minY, box.minY),
+                    std::max(grown.maxX, box.maxX), std::max(grown.maxY, box.maxY)};
     }
     log.runs.back().quadCount += count;
     // Grown, never shrunk: the storage of one frame serves the next but one.
@@ -94,17 +111,15 @@ void ZTRenderer::appendRun(const Run& kind, unsigned count)
     log.quadCount += count;
 }
 
-ztV3F_C4B_T2F* ZTRenderer::appendQuad(GLuint texture, bool textured, bool opaque, const ztBlendFunc& blend,
-                                      const ztColor4B& blendColor)
+ztV3F_C4B_T2F* ZTRenderer::reserveQuads(unsigned count)
 {
     copyPending();
     Log& log = currentLog();
     const size_t at = size_t(log.quadCount) * 4;
-    if (at + 4 > log.vertices.size()) {
-        log.vertices.resize(std::max<size_t>(log.vertices.size() * 2, 256));
+    if (at + size_t(count) * 4 > log.vertices.size()) {
+        log.vertices.resize(std::max<size_t>({log.vertices.size() * 2, at + size_t(count) * 4, 256}));
     }
-    markUnsent(log.quadCount, 1);
-    appendRun(Run{texture, textured, opaque, blend, blendColor, 0, 0}, 1);
+    markUnsent(log.quadCount, count);
     return &log.vertices[at];
 }
 
@@ -143,16 +158,8 @@ bool ZTRenderer::queueQuads(const ztV3F_C4B_T2F_Quad* quads, unsigned count, GLu
     if (count == 0) {
         return true;
     }
-    copyPending();
-    Log& log = currentLog();
-    const size_t at = size_t(log.quadCount) * 4;
-    if (at + size_t(count) * 4 > log.vertices.size()) {
-        log.vertices.resize(std::max<size_t>(log.vertices.size() * 2, at + size_t(count) * 4));
-    }
-    markUnsent(log.quadCount, count);
-    appendRun(Run{texture, true, false, blend, takesBlendColor(blend) ? blendColor : ztColor4B{0, 0, 0, 0}, 0, 0},
-              count);
-    ztV3F_C4B_T2F* out = &log.vertices[at];
+    ztV3F_C4B_T2F* const first = reserveQuads(count);
+    ztV3F_C4B_T2F* out = first;
     for (unsigned q = 0; q < count; ++q, out += 4) {
         const ztV3F_C4B_T2F_Quad& quad = quads[q];
         // Strip order, as queueQuad takes them.
@@ -165,6 +172,8 @@ bool ZTRenderer::queueQuads(const ztV3F_C4B_T2F_Quad* quads, unsigned count, GLu
         }
         noteDepths(out);
     }
+    const ztColor4B kept = takesBlendColor(blend) ? blendColor : ztColor4B{0, 0, 0, 0};
+    appendRun(Run{texture, true, false, blend, kept, 0, 0, {}}, count, boxOf(first, size_t(count) * 4));
     return true;
 }
 
@@ -175,13 +184,14 @@ bool ZTRenderer::queueColorQuad(const GLfloat* vertices, const GLubyte* colors, 
     }
     const bool opaque = blend.src == GL_ONE && blend.dst == GL_ONE_MINUS_SRC_ALPHA && colors[3] == 255 &&
                         colors[7] == 255 && colors[11] == 255 && colors[15] == 255;
-    ztV3F_C4B_T2F* out = appendQuad(0, false, opaque, blend);
+    ztV3F_C4B_T2F* out = reserveQuads(1);
     for (int i = 0; i < 4; ++i) {
         transformInto(out[i], vertices[i * 2], vertices[i * 2 + 1], 0.0f);
         out[i].colors = ztColor4B{colors[i * 4], colors[i * 4 + 1], colors[i * 4 + 2], colors[i * 4 + 3]};
         out[i].texCoords = ztTex2F{0.0f, 0.0f};
     }
     noteDepths(out);
+    appendRun(Run{0, false, opaque, blend, ztColor4B{0, 0, 0, 0}, 0, 0, {}}, 1, boxOf(out, 4));
     return true;
 }
 
@@ -195,8 +205,12 @@ bool ZTRenderer::queueColorQuads(const GLfloat* vertices, const GLubyte* colors,
     for (unsigned i = 0; opaque && i < quads * 4; ++i) {
         opaque = colors[i * 4 + 3] == 255;
     }
+    if (quads == 0) {
+        return true;
+    }
+    ztV3F_C4B_T2F* const first = reserveQuads(quads);
     for (unsigned q = 0; q < quads; ++q) {
-        ztV3F_C4B_T2F* out = appendQuad(0, false, opaque, blend);
+        ztV3F_C4B_T2F* out = first + size_t(q) * 4;
         const GLfloat* in = vertices + size_t(q) * 8;
         const GLubyte* color = colors + size_t(q) * 16;
         for (int i = 0; i < 4; ++i) {
@@ -206,6 +220,8 @@ bool ZTRenderer::queueColorQuads(const GLfloat* vertices, const GLubyte* colors,
         }
         noteDepths(out);
     }
+    appendRun(Run{0, false, opaque, blend, ztColor4B{0, 0, 0, 0}, 0, 0, {}}, quads,
+              boxOf(first, size_t(quads) * 4));
     return true;
 }
 
@@ -291,7 +307,9 @@ void ZTRenderer::copyPending()
         // A copy: appending may move the runs of the log copied from when it is the current one.
         const Run kind = from.runs[run];
         const unsigned taken = std::min(kind.firstQuad + kind.quadCount, end) - quad;
-        appendRun(kind, taken);
+        // A whole run brings its box; a part of one is measured.
+        const bool whole = quad == kind.firstQuad && taken == kind.quadCount;
+        appendRun(kind, taken, whole ? kind.box : boxOf(&from.vertices[size_t(quad) * 4], size_t(taken) * 4));
         quad += taken;
         ++run;
     }
@@ -657,18 +675,9 @@ void ZTRenderer::planBatches(const Log& log, bool reorder)
     m_spans.clear();
     for (size_t r = m_uDrawnRuns; r < log.runs.size(); ++r) {
         const Run& run = log.runs[r];
-        Box box{0, 0, 0, 0};
+        const Box& box = run.box;
         int into = -1;
         if (reorder) {
-            const ztV3F_C4B_T2F* vertex = &log.vertices[size_t(run.firstQuad) * 4];
-            const ztV3F_C4B_T2F* end = vertex + size_t(run.quadCount) * 4;
-            box = Box{vertex->vertices.x, vertex->vertices.y, vertex->vertices.x, vertex->vertices.y};
-            for (; vertex != end; ++vertex) {
-                box.minX = std::min(box.minX, vertex->vertices.x);
-                box.minY = std::min(box.minY, vertex->vertices.y);
-                box.maxX = std::max(box.maxX, vertex->vertices.x);
-                box.maxY = std::max(box.maxY, vertex->vertices.y);
-            }
             const int last = int(m_batches.size()) - 1;
             for (int b = last; b >= 0 && last - b < kBatchesLookedAt; --b) {
                 const Batch& batch = m_batches[size_t(b)];

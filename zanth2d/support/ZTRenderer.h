@@ -138,6 +138,11 @@ public:
     void forgetRetained();
 
 private:
+    // A rectangle of eye coordinates.
+    struct Box
+    {
+        GLfloat minX, minY, maxX, maxY;
+    };
     struct Run
     {
         GLuint texture;
@@ -150,6 +155,9 @@ private:
         ztColor4B blendColor;
         unsigned firstQuad;
         unsigned quadCount;
+        // Where its quads lie, kept as they are queued or copied: a frame that copies whole runs from
+        // the last one does not measure them again.
+        Box box;
     };
 
     // A frame's quads in drawing order, kept until the frame after the next begins. Drawing them does not
@@ -203,12 +211,15 @@ private:
     Log& currentLog() { return m_logs[m_uCurrentLog]; }
     // Points m_pModelView at the current model-view matrix; false when it is not affine.
     inline bool readModelView();
-    inline ztV3F_C4B_T2F* appendQuad(GLuint texture, bool textured, bool opaque, const ztBlendFunc& blend,
-                                     const ztColor4B& blendColor = ztColor4B{0, 0, 0, 0});
+    // Room for count more quads at the end of the current log, to be written and then appended.
+    inline ztV3F_C4B_T2F* reserveQuads(unsigned count);
     // Runs of one kind draw with the same GL state.
     static bool sameKind(const Run& a, const Run& b);
-    // Appends count quads of a run's kind, extending the last run when it is of that kind and not drawn.
-    inline void appendRun(const Run& kind, unsigned count);
+    // The box of count vertices.
+    static Box boxOf(const ztV3F_C4B_T2F* vertices, size_t count);
+    // Appends count quads of a run's kind lying in box, extending the last run when it is of that kind
+    // and not drawn.
+    inline void appendRun(const Run& kind, unsigned count, const Box& box);
     inline void transformInto(ztV3F_C4B_T2F& out, GLfloat x, GLfloat y, GLfloat z) const;
     void ensureIndices(unsigned quads);
     // Marks the frame's depths as mattering when a queued quad leaves the plane z = 0.
@@ -289,11 +300,6 @@ private:
         unsigned firstQuad;
         unsigned quadCount;
         int next;
-    };
-    // A rectangle of eye coordinates.
-    struct Box
-    {
-        GLfloat minX, minY, maxX, maxY;
     };
     struct Batch
     {
