@@ -120,6 +120,7 @@ ztV3F_C4B_T2F* ZTRenderer::reserveQuads(unsigned count)
         log.vertices.resize(std::max<size_t>({log.vertices.size() * 2, at + size_t(count) * 4, 256}));
     }
     markUnsent(log.quadCount, count);
+    m_uSameQuads = std::min(m_uSameQuads, log.quadCount);
     return &log.vertices[at];
 }
 
@@ -297,10 +298,21 @@ void ZTRenderer::copyPending()
     if (!bufferHolds(from, first, count) || to.quadCount != first) {
         markUnsent(to.quadCount, count);
     }
-    // Within one log the quads copied lie before the end they are copied to.
-    std::memmove(&to.vertices[at], &from.vertices[size_t(first) * 4],
-                 size_t(count) * 4 * sizeof(ztV3F_C4B_T2F));
     const unsigned end = first + count;
+    if (&from != &to && to.quadCount == first) {
+        // Back in its place in the other log: what that log holds alike from before is not copied again.
+        const unsigned unlike = std::max(first, std::min(m_uSameQuads, end));
+        std::memcpy(to.vertices.data() + size_t(unlike) * 4, from.vertices.data() + size_t(unlike) * 4,
+                    size_t(end - unlike) * 4 * sizeof(ztV3F_C4B_T2F));
+        if (first <= m_uSameQuads) {
+            m_uSameQuads = std::max(m_uSameQuads, end);
+        }
+    } else {
+        // Within one log the quads copied lie before the end they are copied to.
+        std::memmove(&to.vertices[at], &from.vertices[size_t(first) * 4],
+                     size_t(count) * 4 * sizeof(ztV3F_C4B_T2F));
+        m_uSameQuads = std::min(m_uSameQuads, to.quadCount);
+    }
     unsigned quad = first;
     unsigned run = from.runOfQuad[first];
     while (quad < end) {

@@ -293,6 +293,9 @@ private:
     unsigned m_uRecordedNodesSoFar = 0;
     unsigned m_uSentQuads = 0;
     unsigned m_uSentQuadsSoFar = 0;
+    // The leading quads whose vertices both logs hold alike: a still frame copies them back to where
+    // they already are.
+    unsigned m_uSameQuads = 0;
 
     // Where a batch's quads lie: spans of the log's quads, linked in drawing order.
     struct Span
