@@ -681,21 +681,22 @@ TEST_F(RetentionTest, aRunSplitByAChangedImageKeepsThePlaceOfItsUnchangedParts)
     // than join the run of one drawn before the row.
     const RetentionBackOn backOn;
     ZTScene* scene = ZTScene::node();
-    ZTNode* parent = ZTNode::node();
-    scene->addChild(parent);
-    ZTTexture2D* textures[2] = {quartersTexture(3), quartersTexture(4)};
-    const auto add = [parent](ZTTexture2D* texture, float x, float y) {
+    ZTTexture2D* const rowTexture = quartersTexture(3);
+    ZTTexture2D* const other = quartersTexture(4);
+    const auto add = [scene](ZTTexture2D* texture, float x, float y) {
         ZTSprite* sprite = ZTSprite::spriteWithTexture(texture);
         sprite->setPosition(ZTPoint(x, y));
-        parent->addChild(sprite);
+        scene->addChild(sprite);
         return sprite;
     };
-    add(textures[1], 10, 90);
+    add(other, 10, 90);
     std::vector<ZTSprite*> row;
     for (int i = 0; i < 20; ++i) {
-        row.push_back(add(textures[0], float(8 + i * 6), 40));
+        row.push_back(add(rowTexture, float(8 + i * 6), 40));
     }
-    add(textures[1], 128, 44);
+    add(other, 128, 44);
+    ZTNode* holder = ZTNode::node();
+    scene->addChild(holder);
     show(scene);
     stillFrame(true);
     stillFrame(true);
@@ -718,7 +719,7 @@ TEST_F(RetentionTest, aRunSplitByAChangedImageKeepsThePlaceOfItsUnchangedParts)
          [&] {
              row[0]->retain();
              row[0]->removeFromParentAndCleanup(false);
-             scene->addChild(row[0]);
+             holder->addChild(row[0]);
              row[0]->release();
          }},
     };
