@@ -1,6 +1,7 @@
 #include "support/ZTRenderer.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -77,13 +78,30 @@ bool ZTRenderer::sameKind(const Run& a, const Run& b)
            sameBlend(a.blend, b.blend) && sameColor(a.blendColor, b.blendColor);
 }
 
-void ZTRenderer::appendRun(const Run& kind, unsigned count)
+ZTRenderer::Box ZTRenderer::boxOf(const ztV3F_C4B_T2F* vertex, size_t count)
+{
+    const ztV3F_C4B_T2F* end = vertex + count;
+    Box box{vertex->vertices.x, vertex->vertices.y, vertex->vertices.x, vertex->vertices.y};
+    for (; vertex != end; ++vertex) {
+        box.minX = std::min(box.minX, vertex->vertices.x);
+        box.minY = std::min(box.minY, vertex->vertices.y);
+        box.maxX = std::max(box.maxX, vertex->vertices.x);
+        box.maxY = std::max(box.maxY, vertex->vertices.y);
+    }
+    return box;
+}
+
+void ZTRenderer::appendRun(const Run& kind, unsigned count, const Box& box)
 {
     Log& log = currentLog();
     // A run already drawn is not extended: what follows it is drawn by a later call.
     if (log.runs.size() == m_uDrawnRuns || !sameKind(log.runs.back(), kind)) {
-        log.runs.push_back(
-            Run{kind.texture, kind.textured, kind.opaque, kind.blend, kind.blendColor, log.quadCount, 0});
+        log.runs.push_back(Run{kind.texture, kind.textured, kind.opaque, kind.blend, kind.blendColor,
+                               log.quadCount, 0, box});
+    } else {
+        Box& grown = log.runs.back().box;
+        grown = Box{std::min(grown.minX, box.minX), std::min(grown.minY, box.minY),
+                    std::max(grown.maxX, box.maxX), std::max(grown.maxY, box.maxY)};
     }
     log.runs.back().quadCount += count;
     // Grown, never shrunk: the storage of one frame serves the next but one.
@@ -94,17 +112,16 @@ void ZTRenderer::appendRun(const Run& kind, unsigned count)
     log.quadCount += count;
 }
 
-ztV3F_C4B_T2F* ZTRenderer::appendQuad(GLuint texture, bool textured, bool opaque, const ztBlendFunc& blend,
-                                      const ztColor4B& blendColor)
+ztV3F_C4B_T2F* ZTRenderer::reserveQuads(unsigned count)
 {
     copyPending();
     Log& log = currentLog();
     const size_t at = size_t(log.quadCount) * 4;
-    if (at + 4 > log.vertices.size()) {
-        log.vertices.resize(std::max<size_t>(log.vertices.size() * 2, 256));
+    if (at + size_t(count) * 4 > log.vertices.size()) {
+        log.vertices.resize(std::max<size_t>({log.vertices.size() * 2, at + size_t(count) * 4, 256}));
     }
-    markUnsent(log.quadCount, 1);
-    appendRun(Run{texture, textured, opaque, blend, blendColor, 0, 0}, 1);
+    markUnsent(log.quadCount, count);
+    m_uSameQuads = std::min(m_uSameQuads, log.quadCount);
     return &log.vertices[at];
 }
 
@@ -134,20 +151,9 @@ bool ZTRenderer::queueQuad(const ztV3F_C4B_T2F_Quad& quad, GLuint texture, const
     return queueQuads(&quad, 1, texture, blend, blendColor);
 }
 
-ztV3F_C4B_T2F* ZTRenderer::appendTexturedQuads(unsigned count, GLuint texture, const ztBlendFunc& blend,
-                                               const ztColor4B& blendColor)
+ZTRenderer::Run ZTRenderer::texturedKind(GLuint texture, const ztBlendFunc& blend, const ztColor4B& blendColor)
 {
-    copyPending();
-    Log& log = currentLog();
-    const size_t at = size_t(log.quadCount) * 4;
-    if (at + size_t(count) * 4 > log.vertices.size()) {
-        log.vertices.resize(std::max<size_t>(log.vertices.size() * 2, at + size_t(count) * 4));
-    }
-    markUnsent(log.quadCount, count);
-    appendRun(
-        Run{texture, true, false, blend, takesBlendColor(blend) ? blendColor : ztColor4B{0, 0, 0, 0}, 0, 0},
-        count);
-    return &log.vertices[at];
+    return Run{texture, true, false, blend, takesBlendColor(blend) ? blendColor : ztColor4B{0, 0, 0, 0}, 0, 0, {}};
 }
 
 bool ZTRenderer::queueQuads(const ztV3F_C4B_T2F_Quad* quads, unsigned count, GLuint texture,
@@ -159,7 +165,8 @@ bool ZTRenderer::queueQuads(const ztV3F_C4B_T2F_Quad* quads, unsigned count, GLu
     if (count == 0) {
         return true;
     }
-    ztV3F_C4B_T2F* out = appendTexturedQuads(count, texture, blend, blendColor);
+    ztV3F_C4B_T2F* const first = reserveQuads(count);
+    ztV3F_C4B_T2F* out = first;
     for (unsigned q = 0; q < count; ++q, out += 4) {
         const ztV3F_C4B_T2F_Quad& quad = quads[q];
         // Strip order, as queueQuad takes them.
@@ -172,6 +179,7 @@ bool ZTRenderer::queueQuads(const ztV3F_C4B_T2F_Quad* quads, unsigned count, GLu
         }
         noteDepths(out);
     }
+    appendRun(texturedKind(texture, blend, blendColor), count, boxOf(first, size_t(count) * 4));
     return true;
 }
 
@@ -204,7 +212,8 @@ bool ZTRenderer::queueBoxes(const ztTexturedBox* boxes, unsigned count, GLuint t
     if (count == 0) {
         return true;
     }
-    ztV3F_C4B_T2F* out = appendTexturedQuads(count, texture, blend, blendColor);
+    ztV3F_C4B_T2F* out = reserveQuads(count);
+    Box run{FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX};
     for (unsigned b = 0; b < count; ++b, out += 4) {
         const ztTexturedBox& box = boxes[b];
         // The sums transformInto makes, less their terms that are zero here.
@@ -212,11 +221,14 @@ bool ZTRenderer::queueBoxes(const ztTexturedBox* boxes, unsigned count, GLuint t
         const GLfloat right = m[0] * box.right + m[12];
         const GLfloat top = m[5] * box.top + m[13];
         const GLfloat bottom = m[5] * box.bottom + m[13];
+        run = Box{std::min({run.minX, left, right}), std::min({run.minY, top, bottom}),
+                  std::max({run.maxX, left, right}), std::max({run.maxY, top, bottom})};
         out[0] = ztV3F_C4B_T2F{{left, top, 0}, box.color, box.leftTop};
         out[1] = ztV3F_C4B_T2F{{left, bottom, 0}, box.color, {box.leftTop.u, box.rightBottom.v}};
         out[2] = ztV3F_C4B_T2F{{right, top, 0}, box.color, {box.rightBottom.u, box.leftTop.v}};
         out[3] = ztV3F_C4B_T2F{{right, bottom, 0}, box.color, box.rightBottom};
     }
+    appendRun(texturedKind(texture, blend, blendColor), count, run);
     return true;
 }
 
@@ -227,13 +239,14 @@ bool ZTRenderer::queueColorQuad(const GLfloat* vertices, const GLubyte* colors, 
     }
     const bool opaque = blend.src == GL_ONE && blend.dst == GL_ONE_MINUS_SRC_ALPHA && colors[3] == 255 &&
                         colors[7] == 255 && colors[11] == 255 && colors[15] == 255;
-    ztV3F_C4B_T2F* out = appendQuad(0, false, opaque, blend);
+    ztV3F_C4B_T2F* out = reserveQuads(1);
     for (int i = 0; i < 4; ++i) {
         transformInto(out[i], vertices[i * 2], vertices[i * 2 + 1], 0.0f);
         out[i].colors = ztColor4B{colors[i * 4], colors[i * 4 + 1], colors[i * 4 + 2], colors[i * 4 + 3]};
         out[i].texCoords = ztTex2F{0.0f, 0.0f};
     }
     noteDepths(out);
+    appendRun(Run{0, false, opaque, blend, ztColor4B{0, 0, 0, 0}, 0, 0, {}}, 1, boxOf(out, 4));
     return true;
 }
 
@@ -247,8 +260,12 @@ bool ZTRenderer::queueColorQuads(const GLfloat* vertices, const GLubyte* colors,
     for (unsigned i = 0; opaque && i < quads * 4; ++i) {
         opaque = colors[i * 4 + 3] == 255;
     }
+    if (quads == 0) {
+        return true;
+    }
+    ztV3F_C4B_T2F* const first = reserveQuads(quads);
     for (unsigned q = 0; q < quads; ++q) {
-        ztV3F_C4B_T2F* out = appendQuad(0, false, opaque, blend);
+        ztV3F_C4B_T2F* out = first + size_t(q) * 4;
         const GLfloat* in = vertices + size_t(q) * 8;
         const GLubyte* color = colors + size_t(q) * 16;
         for (int i = 0; i < 4; ++i) {
@@ -258,6 +275,8 @@ bool ZTRenderer::queueColorQuads(const GLfloat* vertices, const GLubyte* colors,
         }
         noteDepths(out);
     }
+    appendRun(Run{0, false, opaque, blend, ztColor4B{0, 0, 0, 0}, 0, 0, {}}, quads,
+              boxOf(first, size_t(quads) * 4));
     return true;
 }
 
@@ -333,17 +352,30 @@ void ZTRenderer::copyPending()
     if (!bufferHolds(from, first, count) || to.quadCount != first) {
         markUnsent(to.quadCount, count);
     }
-    // Within one log the quads copied lie before the end they are copied to.
-    std::memmove(&to.vertices[at], &from.vertices[size_t(first) * 4],
-                 size_t(count) * 4 * sizeof(ztV3F_C4B_T2F));
     const unsigned end = first + count;
+    if (&from != &to && to.quadCount == first) {
+        // Back in its place in the other log: what that log holds alike from before is not copied again.
+        const unsigned unlike = std::max(first, std::min(m_uSameQuads, end));
+        std::memcpy(to.vertices.data() + size_t(unlike) * 4, from.vertices.data() + size_t(unlike) * 4,
+                    size_t(end - unlike) * 4 * sizeof(ztV3F_C4B_T2F));
+        if (first <= m_uSameQuads) {
+            m_uSameQuads = std::max(m_uSameQuads, end);
+        }
+    } else {
+        // Within one log the quads copied lie before the end they are copied to.
+        std::memmove(&to.vertices[at], &from.vertices[size_t(first) * 4],
+                     size_t(count) * 4 * sizeof(ztV3F_C4B_T2F));
+        m_uSameQuads = std::min(m_uSameQuads, to.quadCount);
+    }
     unsigned quad = first;
     unsigned run = from.runOfQuad[first];
     while (quad < end) {
         // A copy: appending may move the runs of the log copied from when it is the current one.
         const Run kind = from.runs[run];
         const unsigned taken = std::min(kind.firstQuad + kind.quadCount, end) - quad;
-        appendRun(kind, taken);
+        // A whole run brings its box; a part of one is measured.
+        const bool whole = quad == kind.firstQuad && taken == kind.quadCount;
+        appendRun(kind, taken, whole ? kind.box : boxOf(&from.vertices[size_t(quad) * 4], size_t(taken) * 4));
         quad += taken;
         ++run;
     }
@@ -709,18 +741,9 @@ void ZTRenderer::planBatches(const Log& log, bool reorder)
     m_spans.clear();
     for (size_t r = m_uDrawnRuns; r < log.runs.size(); ++r) {
         const Run& run = log.runs[r];
-        Box box{0, 0, 0, 0};
+        const Box& box = run.box;
         int into = -1;
         if (reorder) {
-            const ztV3F_C4B_T2F* vertex = &log.vertices[size_t(run.firstQuad) * 4];
-            const ztV3F_C4B_T2F* end = vertex + size_t(run.quadCount) * 4;
-            box = Box{vertex->vertices.x, vertex->vertices.y, vertex->vertices.x, vertex->vertices.y};
-            for (; vertex != end; ++vertex) {
-                box.minX = std::min(box.minX, vertex->vertices.x);
-                box.minY = std::min(box.minY, vertex->vertices.y);
-                box.maxX = std::max(box.maxX, vertex->vertices.x);
-                box.maxY = std::max(box.maxY, vertex->vertices.y);
-            }
             const int last = int(m_batches.size()) - 1;
             for (int b = last; b >= 0 && last - b < kBatchesLookedAt; --b) {
                 const Batch& batch = m_batches[size_t(b)];

@@ -144,6 +144,11 @@ public:
     void forgetRetained();
 
 private:
+    // A rectangle of eye coordinates.
+    struct Box
+    {
+        GLfloat minX, minY, maxX, maxY;
+    };
     struct Run
     {
         GLuint texture;
@@ -156,6 +161,9 @@ private:
         ztColor4B blendColor;
         unsigned firstQuad;
         unsigned quadCount;
+        // Where its quads lie, kept as they are queued or copied: a frame that copies whole runs from
+        // the last one does not measure them again.
+        Box box;
     };
 
     // A frame's quads in drawing order, kept until the frame after the next begins. Drawing them does not
@@ -209,15 +217,17 @@ private:
     Log& currentLog() { return m_logs[m_uCurrentLog]; }
     // Points m_pModelView at the current model-view matrix; false when it is not affine.
     inline bool readModelView();
-    // Room for `count` blended textured quads of one run at the end of the current log (count > 0).
-    ztV3F_C4B_T2F* appendTexturedQuads(unsigned count, GLuint texture, const ztBlendFunc& blend,
-                                       const ztColor4B& blendColor);
-    inline ztV3F_C4B_T2F* appendQuad(GLuint texture, bool textured, bool opaque, const ztBlendFunc& blend,
-                                     const ztColor4B& blendColor = ztColor4B{0, 0, 0, 0});
+    // Room for count more quads at the end of the current log, to be written and then appended.
+    inline ztV3F_C4B_T2F* reserveQuads(unsigned count);
+    // The kind of a run of textured quads.
+    static Run texturedKind(GLuint texture, const ztBlendFunc& blend, const ztColor4B& blendColor);
     // Runs of one kind draw with the same GL state.
     static bool sameKind(const Run& a, const Run& b);
-    // Appends count quads of a run's kind, extending the last run when it is of that kind and not drawn.
-    inline void appendRun(const Run& kind, unsigned count);
+    // The box of count vertices.
+    static Box boxOf(const ztV3F_C4B_T2F* vertices, size_t count);
+    // Appends count quads of a run's kind lying in box, extending the last run when it is of that kind
+    // and not drawn.
+    inline void appendRun(const Run& kind, unsigned count, const Box& box);
     inline void transformInto(ztV3F_C4B_T2F& out, GLfloat x, GLfloat y, GLfloat z) const;
     void ensureIndices(unsigned quads);
     // Marks the frame's depths as mattering when a queued quad leaves the plane z = 0.
@@ -291,6 +301,9 @@ private:
     unsigned m_uRecordedNodesSoFar = 0;
     unsigned m_uSentQuads = 0;
     unsigned m_uSentQuadsSoFar = 0;
+    // The leading quads whose vertices both logs hold alike: a still frame copies them back to where
+    // they already are.
+    unsigned m_uSameQuads = 0;
 
     // Where a batch's quads lie: spans of the log's quads, linked in drawing order.
     struct Span
@@ -298,11 +311,6 @@ private:
         unsigned firstQuad;
         unsigned quadCount;
         int next;
-    };
-    // A rectangle of eye coordinates.
-    struct Box
-    {
-        GLfloat minX, minY, maxX, maxY;
     };
     struct Batch
     {

@@ -673,3 +673,62 @@ TEST_F(RetentionTest, manyHoldersMovingTogetherDrawTheSameFramesRetainedAsVisite
         ASSERT_TRUE(sameFrame(retained, stillFrame(false))) << "frame " << frame;
     }
 }
+
+TEST_F(RetentionTest, aRunSplitByAChangedImageKeepsThePlaceOfItsUnchangedParts)
+{
+    // A row of images of one texture is one run; when one of them changes, the others are copied in parts
+    // around it. An image of another texture drawn after the row, over its end, must stay over it rather
+    // than join the run of one drawn before the row.
+    const RetentionBackOn backOn;
+    ZTScene* scene = ZTScene::node();
+    ZTTexture2D* const rowTexture = quartersTexture(3);
+    ZTTexture2D* const other = quartersTexture(4);
+    const auto add = [scene](ZTTexture2D* texture, float x, float y) {
+        ZTSprite* sprite = ZTSprite::spriteWithTexture(texture);
+        sprite->setPosition(ZTPoint(x, y));
+        scene->addChild(sprite);
+        return sprite;
+    };
+    add(other, 10, 90);
+    std::vector<ZTSprite*> row;
+    for (int i = 0; i < 20; ++i) {
+        row.push_back(add(rowTexture, float(8 + i * 6), 40));
+    }
+    add(other, 128, 44);
+    ZTNode* holder = ZTNode::node();
+    scene->addChild(holder);
+    show(scene);
+    stillFrame(true);
+    stillFrame(true);
+    const struct
+    {
+        const char* change;
+        std::function<void()> make;
+    } changes[] = {
+        {"colour in the middle",
+         [&] {
+             row[10]->setColor(ztColor3B{255, 60, 40});
+         }},
+        {"hidden in the middle", [&] { row[9]->setIsVisible(false); }},
+        {"shown in the middle", [&] { row[9]->setIsVisible(true); }},
+        {"moved in the middle", [&] { row[12]->setPosition(ZTPoint(70, 20)); }},
+        {"scaled in the middle", [&] { row[8]->setScale(1.5f); }},
+        {"the end moved away", [&] { row[19]->setPosition(ZTPoint(60, 30)); }},
+        {"the start moved under", [&] { row[0]->setPosition(ZTPoint(126, 46)); }},
+        {"moved to another parent",
+         [&] {
+             row[0]->retain();
+             row[0]->removeFromParentAndCleanup(false);
+             holder->addChild(row[0]);
+             row[0]->release();
+         }},
+    };
+    for (const auto& change : changes) {
+        change.make();
+        // The frame after the change, and the first that copies it too.
+        for (int frame = 0; frame < 2; ++frame) {
+            const std::vector<unsigned char> retained = stillFrame(true);
+            ASSERT_TRUE(sameFrame(retained, stillFrame(false))) << change.change << ", frame " << frame;
+        }
+    }
+}
