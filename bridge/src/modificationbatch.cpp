@@ -302,9 +302,9 @@ void ModificationBatch::readItem(QQuickItem* item, unsigned dirty)
         // The turn and scale the managers were told of are the item's own: a plain item's origin is its
         // position, without a look at the rest of the item.
         const bool told = (entry->changes() & (Rotation | Scale)) == (Rotation | Scale);
-        entry->origin = told && entry->rotation == 0 && entry->scale == 1 &&
-                                QQuickItemPrivate::get(item)->transforms.isEmpty()
-                            ? item->position()
+        const QQuickItemPrivate* d = QQuickItemPrivate::get(item);
+        entry->origin = told && entry->rotation == 0 && entry->scale == 1 && d->transforms.isEmpty()
+                            ? QPointF(d->x, d->y)
                             : AbstractZTNodeManager::originInParent(item);
         entry->originKnown = true;
     }
@@ -389,7 +389,9 @@ void ModificationBatch::readItemChanges(QQuickItem* item, unsigned dirty)
         return;
     // A new transform origin moves the origin of a turned or scaled item.
     if ((dirty & (D::Position | D::TransformOrigin)) && (watched & Position)) {
-        const QPointF position = item->position();
+        // QQuickItem::position() without its call, for every moving item.
+        const QQuickItemPrivate* d = QQuickItemPrivate::get(item);
+        const QPointF position(d->x, d->y);
         // Exact: QPointF's own comparison is fuzzy.
         if ((dirty & D::TransformOrigin) || position.x() != entry->position.x() ||
             position.y() != entry->position.y()) {
