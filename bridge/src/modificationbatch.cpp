@@ -25,6 +25,8 @@ namespace {
 
 // How many entries ahead of the one applied the pass asks the cache for.
 constexpr size_t kPrefetchAhead = 4;
+// How many items ahead of the one read the pass asks for what the last pass read there.
+constexpr size_t kReadAhead = 6;
 
 void prefetch(const BatchedItem* entry)
 {
@@ -196,6 +198,7 @@ void ModificationBatch::drop(BatchedItem& entry, bool keepWatched)
     if (found != m_items.cend() && found.value() == &entry) {
         m_dropped.emplace_back(&entry);
         m_items.erase(found);
+        ++m_droppedEntries;
     }
 }
 
@@ -299,9 +302,9 @@ void ModificationBatch::readItem(QQuickItem* item, unsigned dirty)
         // The turn and scale the managers were told of are the item's own: a plain item's origin is its
         // position, without a look at the rest of the item.
         const bool told = (entry->changes() & (Rotation | Scale)) == (Rotation | Scale);
-        entry->origin = told && entry->rotation == 0 && entry->scale == 1 &&
-                                QQuickItemPrivate::get(item)->transforms.isEmpty()
-                            ? item->position()
+        const QQuickItemPrivate* d = QQuickItemPrivate::get(item);
+        entry->origin = told && entry->rotation == 0 && entry->scale == 1 && d->transforms.isEmpty()
+                            ? QPointF(d->x, d->y)
                             : AbstractZTNodeManager::originInParent(item);
         entry->originKnown = true;
     }
@@ -339,8 +342,8 @@ void ModificationBatch::readItemChanges(QQuickItem* item, unsigned dirty)
     // with many items below it would have them all looked at every frame for nothing.
     BatchedItem* entry = find(item);
     const bool newScale =
-        (dirty & D::BasicTransform) && (!entry || !(entry->changes() & Scale) ||
-                                        item->scale() != entry->scale || turnsUnderAStretch(item));
+        (dirty & D::BasicTransform) &&
+        (!entry || !(entry->changes() & Scale) || item->scale() != entry->scale || turnsUnderAStretch(item));
     if (newScale || (dirty & (D::Transform | D::ParentChanged | D::Window))) {
         reportBelow(item, SceneScale, &BatchedItem::scalePass, &AbstractZTNodeManager::itemSceneScaleChanged);
         entry = find(item);
@@ -386,7 +389,9 @@ void ModificationBatch::readItemChanges(QQuickItem* item, unsigned dirty)
         return;
     // A new transform origin moves the origin of a turned or scaled item.
     if ((dirty & (D::Position | D::TransformOrigin)) && (watched & Position)) {
-        const QPointF position = item->position();
+        // QQuickItem::position() without its call, for every moving item.
+        const QQuickItemPrivate* d = QQuickItemPrivate::get(item);
+        const QPointF position(d->x, d->y);
         // Exact: QPointF's own comparison is fuzzy.
         if ((dirty & D::TransformOrigin) || position.x() != entry->position.x() ||
             position.y() != entry->position.y()) {
@@ -414,16 +419,32 @@ void ModificationBatch::readItemChanges(QQuickItem* item, unsigned dirty)
         m_mirror.restackChildren(item);
 }
 
-void ModificationBatch::prefetchReading(QQuickItem* item) const
+void ModificationBatch::prefetchReading(QQuickItem* item, const ReadItem* read) const
 {
     const QQuickItemPrivate* d = QQuickItemPrivate::get(item);
     __builtin_prefetch(&d->dirtyAttributes);
     __builtin_prefetch(&d->x);
     __builtin_prefetch(&d->transforms);
-    if (BatchedItem* entry = m_items.value(item)) {
+    // The last pass's entry spares the look-up while no entry has gone since.
+    BatchedItem* entry = read && read->entry && m_droppedEntries == m_droppedBeforeLastRead
+                             ? read->entry
+                             : m_items.value(item);
+    if (entry) {
         prefetch(entry);
         m_next = entry;
     }
+}
+
+void ModificationBatch::prefetchAhead(const ReadItem& read)
+{
+    // Addresses only: a prefetch reads nothing, so an item or entry gone since does no harm.
+    __builtin_prefetch(&read.d->dirtyAttributes);
+    __builtin_prefetch(reinterpret_cast<const char*>(read.item) + sizeof(void*));
+    __builtin_prefetch(&read.d->prevDirtyItem);
+    __builtin_prefetch(&read.d->x);
+    __builtin_prefetch(&read.d->transforms);
+    if (read.entry)
+        prefetch(read.entry);
 }
 
 void ModificationBatch::readChanges()
@@ -431,6 +452,8 @@ void ModificationBatch::readChanges()
     ++m_pass;
     m_mirror.beginPass();
     QQuickWindowPrivate* window = QQuickWindowPrivate::get(&m_mirror.window());
+    const unsigned droppedBefore = m_droppedEntries;
+    m_read.clear();
     // An item changed again by what its report sets off is read again in the same pass, but only so often:
     // what goes on changing without end waits for the next one.
     size_t budget = m_items.size() * 8 + 100000;
@@ -443,16 +466,27 @@ void ModificationBatch::readChanges()
             }
             break;
         }
+        const size_t at = m_read.size();
+        if (at + kReadAhead < m_lastRead.size())
+            prefetchAhead(m_lastRead[at + kReadAhead]);
         QQuickItemPrivate* d = QQuickItemPrivate::get(item);
         const unsigned dirty = d->dirtyAttributes;
+        // The entry looked up ahead is this item's, unless the list changed meanwhile.
+        if (m_next && m_next->item() == item)
+            m_last = m_next;
         d->removeFromDirtyList();
         d->dirtyAttributes = 0;
         // Taking the item off the list reached the next one: what its reading needs is asked for now, to
         // come while this one is read.
-        if (QQuickItem* next = window->dirtyItemList)
-            prefetchReading(next);
+        if (QQuickItem* next = window->dirtyItemList) {
+            const bool known = at + 1 < m_lastRead.size() && m_lastRead[at + 1].item == next;
+            prefetchReading(next, known ? &m_lastRead[at + 1] : nullptr);
+        }
         readItem(item, dirty);
+        m_read.push_back(ReadItem{item, d, m_last && m_last->item() == item ? m_last : nullptr});
     }
+    m_lastRead.swap(m_read);
+    m_droppedBeforeLastRead = droppedBefore;
 }
 
 bool ModificationBatch::hasUnreadChanges() const

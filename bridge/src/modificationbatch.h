@@ -16,6 +16,7 @@ class BatchedItem;
 class ItemTreeMirror;
 class QObject;
 class QQuickItem;
+class QQuickItemPrivate;
 
 namespace zanth2d {
 class ZTNode;
@@ -117,8 +118,19 @@ private:
 
     // Takes Qt Quick's list of changed items and tells of each item's changes.
     void readChanges();
-    // Asks the cache for what reading the item (next on Qt Quick's list) needs.
-    void prefetchReading(QQuickItem* item) const;
+    // An item the pass read, with what reading it needed.
+    struct ReadItem
+    {
+        QQuickItem* item;
+        QQuickItemPrivate* d;
+        // Null when the item had none.
+        BatchedItem* entry;
+    };
+    // Asks the cache for what reading the item (next on Qt Quick's list) needs; read: the same place of the
+    // last pass's reading, when that was this item.
+    void prefetchReading(QQuickItem* item, const ReadItem* read) const;
+    // Asks the cache for what reading an item a few places ahead took in the last pass.
+    static void prefetchAhead(const ReadItem& read);
     // dirty: Qt Quick's marks of the item (QQuickItemPrivate::DirtyType). Tells of the changes, then notes
     // the origin of a queued move or turn.
     void readItem(QQuickItem* item, unsigned dirty);
@@ -150,4 +162,14 @@ private:
     // The entry of the item next on Qt Quick's list, looked up ahead of its reading (prefetchReading).
     mutable BatchedItem* m_next = nullptr;
     unsigned m_pass = 0;
+    // The items of the last pass, in the order read, and those of the pass going on. Qt Quick lists the
+    // changed items in the reverse order of their changes, and animations change the same items in the same
+    // order every frame: from where the pass is in the list, the last pass tells which items come next,
+    // well before the list itself does (it reaches the next item only through the current one).
+    std::vector<ReadItem> m_lastRead;
+    std::vector<ReadItem> m_read;
+    // Entries dropped so far, and before the last pass began: the entries that pass noted are alive, and
+    // still their items' own, while none has been dropped since.
+    unsigned m_droppedEntries = 0;
+    unsigned m_droppedBeforeLastRead = 0;
 };
