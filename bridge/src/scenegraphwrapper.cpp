@@ -7,10 +7,12 @@
 #include "gametimeanimationdriver.h"
 #include "visualitempropertyobserver.h"
 #include "ztnodeitem.h"
+#include "ztspritemanager.h"
 #include "zanthscheduler.h"
 
 #include "ZTDirector.h"
 #include "ZTMacros.h"
+#include "textures/ZTTextureCache.h"
 
 #include <QMetaProperty>
 #include <QQmlContext>
@@ -220,7 +222,10 @@ void SceneGraphWrapper::setPlatformUrlRule(PlatformUrlRule rule)
 
 void SceneGraphWrapper::createSceneGraphTreeFromQmlTree(QObject* object)
 {
+    // A whole screen's images at once (the first screen's among them): decoded side by side meanwhile.
+    ZTSpriteManager::decodeSourcesAhead(qobject_cast<QQuickItem*>(object));
     m_mirror.mirror(object);
+    zanth2d::ZTTextureCache::sharedTextureCache()->dropDecodedAhead();
 }
 
 void SceneGraphWrapper::itemDestroyed(QObject* object)

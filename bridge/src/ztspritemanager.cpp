@@ -32,6 +32,11 @@ QString loaderPath(QObject* item, const QUrl& url)
     return SceneGraphWrapper::getPlatformUrlString(resolved);
 }
 
+bool isImageItem(QObject* item)
+{
+    return SceneGraphWrapper::inherits("QQuickImage", item) || SceneGraphWrapper::inherits("SimpleImage", item);
+}
+
 } // namespace
 
 ZTSpriteManager::ZTSpriteManager(SceneGraphWrapper& wrapper, QObject* parent)
@@ -41,8 +46,21 @@ ZTSpriteManager::ZTSpriteManager(SceneGraphWrapper& wrapper, QObject* parent)
 
 bool ZTSpriteManager::canCreateNodeFromItem(QObject* item)
 {
-    return SceneGraphWrapper::inherits("QQuickImage", item) ||
-           SceneGraphWrapper::inherits("SimpleImage", item);
+    return isImageItem(item);
+}
+
+void ZTSpriteManager::decodeSourcesAhead(QQuickItem* root)
+{
+    if (!root)
+        return;
+    if (isImageItem(root)) {
+        const QString path = loaderPath(root, root->property("source").toUrl());
+        if (!path.isEmpty())
+            ZTTextureCache::sharedTextureCache()->decodeAhead(path.toUtf8().constData());
+    }
+    const auto children = root->childItems();
+    for (QQuickItem* child : children)
+        decodeSourcesAhead(child);
 }
 
 ZTNode* ZTSpriteManager::createNodeFromItem(QObject* item, ZTNode* parentNode)

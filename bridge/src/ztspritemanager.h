@@ -25,6 +25,9 @@ public:
     ZTSpriteManager(SceneGraphWrapper& wrapper, QObject* parent);
 
     bool canCreateNodeFromItem(QObject* item) override;
+    // Has the sources of the images in the tree below root (root included) decoded on pool threads, so
+    // that mirroring the tree next decodes none of them itself: the texture cache's decodeAhead.
+    static void decodeSourcesAhead(QQuickItem* root);
     zanth2d::ZTNode* createNodeFromItem(QObject* item, zanth2d::ZTNode* parentNode) override;
     // Opaque formats (RGB888, RGB565) are drawn without blending.
     virtual void updateBlendFuncForSprite(zanth2d::ZTSprite* sprite);

@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
+#include <future>
 #include <mutex>
 #include <thread>
 
@@ -18,6 +19,8 @@
 #include "platform/ZTFileUtils.h"
 #include "platform/ZTImage.h"
 #include "textures/ZTTexture2D.h"
+
+#include <QThreadPool>
 
 namespace zanth2d {
 
@@ -31,6 +34,28 @@ std::string lowerCase(const char* text)
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](unsigned char c) { return std::tolower(c); });
     return lower;
+}
+
+ZTImage::EImageFormat formatOf(const char* path)
+{
+    const std::string lower = lowerCase(path);
+    return lower.find(".jpg") != std::string::npos || lower.find(".jpeg") != std::string::npos
+               ? ZTImage::kFmtJpg
+               : ZTImage::kFmtPng;
+}
+
+// Null when the file cannot be read or decoded. Safe on any thread.
+std::shared_ptr<ZTImage> decodeFile(const std::string& fullPath, ZTImage::EImageFormat format)
+{
+    ZTFileData data(fullPath.c_str(), "rb");
+    if (!data.getBuffer() || data.getSize() > static_cast<unsigned long>(INT_MAX)) {
+        return nullptr;
+    }
+    auto image = std::make_shared<ZTImage>();
+    if (!image->initWithImageData(data.getBuffer(), static_cast<int>(data.getSize()), format, 0, 0, 8)) {
+        return nullptr;
+    }
+    return image;
 }
 
 } // namespace
@@ -108,6 +133,43 @@ struct ZTTextureCache::AsyncLoader
     }
 };
 
+// A decode started by decodeAhead. Owned by the cache, never by the pool; taken only on the main thread.
+class ZTTextureCache::AheadDecode : public QRunnable
+{
+public:
+    AheadDecode(std::string key, ZTImage::EImageFormat format) : m_key(std::move(key)), m_format(format)
+    {
+        setAutoDelete(false);
+        m_result = m_image.get_future();
+    }
+
+    void run() override { m_image.set_value(decodeFile(m_key, m_format)); }
+
+    // The decoded image, null when the file could not be read or decoded. One not started yet is taken
+    // from the pool and decoded here, rather than waiting for a pool that may be busy; one started is
+    // waited for. Afterwards the pool no longer refers to this decode.
+    std::shared_ptr<ZTImage> take()
+    {
+        if (QThreadPool::globalInstance()->tryTake(this)) {
+            run();
+        }
+        return m_result.get();
+    }
+    // Not decoded when not started yet; a decode under way is waited for.
+    void cancel()
+    {
+        if (!QThreadPool::globalInstance()->tryTake(this)) {
+            m_result.wait();
+        }
+    }
+
+private:
+    std::string m_key;
+    ZTImage::EImageFormat m_format;
+    std::promise<std::shared_ptr<ZTImage>> m_image;
+    std::future<std::shared_ptr<ZTImage>> m_result;
+};
+
 ZTTextureCache::ZTTextureCache() : m_pTextures(new ZTMutableDictionary<std::string, ZTTexture2D*>())
 {
     ZTAssert(g_sharedTextureCache == nullptr, "g_sharedTextureCache == __null");
@@ -115,6 +177,7 @@ ZTTextureCache::ZTTextureCache() : m_pTextures(new ZTMutableDictionary<std::stri
 
 ZTTextureCache::~ZTTextureCache()
 {
+    dropDecodedAhead();
     m_pLoader.reset();
     m_pTextures->release();
 }
@@ -199,25 +262,45 @@ ZTTexture2D* ZTTextureCache::addImageForKey(const char* path, const std::string&
     if (isPVRFile(path)) {
         return addPVRImage(key.c_str());
     }
-    std::string lower = lowerCase(path);
-    ZTImage::EImageFormat format =
-        (lower.find(".jpg") != std::string::npos || lower.find(".jpeg") != std::string::npos)
-            ? ZTImage::kFmtJpg
-            : ZTImage::kFmtPng;
-    ZTFileData data(key.c_str(), "rb");
-    if (!data.getBuffer() || data.getSize() > static_cast<unsigned long>(INT_MAX)) {
-        return nullptr;
+    std::shared_ptr<ZTImage> image;
+    const auto ahead = m_decodedAhead.find(key);
+    if (ahead != m_decodedAhead.end()) {
+        image = ahead->second->take();
+        m_decodedAhead.erase(ahead);
+    } else {
+        image = decodeFile(key, formatOf(path));
     }
-    ZTImage image;
-    if (!image.initWithImageData(data.getBuffer(), static_cast<int>(data.getSize()), format, 0, 0, 8)) {
+    if (!image) {
         return nullptr;
     }
     auto* texture = new ZTTexture2D();
-    if (!texture->initWithImage(&image)) {
+    if (!texture->initWithImage(image.get())) {
         texture->release();
         return nullptr;
     }
     return store(texture, key);
+}
+
+void ZTTextureCache::decodeAhead(const char* path)
+{
+    if (!path || isPVRFile(path)) {
+        return;
+    }
+    std::string key = keyFor(path);
+    if (m_decodedAhead.count(key) || m_pTextures->objectForKey(key)) {
+        return;
+    }
+    auto decode = std::make_unique<AheadDecode>(key, formatOf(path));
+    QThreadPool::globalInstance()->start(decode.get());
+    m_decodedAhead.emplace(std::move(key), std::move(decode));
+}
+
+void ZTTextureCache::dropDecodedAhead()
+{
+    for (auto& ahead : m_decodedAhead) {
+        ahead.second->cancel();
+    }
+    m_decodedAhead.clear();
 }
 
 bool ZTTextureCache::isPVRFile(const char* path)

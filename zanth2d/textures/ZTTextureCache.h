@@ -60,6 +60,13 @@ public:
     // Scheduled every frame while background loads are pending; delivers at most one per frame.
     void addImageAsyncCallBack(float dt);
 
+    // Starts decoding a PNG or JPEG file on a pool thread, for an addImage of the same path soon after:
+    // that call then takes the decoded pixels rather than decoding again (its texture is made there,
+    // in the caller's order). A cached texture or a PVR file needs nothing.
+    void decodeAhead(const char* path);
+    // Forgets what decodeAhead made that no addImage took.
+    void dropDecodedAhead();
+
     // GL textures survive on this platform; nothing to do.
     static void reloadAllTextures();
 
@@ -82,11 +89,14 @@ private:
     };
 
     struct AsyncLoader;
+    class AheadDecode;
 
     ZTMutableDictionary<std::string, ZTTexture2D*>* m_pTextures;
     // Not owning: emptied whenever a texture leaves the dictionary.
     std::unordered_map<std::string_view, SeenPath> m_seenPaths;
     std::unique_ptr<AsyncLoader> m_pLoader; // made by the first addImageAsync
+    // By key.
+    std::unordered_map<std::string, std::unique_ptr<AheadDecode>> m_decodedAhead;
 };
 
 } // namespace zanth2d

@@ -1,13 +1,17 @@
 #include <QGuiApplication>
 #include <QImage>
+#include <QThreadPool>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <future>
 #include <new>
 #include <thread>
 
@@ -211,6 +215,53 @@ TEST_F(ZTTextureCacheTest, decoderFollowsTheName)
     char* text = m_cache->description();
     EXPECT_STREQ(text, "<ZTTextureCache | Number of textures = 2>");
     delete[] text;
+}
+
+TEST_F(ZTTextureCacheTest, loadsTakeTheImagesDecodedAheadOfThem)
+{
+    // Rows: the file, the width of its texture (0: none).
+    const std::pair<const char*, float> rows[] = {
+        {"ship.png", 10}, {"other.png", 3}, {"photo.JPEG", 8}, {"broken.dat", 0}, {"missing.png", 0}};
+    for (const auto& row : rows)
+        m_cache->decodeAhead(row.first);
+    m_cache->decodeAhead("image.dat");
+    QThreadPool::globalInstance()->waitForDone();
+    m_cache->decodeAhead("ship.png");
+    m_cache->dropDecodedAhead();
+    for (const auto& row : rows)
+        m_cache->decodeAhead(row.first);
+    QThreadPool::globalInstance()->waitForDone();
+    // The files go: the loads find their pixels decoded already; a dropped decode is not used.
+    for (const char* name : {"ship.png", "other.png", "photo.JPEG", "broken.dat", "image.dat"})
+        ASSERT_EQ(std::remove(name), 0) << name;
+    testing::internal::CaptureStdout();
+    for (const auto& [name, wide] : rows) {
+        ZTTexture2D* texture = m_cache->addImage(name);
+        EXPECT_EQ(texture ? texture->getContentSizeInPixels().width : 0.0f, wide) << name;
+    }
+    EXPECT_EQ(m_cache->addImage("image.dat"), nullptr);
+    testing::internal::GetCapturedStdout();
+
+    // A busy pool: a decode not started yet is made by the load itself, not waited for.
+    QImage late(6, 6, QImage::Format_ARGB32);
+    late.fill(Qt::red);
+    ASSERT_TRUE(late.save("late.png", "PNG"));
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const int threads = pool->maxThreadCount();
+    pool->setMaxThreadCount(1);
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> blockerTimedOut{false};
+    pool->start([released, &blockerTimedOut] {
+        blockerTimedOut = released.wait_for(std::chrono::seconds(20)) != std::future_status::ready;
+    });
+    m_cache->decodeAhead("late.png");
+    ZTTexture2D* texture = m_cache->addImage("late.png");
+    release.set_value();
+    pool->waitForDone();
+    pool->setMaxThreadCount(threads);
+    EXPECT_NE(texture, nullptr);
+    EXPECT_FALSE(blockerTimedOut) << "the load waited for the busy pool";
 }
 
 TEST_F(ZTTextureCacheTest, removeUnusedTexturesFreesOnlyThoseNobodyElseHolds)
