@@ -39,7 +39,7 @@ void writeImages()
 }
 
 // Runs of one texture broken by rectangles, text, a polygon, a clipped flickable and particles, with
-// overlaps wherever an order mistake would show; some items turned, scaled or see-through.
+// overlaps wherever an order mistake would show; some items turned, scaled, mirrored or see-through.
 QByteArray mixedScene()
 {
     const QByteArray dot = (engine->folder() + "/qml/images/dot.png").toUtf8();
@@ -55,6 +55,9 @@ GameWindow { width: 320; height: 240; displayFpsEnabled: false
     Image { x: 50; y: 24; source: "images/quarters.png"; rotation: 30 }
     Image { x: 56; y: 28; source: "images/disc.png"; width: 32; height: 32 }
     Text { x: 60; y: 20; text: "Batched"; color: "white"; font.pixelSize: 14 }
+    Text { x: 250.5; y: 60.25; text: "Mirrored"; color: "white"; font.pixelSize: 14; scale: -1 }
+    Item { x: 205; y: 80; transform: Scale { xScale: 2; yScale: 0.75 }
+        Text { text: "Wide"; color: "#c0ffff00"; font.pixelSize: 13 } }
     Image { x: 66; y: 22; source: "images/disc.png" }
     PolygonItem { x: 90; y: 30; fill: true; color: "orange"
         vertices: [Qt.point(0, 0), Qt.point(40, 0), Qt.point(20, 30)] }

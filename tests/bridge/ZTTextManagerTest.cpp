@@ -372,18 +372,37 @@ TEST(TextLabels, colourAndOpacityChangesReachTheText)
     EXPECT_FALSE(nodeOf(text)->getIsVisible());
 }
 
+// Each run's own alpha, and the item's opacity over it, fade its glyphs: runs of one red at two alphas are
+// told apart, whichever comes first.
 TEST(TextLabels, aColoursOwnAlphaFadesTheText)
 {
-    QQuickItem* root = engine->loadShown(
-        withText("text: \"HHH\"; color: Qt.rgba(1, 0, 0, 0.5); font.pixelSize: 24; font.bold: true"));
-    int brightest = 0;
-    const QImage window = engine->grabWindow();
-    const QRect box = boxOf(findItem(root, "text"));
-    for (int y = box.top(); y <= box.bottom(); ++y) {
-        for (int x = box.left(); x <= box.right(); ++x)
-            brightest = std::max(brightest, window.pixelColor(x, y).red());
+    const struct
+    {
+        const char* properties;
+        // The brightest red in the left and in the right half of the text.
+        int left;
+        int right;
+    } rows[] = {
+        {"text: \"HHHH\"; color: Qt.rgba(1, 0, 0, 0.5)", 128, 128},
+        {"text: \"<font color='#ff0000'>HH</font><font color='#80ff0000'>HH</font>\"", 255, 128},
+        {"text: \"<font color='#80ff0000'>HH</font><font color='#ff0000'>HH</font>\"; opacity: 0.5", 64, 128},
+    };
+    for (const auto& row : rows) {
+        QQuickItem* root = engine->loadShown(
+            withText(QByteArray(row.properties) +
+                     "; font.pixelSize: 24; font.bold: true; font.family: \"Liberation Mono\""));
+        const QRect box = boxOf(findItem(root, "text"));
+        const QImage window = engine->grabWindow();
+        int brightest[2] = {0, 0};
+        for (int y = box.top(); y <= box.bottom(); ++y) {
+            for (int x = box.left(); x <= box.right(); ++x) {
+                int& half = brightest[x < box.center().x() ? 0 : 1];
+                half = std::max(half, window.pixelColor(x, y).red());
+            }
+        }
+        EXPECT_NEAR(brightest[0], row.left, 4) << row.properties;
+        EXPECT_NEAR(brightest[1], row.right, 4) << row.properties;
     }
-    EXPECT_NEAR(brightest, 128, 4);
 }
 
 TEST(TextLabels, theChildrenOfATextHangFromItsNodeUnscaled)
