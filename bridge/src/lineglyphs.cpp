@@ -74,7 +74,8 @@ bool LineGlyphs::read(const QTextLayout& layout, int lineIndex)
             return false;
     }
     // Left to right, items in their logical order, each starting where the one before it ends.
-    QFixed x = line.x + eng->alignLine(line);
+    // In 64ths of a pixel, counted wider than QFixed: a line too wide for Qt's pen still adds up here.
+    qint64 x = qint64(line.x.value()) + eng->alignLine(line).value();
     const qreal y = (line.y + line.base()).toReal();
     QVarLengthArray<glyph_t> runGlyphs;
     QVarLengthArray<QFixedPoint> runPositions;
@@ -92,9 +93,9 @@ bool LineGlyphs::read(const QTextLayout& layout, int lineIndex)
         const int widthStart = logClusters[itemStart - si.position];
         const int widthEnd =
             itemEnd == si.position + itemLength ? si.num_glyphs : logClusters[itemEnd - si.position];
-        QFixed itemWidth = 0;
+        qint64 itemWidth = 0;
         for (int g = widthStart; g < widthEnd; ++g)
-            itemWidth += shaped.effectiveAdvance(g);
+            itemWidth += shaped.effectiveAdvance(g).value();
 
         const int relativeFrom = itemStart - si.position;
         const int relativeTo = itemEnd - 1 - si.position;
@@ -105,7 +106,7 @@ bool LineGlyphs::read(const QTextLayout& layout, int lineIndex)
         const QGlyphLayout itemGlyphs = shaped.mid(glyphsStart, glyphsEnd - glyphsStart + 1);
         if (itemGlyphs.numGlyphs > 0) {
             QFontEngine* main = QFontPrivate::get(eng->font(si))->engineForScript(si.analysis.script);
-            QPointF pos(x.toReal(), y);
+            QPointF pos(x / 64.0, y);
             // Glyphs of a fallback font carry its number in their top byte: a run each.
             int start = 0;
             while (start < itemGlyphs.numGlyphs) {

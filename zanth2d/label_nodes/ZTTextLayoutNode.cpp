@@ -41,6 +41,10 @@ bool sameColor(const ztColor4B& a, const ztColor4B& b)
 // std::lround of a value known not to be negative, inline: it runs twice for every glyph placed.
 int roundNotNegative(double value)
 {
+    // A text placed at an infinite place has no step: NaN takes the first.
+    if (!(value >= 0.0 && value < 1e9)) {
+        return 0;
+    }
     const int whole = int(value);
     return whole + (value - whole >= 0.5 ? 1 : 0);
 }
