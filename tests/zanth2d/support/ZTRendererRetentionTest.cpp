@@ -695,7 +695,7 @@ TEST_F(RetentionTest, aRunSplitByAChangedImageKeepsThePlaceOfItsUnchangedParts)
     for (int i = 0; i < 20; ++i) {
         row.push_back(add(textures[0], float(8 + i * 6), 40));
     }
-    add(textures[1], 128, 44);
+    ZTSprite* cover = add(textures[1], 128, 44);
     show(scene);
     stillFrame(true);
     stillFrame(true);
@@ -721,6 +721,24 @@ TEST_F(RetentionTest, aRunSplitByAChangedImageKeepsThePlaceOfItsUnchangedParts)
              scene->addChild(row[0]);
              row[0]->release();
          }},
+        {"another texture in the middle", [&] { row[6]->setTexture(textures[1]); }},
+        {"turned in the middle", [&] { row[14]->setRotation(45); }},
+        {"see-through in the middle", [&] { row[16]->setOpacity(0); }},
+        {"opaque again", [&] { row[16]->setOpacity(255); }},
+        {"the cover put under the row", [&] { parent->reorderChild(cover, -1); }},
+        {"the cover over it again", [&] { parent->reorderChild(cover, 1); }},
+        {"the row emptied",
+         [&] {
+             for (ZTSprite* sprite : row) {
+                 sprite->setIsVisible(false);
+             }
+         }},
+        {"the row filled again",
+         [&] {
+             for (ZTSprite* sprite : row) {
+                 sprite->setIsVisible(true);
+             }
+         }},
     };
     for (const auto& change : changes) {
         change.make();
@@ -728,6 +746,11 @@ TEST_F(RetentionTest, aRunSplitByAChangedImageKeepsThePlaceOfItsUnchangedParts)
         for (int frame = 0; frame < 2; ++frame) {
             const std::vector<unsigned char> retained = stillFrame(true);
             ASSERT_TRUE(sameFrame(retained, stillFrame(false))) << change.change << ", frame " << frame;
+            // A box both ways measure too small joins runs across what covers them: drawn in order.
+            ZTRenderer::sharedRenderer()->setReorderingEnabled(false);
+            const std::vector<unsigned char> inOrder = stillFrame(false);
+            ZTRenderer::sharedRenderer()->setReorderingEnabled(true);
+            ASSERT_TRUE(sameFrame(retained, inOrder)) << change.change << ", frame " << frame << ", in order";
         }
     }
 }
