@@ -727,14 +727,12 @@ TEST_F(RetentionTest, aRunSplitByAChangedImageKeepsThePlaceOfItsUnchangedParts)
         {"opaque again", [&] { row[16]->setOpacity(255); }},
         {"the cover put under the row", [&] { parent->reorderChild(cover, -1); }},
         {"the cover over it again", [&] { parent->reorderChild(cover, 1); }},
-        {"the row emptied",
+        {"the row emptied for a frame and filled again",
          [&] {
              for (ZTSprite* sprite : row) {
                  sprite->setIsVisible(false);
              }
-         }},
-        {"the row filled again",
-         [&] {
+             stillFrame(true);
              for (ZTSprite* sprite : row) {
                  sprite->setIsVisible(true);
              }
