@@ -694,7 +694,7 @@ TEST_F(RetentionTest, aRunSplitByAChangedImageKeepsThePlaceOfItsUnchangedParts)
     for (int i = 0; i < 20; ++i) {
         row.push_back(add(rowTexture, float(8 + i * 6), 40));
     }
-    add(other, 128, 44);
+    ZTSprite* cover = add(other, 128, 44);
     ZTNode* holder = ZTNode::node();
     scene->addChild(holder);
     show(scene);
@@ -722,6 +722,22 @@ TEST_F(RetentionTest, aRunSplitByAChangedImageKeepsThePlaceOfItsUnchangedParts)
              holder->addChild(row[0]);
              row[0]->release();
          }},
+        {"another texture in the middle", [&] { row[6]->setTexture(other); }},
+        {"turned in the middle", [&] { row[14]->setRotation(45); }},
+        {"see-through in the middle", [&] { row[16]->setOpacity(0); }},
+        {"opaque again", [&] { row[16]->setOpacity(255); }},
+        {"the cover put under the row", [&] { scene->reorderChild(cover, -1); }},
+        {"the cover over it again", [&] { scene->reorderChild(cover, 1); }},
+        {"the row emptied for a frame and filled again",
+         [&] {
+             for (ZTSprite* sprite : row) {
+                 sprite->setIsVisible(false);
+             }
+             stillFrame(true);
+             for (ZTSprite* sprite : row) {
+                 sprite->setIsVisible(true);
+             }
+         }},
     };
     for (const auto& change : changes) {
         change.make();
@@ -729,6 +745,11 @@ TEST_F(RetentionTest, aRunSplitByAChangedImageKeepsThePlaceOfItsUnchangedParts)
         for (int frame = 0; frame < 2; ++frame) {
             const std::vector<unsigned char> retained = stillFrame(true);
             ASSERT_TRUE(sameFrame(retained, stillFrame(false))) << change.change << ", frame " << frame;
+            // A box both ways measure too small joins runs across what covers them: drawn in order.
+            ZTRenderer::sharedRenderer()->setReorderingEnabled(false);
+            const std::vector<unsigned char> inOrder = stillFrame(false);
+            ZTRenderer::sharedRenderer()->setReorderingEnabled(true);
+            ASSERT_TRUE(sameFrame(retained, inOrder)) << change.change << ", frame " << frame << ", in order";
         }
     }
 }
