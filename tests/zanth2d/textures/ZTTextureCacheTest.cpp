@@ -31,8 +31,8 @@ using namespace zanth2d;
 
 // The program's allocations and stat calls are counted, so that a cache hit can be shown to make neither.
 namespace {
-long g_allocations = 0;
-long g_stats = 0;
+std::atomic<long> g_allocations{0}; // pool threads allocate too
+std::atomic<long> g_stats{0};
 } // namespace
 
 void* operator new(std::size_t size)
