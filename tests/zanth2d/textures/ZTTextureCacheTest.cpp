@@ -192,8 +192,11 @@ TEST_F(ZTTextureCacheTest, hdSuffixSharesTheKeyOnlyAtScaleTwo)
 {
     ZTDirector::sharedDirector()->setContentScaleFactor(2.0f);
     testing::internal::CaptureStdout();
+    m_cache->decodeAhead("ship-hd.png");
     ZTTexture2D* texture = m_cache->addImage("ship-hd.png");
-    testing::internal::GetCapturedStdout();
+    const std::string told = testing::internal::GetCapturedStdout();
+    // Told once a load, however early its decode began.
+    EXPECT_EQ(told.find("suffix"), told.rfind("suffix")) << told;
     EXPECT_EQ(texture, m_cache->addImage("ship.png"));
     ASSERT_NE(texture, nullptr);
     EXPECT_FLOAT_EQ(texture->getContentSize().width, 5.0f);
