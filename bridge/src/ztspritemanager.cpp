@@ -53,7 +53,8 @@ void ZTSpriteManager::decodeSourcesAhead(QQuickItem* root)
 {
     if (!root)
         return;
-    if (isImageItem(root)) {
+    // A filled image is drawn from Qt Quick's own picture: its file is never read here.
+    if (isImageItem(root) && !QuickImageFill::isFilled(root)) {
         const QString path = loaderPath(root, root->property("source").toUrl());
         if (!path.isEmpty())
             ZTTextureCache::sharedTextureCache()->decodeAhead(path.toUtf8().constData());

@@ -297,6 +297,13 @@ TEST(ImageSprites, qtQuicksImageIsDrawnInEveryFillModeAsQtQuickPlacesIt)
                            test.source.size.width, test.source.size.height))
             << test.properties;
     }
+    // Drawn from Qt Quick's own picture, a filled image is never read by the scene graph: a missing file
+    // is told of by Qt Quick alone.
+    testing::internal::CaptureStdout();
+    for (const auto& test : cases)
+        engine->loadShown(withImage(QByteArray("source: \"images/missing.png\"; ") + test.properties, ""));
+    const std::string told = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(told.find("missing.png"), std::string::npos) << told;
     // What is drawn: tiles repeat the picture from the aligned one, its left half red.
     engine->loadShown(
         withImage("source: \"images/halves.png\"; width: 50; height: 30; fillMode: Image.Tile", ""));

@@ -15,6 +15,7 @@
 #include "ZTDirector.h"
 #include "ZTMacros.h"
 #include "ZTScheduler.h"
+#include "platform/ZTCommon.h"
 #include "platform/ZTFileData.h"
 #include "platform/ZTFileUtils.h"
 #include "platform/ZTImage.h"
@@ -286,7 +287,10 @@ void ZTTextureCache::decodeAhead(const char* path)
     if (!path || isPVRFile(path)) {
         return;
     }
+    // The load that takes the decode tells of the path's suffix; this would tell it a second time.
+    const bool wasSilenced = ZTLogSetSilenced(true);
     std::string key = keyFor(path);
+    ZTLogSetSilenced(wasSilenced);
     if (m_decodedAhead.count(key) || m_pTextures->objectForKey(key)) {
         return;
     }

@@ -31,8 +31,8 @@ using namespace zanth2d;
 
 // The program's allocations and stat calls are counted, so that a cache hit can be shown to make neither.
 namespace {
-long g_allocations = 0;
-long g_stats = 0;
+std::atomic<long> g_allocations{0}; // pool threads allocate too
+std::atomic<long> g_stats{0};
 } // namespace
 
 void* operator new(std::size_t size)
@@ -192,8 +192,11 @@ TEST_F(ZTTextureCacheTest, hdSuffixSharesTheKeyOnlyAtScaleTwo)
 {
     ZTDirector::sharedDirector()->setContentScaleFactor(2.0f);
     testing::internal::CaptureStdout();
+    m_cache->decodeAhead("ship-hd.png");
     ZTTexture2D* texture = m_cache->addImage("ship-hd.png");
-    testing::internal::GetCapturedStdout();
+    const std::string told = testing::internal::GetCapturedStdout();
+    // Told once a load, however early its decode began.
+    EXPECT_EQ(told.find("suffix"), told.rfind("suffix")) << told;
     EXPECT_EQ(texture, m_cache->addImage("ship.png"));
     ASSERT_NE(texture, nullptr);
     EXPECT_FLOAT_EQ(texture->getContentSize().width, 5.0f);
