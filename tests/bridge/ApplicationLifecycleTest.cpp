@@ -19,14 +19,10 @@
 
 #include <GLFW/glfw3.h>
 
-#include <QElapsedTimer>
-#include <QFile>
 #include <QQuickItem>
 
 #include <algorithm>
-#include <chrono>
 #include <functional>
-#include <thread>
 
 using namespace zanth2d;
 

@@ -14,7 +14,6 @@
 #include <QColor>
 #include <QProperty>
 #include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
 

@@ -21,7 +21,6 @@
 #include <QQuickWindow>
 
 #include <memory>
-#include <utility>
 #include <vector>
 
 using namespace zanth2d;

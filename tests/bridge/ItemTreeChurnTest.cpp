@@ -15,7 +15,6 @@
 
 #include "base_nodes/ZTNode.h"
 
-#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>

@@ -13,7 +13,6 @@
 #include "base_nodes/ZTNode.h"
 
 #include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
 

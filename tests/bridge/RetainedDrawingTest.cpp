@@ -22,18 +22,14 @@
 #include "support/ZTRenderer.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QImage>
-#include <QPainter>
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQmlContext>
-#include <QQmlEngine>
 #include <QQmlExpression>
 #include <QQuickItem>
 
 #include <algorithm>
-#include <functional>
 #include <random>
 #include <string>
 #include <vector>

@@ -13,13 +13,8 @@
 #include "scenegraphwrapper.h"
 #include "touch_dispatcher/ZTTouch.h"
 
-#include <QGuiApplication>
 #include <QQuickItem>
-#include <QStyleHints>
 #include <QWheelEvent>
-
-#include <chrono>
-#include <thread>
 
 using namespace zanth2d;
 

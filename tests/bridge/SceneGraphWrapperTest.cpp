@@ -19,7 +19,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
 
 #include <algorithm>

@@ -3,7 +3,6 @@
 #include "GLTestContext.h"
 
 #include <array>
-#include <memory>
 
 #include "ZTDirector.h"
 #include "cocoa/ZTAutoreleasePool.h"

@@ -13,7 +13,6 @@
 #include <functional>
 #include <future>
 #include <new>
-#include <thread>
 
 #include "CountedObject.h"
 #include "Deadline.h"
