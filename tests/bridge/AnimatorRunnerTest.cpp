@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "InProcessEngine.h"
+#include "InProcessEngineProgram.h"
 #include "ItemNodeMismatches.h"
 
 #include "ZTDirector.h"
@@ -25,8 +25,6 @@
 using namespace zanth2d;
 
 namespace {
-
-InProcessEngine* engine = nullptr;
 
 // One frame of 50 ms of game time.
 void frame()
@@ -275,8 +273,3 @@ TEST(AnimatorJobs, anAnimatorRestartedOrDestroyedLeavesNoJobBehind)
 }
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    return runTestsOnInProcessEngine(argc, argv, engine);
-}

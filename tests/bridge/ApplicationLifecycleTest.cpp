@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "InProcessEngine.h"
+#include "InProcessEngineProgram.h"
 #include "LitPixels.h"
 #include "ParticleItemSupport.h"
 
@@ -27,8 +27,6 @@
 using namespace zanth2d;
 
 namespace {
-
-InProcessEngine* engine = nullptr;
 
 GLFWwindow* gameWindowHandle()
 {
@@ -172,9 +170,4 @@ TEST(ApplicationLifecycle, aBurstThatASlowMainFileStartsIsDrawnAfterTheLoad)
     EXPECT_TRUE(seen);
     EXPECT_GT(lit, 20) << "the burst played out without being drawn";
     EXPECT_GT(director->getDeltaTime(), 0.0f) << "later frames run normally";
-}
-
-int main(int argc, char** argv)
-{
-    return runTestsOnInProcessEngine(argc, argv, engine);
 }

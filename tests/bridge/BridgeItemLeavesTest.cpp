@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "BenchmarkScenes.h"
-#include "InProcessEngine.h"
+#include "InProcessEngineProgram.h"
 #include "ItemNodeMismatches.h"
 #include "WorldScene.h"
 
@@ -26,8 +26,6 @@
 using namespace zanth2d;
 
 namespace {
-
-InProcessEngine* engine = nullptr;
 
 struct Scene
 {
@@ -242,9 +240,4 @@ TEST(BridgeItemLeaves, nodesFollowItemsThatLeaveFromHandlersChainsOfParentsAndSw
         SCOPED_TRACE(scene.name);
         EXPECT_TRUE(itemsLeaveCleanly(scene)) << scene.name;
     }
-}
-
-int main(int argc, char** argv)
-{
-    return runTestsOnInProcessEngine(argc, argv, engine);
 }

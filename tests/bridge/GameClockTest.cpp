@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "InProcessEngine.h"
+#include "InProcessEngineProgram.h"
 #include "MessageLog.h"
 
 #include "ZTDirector.h"
@@ -22,8 +22,6 @@
 using namespace zanth2d;
 
 namespace {
-
-InProcessEngine* engine = nullptr;
 
 struct Scene
 {
@@ -181,8 +179,3 @@ INSTANTIATE_TEST_SUITE_P(Scenes, GameClock, ::testing::ValuesIn(kScenes),
                          [](const ::testing::TestParamInfo<Scene>& info) { return info.param.name; });
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    return runTestsOnInProcessEngine(argc, argv, engine);
-}

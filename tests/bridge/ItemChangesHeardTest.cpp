@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "DrawingTestImages.h"
-#include "InProcessEngine.h"
+#include "InProcessEngineProgram.h"
 #include "SamePicture.h"
 #include "SeedRuns.h"
 
@@ -30,8 +30,6 @@
 using namespace zanth2d;
 
 namespace {
-
-InProcessEngine* engine = nullptr;
 
 // One QML object of the scene: its properties as QML literals, its nested objects, and the property of
 // its parent it fills (a gradient) or none (a child item).
@@ -323,9 +321,4 @@ TEST(ItemChangesHeard, everyDrawnPropertyWrittenAtRandomShowsInTheNextFrameAsAFr
         stillFrame();
         ASSERT_TRUE(samePicture(changed, stillFrame())) << "step " << step << " after " << done.toStdString();
     }
-}
-
-int main(int argc, char** argv)
-{
-    return runTestsOnInProcessEngine(argc, argv, engine);
 }

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "InProcessEngine.h"
+#include "InProcessEngineProgram.h"
 
 #include "base_nodes/ZTNode.h"
 #include "cocoa/ZTArray.h"
@@ -14,8 +14,6 @@
 using namespace zanth2d;
 
 namespace {
-
-InProcessEngine* engine = nullptr;
 
 bool isRed(const QColor& c)
 {
@@ -120,9 +118,4 @@ TEST(ItemClipping, aClippingItemsStackingAndEndTakeItsClipNodeAlong)
     EXPECT_EQ(clip->retainCount(), 1u);
     clip->release();
     EXPECT_FALSE(isRed(engine->pixel(25, 50)));
-}
-
-int main(int argc, char** argv)
-{
-    return runTestsOnInProcessEngine(argc, argv, engine);
 }

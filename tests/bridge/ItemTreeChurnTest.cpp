@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "InProcessEngine.h"
+#include "InProcessEngineProgram.h"
 #include "ItemNodeMismatches.h"
 #include "TestFiles.h"
 
@@ -27,8 +27,6 @@
 using namespace zanth2d;
 
 namespace {
-
-InProcessEngine* engine = nullptr;
 
 // A box's handlers do what its "act" asks the next time it moves, then forget it: move itself elsewhere,
 // end itself, move or end a child, make children (one of them ended before it is ever shown), hide.
@@ -359,9 +357,4 @@ TEST(ItemTreeChurn, nodesFollowItemsMadeEndedAndMovedAtRandomAlsoFromTheirHandle
         fprintf(stderr, "item tree seed %u\n", seed);
         ASSERT_TRUE(nodesFollowItems(seed, 80));
     }
-}
-
-int main(int argc, char** argv)
-{
-    return runTestsOnInProcessEngine(argc, argv, engine);
 }

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "InProcessEngine.h"
+#include "InProcessEngineProgram.h"
 #include "TestFiles.h"
 
 #include <QColor>
@@ -15,8 +15,6 @@
 #include <vector>
 
 namespace {
-
-InProcessEngine* engine = nullptr;
 
 // The colour shown at (x, y) after a frame, as a name ("#rrggbb").
 std::string shownAt(int x, int y)
@@ -137,9 +135,4 @@ Item { width: 100; height: 100
     ASSERT_TRUE(engine->stepFramesUntil([] { return shownAt(15, 15) == "#000000"; }));
     EXPECT_EQ(shownAt(45, 45), "#000000");
     EXPECT_EQ(shownAt(75, 75), "#00ff00");
-}
-
-int main(int argc, char** argv)
-{
-    return runTestsOnInProcessEngine(argc, argv, engine);
 }

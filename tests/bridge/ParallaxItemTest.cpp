@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "HeldItemNodes.h"
-#include "InProcessEngine.h"
+#include "InProcessEngineProgram.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -12,8 +12,6 @@
 #include <QQmlExpression>
 
 namespace {
-
-InProcessEngine* engine = nullptr;
 
 // The layer scrolls at half the movement of "mover". Red: a clipping rectangle holding a larger one; green: a
 // clipping polygon item drawing past its box; "inner" is inside an item at (150, 100) turned by 180 degrees.
@@ -171,9 +169,4 @@ TEST(ParallaxItem, itsChildrenScrollClipComeAndGoAsTheItemsSay)
     qDeleteAll(children);
     engine->stepFrames(1);
     EXPECT_EQ(drawnNow(), "0,0 0x0 | 0,0 0x0 | 0,0 0x0");
-}
-
-int main(int argc, char** argv)
-{
-    return runTestsOnInProcessEngine(argc, argv, engine);
 }

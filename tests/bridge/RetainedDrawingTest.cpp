@@ -14,7 +14,7 @@
 #include "BenchmarkScenes.h"
 #include "Deadline.h"
 #include "DrawingTestImages.h"
-#include "InProcessEngine.h"
+#include "InProcessEngineProgram.h"
 #include "ItemNodeMismatches.h"
 #include "SamePicture.h"
 
@@ -37,8 +37,6 @@
 using namespace zanth2d;
 
 namespace {
-
-InProcessEngine* engine = nullptr;
 
 // Retention and reordering are on again when a test ends, however it ends.
 struct RetentionBackOn
@@ -676,9 +674,4 @@ TEST(RetainedDrawing, everyBenchmarkSceneLooksTheSameRetainedAsVisitedWhileItRun
             }
         }
     }
-}
-
-int main(int argc, char** argv)
-{
-    return runTestsOnInProcessEngine(argc, argv, engine);
 }

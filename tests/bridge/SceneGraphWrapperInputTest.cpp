@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "GLViewFinger.h"
-#include "InProcessEngine.h"
+#include "InProcessEngineProgram.h"
 #include "MessageLog.h"
 #include "QtPrinters.h"
 
@@ -19,8 +19,6 @@
 using namespace zanth2d;
 
 namespace {
-
-InProcessEngine* engine = nullptr;
 
 using Finger = GLViewFinger;
 
@@ -186,9 +184,4 @@ Item {
     engine->wrapper().scrollWheel(10, 10, 3, false);
     engine->stepFrames(3);
     EXPECT_EQ(root->property("wheels").toInt(), 1);
-}
-
-int main(int argc, char** argv)
-{
-    return runTestsOnInProcessEngine(argc, argv, engine);
 }

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "InProcessEngine.h"
+#include "InProcessEngineProgram.h"
 #include "ItemNodeMismatches.h"
 #include "MessageLog.h"
 
@@ -31,8 +31,6 @@
 using namespace zanth2d;
 
 namespace {
-
-InProcessEngine* engine = nullptr;
 
 ZTNode* nodeOf(QQuickItem* item)
 {
@@ -879,9 +877,4 @@ TEST(ContentScale, platformFileNamesLoseTheirSchemeAndTheResourcePrefix)
     EXPECT_EQ(SceneGraphWrapper::getPlatformUrlString(QUrl("qrc:/qml/img/a.png")), "qml/img/a.png");
     EXPECT_EQ(SceneGraphWrapper::getPlatformUrlString(QUrl("file:///tmp/a.png")), "/tmp/a.png");
     EXPECT_EQ(SceneGraphWrapper::getPlatformUrlString(QUrl("img/a.png")), "img/a.png");
-}
-
-int main(int argc, char** argv)
-{
-    return runTestsOnInProcessEngine(argc, argv, engine);
 }

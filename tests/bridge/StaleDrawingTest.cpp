@@ -15,7 +15,7 @@
 
 #include "BenchmarkScenes.h"
 #include "DrawingTestImages.h"
-#include "InProcessEngine.h"
+#include "InProcessEngineProgram.h"
 #include "SamePicture.h"
 
 #include "ZTDirector.h"
@@ -43,8 +43,6 @@
 using namespace zanth2d;
 
 namespace {
-
-InProcessEngine* engine = nullptr;
 
 struct RetentionBackOn
 {
@@ -1150,9 +1148,4 @@ TEST(StaleDrawing, aChangeMadeWhileTheGameRunsLooksAsTheSceneLoadedWithIt)
         engine->stepFrames(2);
         EXPECT_TRUE(samePicture(loaded, engine->grabWindow())) << row.name;
     }
-}
-
-int main(int argc, char** argv)
-{
-    return runTestsOnInProcessEngine(argc, argv, engine);
 }

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "InProcessEngine.h"
+#include "InProcessEngineProgram.h"
 
 #include "base_nodes/ZTNode.h"
 #include "scenegraphwrapper.h"
@@ -15,8 +15,6 @@
 using namespace zanth2d;
 
 namespace {
-
-InProcessEngine* engine = nullptr;
 
 bool isRed(int x, int y)
 {
@@ -101,9 +99,4 @@ TEST(IgnoreParentRotation, aValueSetBeforeCompletionIsNotReportedAndTakesEffectW
     ASSERT_NE(node, nullptr);
     EXPECT_EQ(node->getRotationInversionNode(), engine->nodeOf(turner));
     EXPECT_EQ(reports.count(), 0);
-}
-
-int main(int argc, char** argv)
-{
-    return runTestsOnInProcessEngine(argc, argv, engine);
 }

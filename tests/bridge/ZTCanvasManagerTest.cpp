@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "InProcessEngine.h"
+#include "InProcessEngineProgram.h"
 
 #include "base_nodes/ZTNode.h"
 #include "scenegraphwrapper.h"
@@ -15,8 +15,6 @@
 using namespace zanth2d;
 
 namespace {
-
-InProcessEngine* engine = nullptr;
 
 ZTCanvasManager* canvasManager()
 {
@@ -84,9 +82,4 @@ TEST(CanvasDrawing, aCanvasFadesWithItsOpacityAndItsParents)
     findItem(root, "group")->setOpacity(1);
     engine->stepFrames(1);
     EXPECT_TRUE(isColour(engine->pixel(30, 20), Qt::red));
-}
-
-int main(int argc, char** argv)
-{
-    return runTestsOnInProcessEngine(argc, argv, engine);
 }

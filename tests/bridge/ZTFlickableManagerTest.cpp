@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "InProcessEngine.h"
+#include "InProcessEngineProgram.h"
 
 #include "base_nodes/ZTNode.h"
 #include "misc_nodes/ZTClipNode.h"
@@ -13,8 +13,6 @@
 using namespace zanth2d;
 
 namespace {
-
-InProcessEngine* engine = nullptr;
 
 bool isRed(const QColor& color)
 {
@@ -128,9 +126,4 @@ TEST(FlickableManager, itIsStackedAmongItsSiblingsByItsClipNodeWhenTheyAreRestac
     engine->stepFrames(1);
     EXPECT_TRUE(isBlue(engine->pixel(45, 5)));
     EXPECT_TRUE(isRed(engine->pixel(45, 30)));
-}
-
-int main(int argc, char** argv)
-{
-    return runTestsOnInProcessEngine(argc, argv, engine);
 }

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "HeldItemNodes.h"
-#include "InProcessEngine.h"
+#include "InProcessEngineProgram.h"
 #include "ItemNodeMismatches.h"
 #include "MessageLog.h"
 
@@ -21,8 +21,6 @@
 using namespace zanth2d;
 
 namespace {
-
-InProcessEngine* engine = nullptr;
 
 bool isRed(int x, int y)
 {
@@ -294,9 +292,4 @@ TEST(NodeItemPlace, withoutAParentItemItsNodeLeavesTheTreeAndComesBackWithTheNex
     delete clip;
     delete polygon;
     engine->stepFrames(1);
-}
-
-int main(int argc, char** argv)
-{
-    return runTestsOnInProcessEngine(argc, argv, engine);
 }

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "InProcessEngine.h"
+#include "InProcessEngineProgram.h"
 #include "MessageLog.h"
 
 #include "base_nodes/ZTNode.h"
@@ -16,8 +16,6 @@
 using namespace zanth2d;
 
 namespace {
-
-InProcessEngine* engine = nullptr;
 
 ZTLayerColor* layerOf(QQuickItem* item)
 {
@@ -247,9 +245,4 @@ TEST(RectangleDrawing, aGradientQtQuickDrawsAtAnAngleIsNotDrawnAndToldOnce)
     engine->loadShown("import QtQuick 2.15\nItem { width: 100; height: 60\n"
                       "  Rectangle { width: 40; height: 40; gradient: \"NightFade\" } }\n");
     EXPECT_FALSE(isColor(engine->pixel(20, 20), kBlack));
-}
-
-int main(int argc, char** argv)
-{
-    return runTestsOnInProcessEngine(argc, argv, engine);
 }

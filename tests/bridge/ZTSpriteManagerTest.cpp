@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "InProcessEngine.h"
+#include "InProcessEngineProgram.h"
 #include "MessageLog.h"
 
 #include "base_nodes/ZTNode.h"
@@ -19,8 +19,6 @@
 using namespace zanth2d;
 
 namespace {
-
-InProcessEngine* engine = nullptr;
 
 ZTSprite* spriteOf(QQuickItem* item)
 {
@@ -362,9 +360,4 @@ TEST(ImageSprites, anUnsmoothedImageKeepsHardEdgesAndStretchedWholeIsASpriteAgai
     EXPECT_EQ(imageNodeOf(hard), nullptr);
     EXPECT_NE(spriteOf(hard), nullptr);
     EXPECT_TRUE(isRed(engine->pixel(10, 25)));
-}
-
-int main(int argc, char** argv)
-{
-    return runTestsOnInProcessEngine(argc, argv, engine);
 }
