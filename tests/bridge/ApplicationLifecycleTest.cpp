@@ -8,7 +8,6 @@
 #include "ParticleItemSupport.h"
 
 #include "ZTDirector.h"
-#include "base_nodes/ZTNode.h"
 #include "cocoa/ZTArray.h"
 #include "items/particleitem.h"
 #include "particle_nodes/ZTParticleSystem.h"

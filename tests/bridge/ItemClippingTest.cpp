@@ -5,7 +5,6 @@
 #include "InProcessEngineProgram.h"
 
 #include "base_nodes/ZTNode.h"
-#include "cocoa/ZTArray.h"
 #include "misc_nodes/ZTItemClipNode.h"
 #include "scenegraphwrapper.h"
 

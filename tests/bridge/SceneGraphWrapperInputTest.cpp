@@ -11,7 +11,6 @@
 #include "platform/linux/DesktopGLView.h"
 #include "platform/linux/ZTEGLView.h"
 #include "scenegraphwrapper.h"
-#include "touch_dispatcher/ZTTouch.h"
 
 #include <QQuickItem>
 #include <QWheelEvent>

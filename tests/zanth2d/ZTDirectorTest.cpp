@@ -20,7 +20,6 @@
 #include "IdleApplication.h"
 #include "RecordingNode.h"
 #include "ZTDirector.h"
-#include "ZTScheduler.h"
 #include "cocoa/ZTAutoreleasePool.h"
 #include "layers_scenes_transitions_nodes/ZTScene.h"
 #include "layers_scenes_transitions_nodes/ZTTransitionScene.h"
