@@ -2,7 +2,6 @@
 
 #include <GL/gl.h>
 
-#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -10,6 +9,7 @@
 #include "DirectorWindow.h"
 #include "GLTestContext.h"
 #include "PointIs.h"
+#include "PrintedOutput.h"
 #include "effects/ZTGrid.h"
 #include "layers_scenes_transitions_nodes/ZTLayerColor.h"
 #include "layers_scenes_transitions_nodes/ZTScene.h"
@@ -41,20 +41,6 @@ ZTScene* runHalvesScene(DirectorWindow& window)
 std::vector<GLushort> slice(const std::vector<GLushort>& indices, size_t from, size_t count)
 {
     return std::vector<GLushort>(indices.begin() + from, indices.begin() + from + count);
-}
-
-// Runs make() while collecting the scene graph's log output.
-template <typename Make> auto logged(std::string* output, Make make)
-{
-    testing::internal::CaptureStdout();
-    auto result = make();
-    *output = testing::internal::GetCapturedStdout();
-    return result;
-}
-
-int lines(const std::string& text)
-{
-    return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
 }
 
 } // namespace
@@ -209,23 +195,33 @@ TEST(GridCapture, theLargestTiledGridTheIndicesAddressDrawsWhole)
 TEST(GridCapture, gridSizesNoMeshCanAddressAreRefusedWithOneWarning)
 {
     DirectorWindow window(480, 320);
-    std::string output;
-    EXPECT_EQ(logged(&output, [] { return ZTGrid3D::gridWithSize(ztg(0, 4)); }), nullptr);
-    EXPECT_EQ(lines(output), 1) << output;
-    EXPECT_NE(output.find("ZTGrid3D: WARNING:"), std::string::npos);
-    EXPECT_EQ(logged(&output, [] { return ZTTiledGrid3D::gridWithSize(ztg(4, -1)); }), nullptr);
-    EXPECT_EQ(lines(output), 1) << output;
-    EXPECT_EQ(logged(&output, [] { return ZTGrid3D::gridWithSize(ztg(256, 255)); }), nullptr);
-    EXPECT_EQ(lines(output), 1) << output;
-    EXPECT_EQ(logged(&output, [] { return ZTTiledGrid3D::gridWithSize(ztg(160, 120)); }), nullptr);
-    EXPECT_EQ(lines(output), 1) << output;
-    EXPECT_NE(output.find("ZTTiledGrid3D: WARNING:"), std::string::npos);
-    EXPECT_EQ(logged(&output, [] { return ZTTiledGrid3D::gridWithSize(ztg(1 << 20, 1 << 20)); }), nullptr);
-    EXPECT_EQ(lines(output), 1) << output;
+    const struct
+    {
+        bool tiled;
+        ztGridSize size;
+    } refused[] = {{false, ztg(0, 4)},
+                   {true, ztg(4, -1)},
+                   {false, ztg(256, 255)},
+                   {true, ztg(160, 120)},
+                   {true, ztg(1 << 20, 1 << 20)}};
+    for (const auto& row : refused) {
+        SCOPED_TRACE(testing::Message() << (row.tiled ? "tiled " : "") << row.size.x << " x " << row.size.y);
+        ZTGridBase* grid = nullptr;
+        const std::string output =
+            printedBy([&] {
+                grid = row.tiled ? static_cast<ZTGridBase*>(ZTTiledGrid3D::gridWithSize(row.size))
+                                 : ZTGrid3D::gridWithSize(row.size);
+            }).out;
+        EXPECT_EQ(grid, nullptr);
+        EXPECT_EQ(lineBreaks(output), 1) << output;
+        EXPECT_NE(output.find(row.tiled ? "ZTTiledGrid3D: WARNING:" : "ZTGrid3D: WARNING:"),
+                  std::string::npos);
+    }
     EXPECT_EQ(ZTTiledGrid3D::gridWithSize(ztg(4, 3), nullptr, false), nullptr);
 
-    EXPECT_NE(logged(&output, [] { return ZTGrid3D::gridWithSize(ztg(255, 255)); }), nullptr);
-    EXPECT_TRUE(output.empty()) << output;
+    ZTGrid3D* largest = nullptr;
+    EXPECT_EQ(printedBy([&] { largest = ZTGrid3D::gridWithSize(ztg(255, 255)); }).out, "");
+    EXPECT_NE(largest, nullptr);
 }
 
 TEST(GridCapture, anIncompleteFramebufferIsReportedOnceAndTheNodeDrawnUnwarped)
@@ -235,20 +231,18 @@ TEST(GridCapture, anIncompleteFramebufferIsReportedOnceAndTheNodeDrawnUnwarped)
     auto* empty = new ZTTexture2D();
     unsigned char pixel[4] = {0, 0, 0, 0};
     empty->initWithData(pixel, kZTTexture2DPixelFormat_RGBA8888, 0, 0, ZTSize(0, 0));
-    std::string output;
-    ZTTiledGrid3D* grid =
-        logged(&output, [&] { return ZTTiledGrid3D::gridWithSize(ztg(2, 2), empty, false); });
+    ZTTiledGrid3D* grid = nullptr;
+    const std::string output =
+        printedBy([&] { grid = ZTTiledGrid3D::gridWithSize(ztg(2, 2), empty, false); }).out;
     empty->release();
     ASSERT_NE(grid, nullptr);
-    EXPECT_EQ(lines(output), 1) << output;
+    EXPECT_EQ(lineBreaks(output), 1) << output;
     EXPECT_NE(output.find("ZTGrabber: WARNING:"), std::string::npos);
 
     scene->setPosition(20, 10);
     scene->setGrid(grid);
     grid->setActive(true);
-    testing::internal::CaptureStdout();
-    window.frames(2);
-    EXPECT_TRUE(testing::internal::GetCapturedStdout().empty());
+    EXPECT_EQ(printedBy([&] { window.frames(2); }).out, "");
     EXPECT_EQ(DirectorWindow::pixel(15, 100), (RGB{0, 0, 0})) << "the scene is drawn where it is, moved";
     EXPECT_TRUE(pixelsAre({{25, 100, {255, 0, 0}}, {300, 100, {0, 255, 0}}}));
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
