@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "DirectorWindow.h"
+#include "PrintedOutput.h"
 #include "RecordingNode.h"
 #include "VisibleWindowLock.h"
 #include "ZTCamera.h"
@@ -458,10 +459,8 @@ namespace {
 
 void expectRefusedWithOneWarning(const std::function<ZTScene*()>& make)
 {
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(make(), nullptr);
-    const std::string output = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
+    const std::string output = printedBy([&] { EXPECT_EQ(make(), nullptr); }).out;
+    EXPECT_EQ(lineBreaks(output), 1) << output;
     EXPECT_NE(output.find("ZTTransitionScene: WARNING:"), std::string::npos) << output;
     EXPECT_TRUE(ZTTouchDispatcher::sharedDispatcher()->isDispatchEvents()) << "touch input stays on";
 }

@@ -2,7 +2,6 @@
 
 #include <GL/gl.h>
 
-#include <algorithm>
 #include <array>
 #include <fstream>
 #include <string>
@@ -12,6 +11,7 @@
 #include "FixtureDir.h"
 #include "GLTestContext.h"
 #include "PngFixture.h"
+#include "PrintedOutput.h"
 #include "ZTDrawingPrimitives.h"
 #include "misc_nodes/ZTRenderTexture.h"
 #include "platform/ZTFileUtils.h"
@@ -84,7 +84,7 @@ TEST_F(RenderTextureTest, unusableSizesAreRefusedWithOneLogLine)
     EXPECT_EQ(ZTRenderTexture::renderTextureWithWidthAndHeight(100, -1), nullptr);
     EXPECT_EQ(ZTRenderTexture::renderTextureWithWidthAndHeight(1 << 20, 4), nullptr);
     const std::string log = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 3) << log;
+    EXPECT_EQ(lineBreaks(log), 3) << log;
 }
 
 // Reading back
@@ -148,7 +148,7 @@ TEST_F(RenderTextureTest, otherPixelFormatsDrawButDoNotReadBack)
     ZTImage image;
     EXPECT_FALSE(texture->getUIImageFromBuffer(&image));
     const std::string log = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2) << log;
+    EXPECT_EQ(lineBreaks(log), 2) << log;
     EXPECT_NE(log.find("RGBA8888"), std::string::npos) << log;
 }
 
@@ -233,10 +233,8 @@ TEST_F(RenderTextureTest, savingWithAFormatWritesIntoTheWriteableFolder)
 TEST_F(RenderTextureTest, unsupportedSaveFormatFailsWithOneLogLine)
 {
     ZTRenderTexture* texture = drawnTexture();
-    testing::internal::CaptureStdout();
-    EXPECT_FALSE(texture->saveBuffer(2, "never.png"));
-    const std::string log = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+    const std::string log = printedBy([&] { EXPECT_FALSE(texture->saveBuffer(2, "never.png")); }).out;
+    EXPECT_EQ(lineBreaks(log), 1) << log;
     std::ifstream file(ZTFileUtils::getWriteablePath() + "never.png");
     EXPECT_FALSE(file.good());
 }

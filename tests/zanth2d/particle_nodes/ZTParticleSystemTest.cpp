@@ -8,6 +8,7 @@
 
 #include "ParticleTestSupport.h"
 #include "PointIs.h"
+#include "PrintedOutput.h"
 #include "RecordingNode.h"
 #include "ZTDirector.h"
 #include "ZTScheduler.h"
@@ -425,9 +426,7 @@ TEST_F(ParticleEmitter, poolAboveTheLargestIsRefusedWithOneLogLine)
 
     auto* e = new ZTParticleSystem();
     EXPECT_TRUE(e->initWithTotalParticles(3));
-    testing::internal::CaptureStdout();
-    EXPECT_FALSE(e->initWithTotalParticles(ZTParticleSystem::kMaxTotalParticles + 1));
-    testing::internal::GetCapturedStdout();
+    printedBy([&] { EXPECT_FALSE(e->initWithTotalParticles(ZTParticleSystem::kMaxTotalParticles + 1)); });
     EXPECT_EQ(e->getTotalParticles(), 0u) << "a refused pool leaves none behind";
     EXPECT_FALSE(e->addParticle());
     e->release();

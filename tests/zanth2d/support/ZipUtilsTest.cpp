@@ -3,6 +3,7 @@
 #include <string>
 #include <zlib.h>
 
+#include "PrintedOutput.h"
 #include "ScriptedFilesTest.h"
 #include "support/base64.h"
 #include "support/zip_support/ZipUtils.h"
@@ -148,9 +149,7 @@ TEST_F(ZipUtilsTest, cczHeaderChecksRefuseBadFiles)
     for (const char* name :
          {"v3.ccz", "type1.ccz", "liar.ccz", "short.ccz", "long.ccz", "garbage.bin", "missing.ccz"}) {
         unsigned char* out = reinterpret_cast<unsigned char*>(1);
-        testing::internal::CaptureStdout();
-        EXPECT_EQ(ZipUtils::ztInflateCCZFile(file(name).c_str(), &out), -1) << name;
-        testing::internal::GetCapturedStdout();
+        printedBy([&] { EXPECT_EQ(ZipUtils::ztInflateCCZFile(file(name).c_str(), &out), -1) << name; });
         EXPECT_EQ(out, nullptr) << name;
     }
 }
