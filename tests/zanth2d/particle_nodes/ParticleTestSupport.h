@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "PrintedOutput.h"
 #include "ZTDirector.h"
 #include "base_nodes/ZTNode.h"
 #include "particle_nodes/ZTParticleSystemQuad.h"
@@ -45,13 +46,10 @@ inline void frame(zanth2d::ZTParticleSystem* emitter, float dt, zanth2d::ZTNode*
 // The number of lines f writes to standard output (the scene graph's log).
 template <typename F> int loggedLines(F f, std::string* text = nullptr)
 {
-    testing::internal::CaptureStdout();
-    f();
-    const std::string log = testing::internal::GetCapturedStdout();
-    if (text) {
+    const std::string log = printedBy(f).out;
+    if (text)
         *text = log;
-    }
-    return static_cast<int>(std::count(log.begin(), log.end(), '\n'));
+    return lineBreaks(log);
 }
 
 // A 4 x 4 texture whose quarters differ: red top left, green top right, blue bottom left, white bottom
