@@ -237,21 +237,16 @@ TEST_F(ParticleEmitter, gravityModeMovesBySpeedAndGravity)
 
 TEST_F(ParticleEmitter, radialAccelerationPushesAlongThePositionAndTangentialAcrossIt)
 {
-    ZTParticleSystem* radial = emitter();
-    radial->setPositionType(kZTPositionTypeGrouped);
-    radial->setSourcePosition(ZTPoint(10, 0));
-    radial->setRadialAccel(100);
-    radial->addParticle();
-    frame(radial, 0.1f);
-    EXPECT_TRUE(pointIs(radial->getParticle(0).pos, 11.0f, 0.0f, 1e-4));
-
-    ZTParticleSystem* tangential = emitter();
-    tangential->setPositionType(kZTPositionTypeGrouped);
-    tangential->setSourcePosition(ZTPoint(10, 0));
-    tangential->setTangentialAccel(100);
-    tangential->addParticle();
-    frame(tangential, 0.1f);
-    EXPECT_TRUE(pointIs(tangential->getParticle(0).pos, 10.0f, 1.0f, 1e-4));
+    for (const bool radial : {true, false}) {
+        SCOPED_TRACE(radial ? "radial" : "tangential");
+        ZTParticleSystem* e = emitter();
+        e->setPositionType(kZTPositionTypeGrouped);
+        e->setSourcePosition(ZTPoint(10, 0));
+        radial ? e->setRadialAccel(100) : e->setTangentialAccel(100);
+        e->addParticle();
+        frame(e, 0.1f);
+        EXPECT_TRUE(pointIs(e->getParticle(0).pos, radial ? 11.0f : 10.0f, radial ? 0.0f : 1.0f, 1e-4));
+    }
 }
 
 TEST_F(ParticleEmitter, particleAtTheExactOriginGetsNoRadialAcceleration)
