@@ -361,3 +361,44 @@ TEST(ImageSprites, anUnsmoothedImageKeepsHardEdgesAndStretchedWholeIsASpriteAgai
     EXPECT_NE(spriteOf(hard), nullptr);
     EXPECT_TRUE(isRed(engine->pixel(10, 25)));
 }
+
+TEST(ImageSprites, aFileThatCannotBeDecodedIsToldOfOnceWithTheDecoderItsNameChose)
+{
+    writeHalves("halves.png");
+    const QString folder = engine->folder() + "/qml/images/";
+    QFile png(folder + "halves.png");
+    ASSERT_TRUE(png.open(QIODevice::ReadOnly));
+    const QByteArray picture = png.readAll();
+    // Rows: the file's name, what it holds, the decoder the line names (none: the file is drawn).
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+        const char* decoder;
+    } rows[] = {
+        {"halves.png", picture, nullptr},
+        {"png-named.jpg", picture, "JPEG"},
+        {"empty.png", QByteArray(), "PNG"},
+        {"cut.png", picture.left(picture.size() / 2), "PNG"},
+        {"words.png", "not a picture", "PNG"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const bool drawn = !row.decoder;
+        QFile file(folder + row.name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(row.bytes);
+        file.close();
+        testing::internal::CaptureStdout();
+        engine->loadShown(withImage(QByteArray("source: \"images/") + row.name + "\""));
+        const std::string told = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(isRed(engine->pixel(2, 2)), drawn);
+        // One line names a file that is there but cannot be decoded; none tells of one that can.
+        size_t lines = 0;
+        for (size_t at = told.find(row.name); at != std::string::npos; at = told.find(row.name, at + 1))
+            ++lines;
+        EXPECT_EQ(lines, drawn ? 0u : 1u) << told;
+        if (!drawn)
+            EXPECT_NE(told.find(std::string("as ") + row.decoder), std::string::npos) << told;
+    }
+}

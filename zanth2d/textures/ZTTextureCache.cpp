@@ -54,6 +54,11 @@ std::shared_ptr<ZTImage> decodeFile(const std::string& fullPath, ZTImage::EImage
     }
     auto image = std::make_shared<ZTImage>();
     if (!image->initWithImageData(data.getBuffer(), static_cast<int>(data.getSize()), format, 0, 0, 8)) {
+        // The name chooses the decoder: a PNG named .jpg is not read either, and the line says as what.
+        // Told when the file reader would tell of a missing file: a caller asking again keeps it quiet.
+        if (ZTFileUtils::getIsPopupNotify())
+            ZTLog("ZTTextureCache: WARNING: \"%s\" (%lu bytes) cannot be decoded as %s\n", fullPath.c_str(),
+                  data.getSize(), format == ZTImage::kFmtJpg ? "JPEG" : "PNG");
         return nullptr;
     }
     return image;

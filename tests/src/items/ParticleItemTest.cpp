@@ -168,27 +168,29 @@ TEST(ParticleItemEmitter, aParticleInAGameWindowFindsItBeforeItIsPublishedAndOnl
     EXPECT_EQ(log.lines().filter(missing).size(), 1) << log.lines().join("\n").toStdString();
 }
 
-// Effects whose textures are missing are told of in one line per texture, naming the effect, however
-// often their emitters are made again (a respawn, a new pool) and in whichever order.
+// Effects whose textures are missing or cannot be decoded are told of in one line per texture, naming
+// the effect, however often their emitters are made again (a respawn, a new pool) and in whichever order.
 TEST(ParticleItemEmitter, eachMissingTextureIsToldOnceInOneLineNamingTheEffect)
 {
     const QString effect = writeEffect("ghost.json", "{ \"E\": { \"speed\": 3 } }");
+    const QByteArray words = writeEffect("words.png", "not a picture").toUtf8();
     ParticleItem* item = loadParticle(litParticle("textureFileName: \"file:///nowhere/a.png\""));
     ASSERT_NE(item, nullptr);
     MessageLog log;
     testing::internal::CaptureStdout();
     item->setFileName(QUrl(effect));
     for (int round = 0; round < 3; ++round) {
-        for (const char* missing : {"file:///nowhere/b.png", "file:///nowhere/c.png"}) {
+        for (const char* missing : {"file:///nowhere/b.png", words.constData(), "file:///nowhere/c.png"}) {
             item->setTextureFileName(QUrl(missing));
             item->stopLivingParticles();
             item->start();
         }
     }
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    ASSERT_EQ(log.lines().size(), 2) << log.lines().join("\n").toStdString();
+    ASSERT_EQ(log.lines().size(), 3) << log.lines().join("\n").toStdString();
     for (const QString& line : log.lines())
-        EXPECT_TRUE(line.contains("/nowhere/") && line.contains(effect)) << line.toStdString();
+        EXPECT_TRUE((line.contains("/nowhere/") || line.contains("words.png")) && line.contains(effect))
+            << line.toStdString();
     EXPECT_EQ(emitterOf(item), nullptr);
 }
 
