@@ -26,7 +26,6 @@
 #include <QColor>
 #include <QDir>
 #include <QFile>
-#include <QMetaProperty>
 #include <QPointF>
 #include <QRegularExpression>
 #include <QUrl>

@@ -5,8 +5,6 @@
 #include "GameServer.h"
 #include "InProcessEngine.h"
 
-#include <QQmlContext>
-#include <QQmlEngine>
 #include <QQuickItem>
 
 #include <gtest/gtest.h>

@@ -11,11 +11,9 @@
 #include "platform/linux/ZTEGLView.h"
 #include "touch_dispatcher/ZTTouch.h"
 
-#include <QGuiApplication>
 #include <QJSValue>
 #include <QKeyEvent>
 #include <QQmlEngine>
-#include <QStyleHints>
 
 #include <chrono>
 #include <thread>

@@ -10,8 +10,6 @@
 #include "zanthscheduler.h"
 
 #include <QMouseEvent>
-#include <QQmlComponent>
-#include <QQmlContext>
 #include <QQuickItem>
 #include <QSignalSpy>
 

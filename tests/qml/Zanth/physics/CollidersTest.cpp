@@ -11,7 +11,6 @@
 #include "box2dworld.h"
 #include "zanthscheduler.h"
 
-#include <QQmlContext>
 #include <QQuickItem>
 
 namespace {
