@@ -11,8 +11,6 @@
 #include "platform/linux/ZTEGLView.h"
 #include "touch_dispatcher/ZTTouch.h"
 
-#include <QGuiApplication>
-#include <QStyleHints>
 #include <QTest>
 
 #include <chrono>

@@ -14,7 +14,6 @@
 
 #include <QBuffer>
 #include <QByteArray>
-#include <QColor>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>

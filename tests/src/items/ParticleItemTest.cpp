@@ -19,7 +19,6 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QQmlContext>
 #include <QSignalSpy>
 #include <QThread>
 #include <climits>
