@@ -27,7 +27,6 @@
 #include <QTimer>
 #include <QUrlQuery>
 
-#include <atomic>
 #include <csignal>
 #include <cstring>
 #include <limits>

@@ -13,9 +13,6 @@
 
 #include <QTest>
 
-#include <chrono>
-#include <thread>
-
 using namespace zanth2d;
 
 namespace {

@@ -8,7 +8,6 @@
 #include <QColor>
 #include <QQuickItem>
 
-#include <algorithm>
 #include <vector>
 
 namespace {

@@ -15,9 +15,6 @@
 #include <QKeyEvent>
 #include <QQmlEngine>
 
-#include <chrono>
-#include <thread>
-
 using namespace zanth2d;
 
 namespace {
