@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 #include "AudioCapture.h"
 #include "Deadline.h"
 #include "SoundFiles.h"

@@ -8,10 +8,8 @@
 
 #include <atomic>
 #include <chrono>
-#include <cmath>
 #include <limits>
 #include <set>
-#include <thread>
 #include <vector>
 
 #include "AudioCapture.h"
