@@ -15,8 +15,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJSValue>
-#include <QQmlContext>
 #include <QProcess>
+#include <QQmlContext>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -519,48 +519,48 @@ TEST(StorageTest, setMultiDataOfTheScriptWritesNothing)
     EXPECT_TRUE(nothingWritten.toBool());
 }
 
-// Each row's child runs, in turn, share the data set its identifier names.
-TEST(SettingsTest, childRunsPrintWhatTheSettingsLoadedAndStored)
+TEST(SettingsTest, valuesWrittenInOneProcessAreReadInTheNext)
 {
-    struct Run
-    {
-        const char* mode;
-        const char* argument;
-        const char* printed;
-    };
-    const struct Row
-    {
-        const char* identifier;
-        std::vector<Run> runs;
-    } rows[] = {
-        // Values written in one process are read in the next.
-        {"com.example.settings",
-         {{"--write-settings", "", "written"},
-          {"--read-settings", "", "completed=1 sound=0 music=1 user=ann level=3"}}},
-        // A first start stores the game's defaults.
-        {"com.example.fresh", {{"--read-settings", "", "completed=1 sound=1 music=1 user=default level=0"}}},
-        // A database is written to disk at each commit: a first start reads without creating anything, then
-        // stores all the defaults, and the table they go in, in one transaction rather than one each.
-        {"com.example.commits",
-         {{"--first-start-settings-commits", "", "completed=1 commits=1"},
-          {"--read-settings", "", "completed=1 sound=1 music=1 user= level=0"}}},
-        // Written before the settings completed, in the root's Component.onCompleted (username) and in the
-        // content a Loader makes at start (maximumHighscore, customData): the property and the store hold the
-        // game's value, on every start.
-        {"com.example.early",
-         {{"--game-writes-settings-at-start", "5", "user=5,5 level=5,5 highscore=5,5"},
-          {"--game-writes-settings-at-start", "7", "user=7,7 level=7,7 highscore=7,7"}}},
-        // The database driver loaded ahead, a first database opens without loading a library, and the
-        // loading leaves no connection of its own behind.
-        {"com.example.ahead", {{"--settings-driver-ahead", "", "n=1 libraries=0 connections=1"}}},
-        // An ignored property is neither loaded nor stored.
-        {"com.example.ignored", {{"--ignored-settings", "", "highscore= sound=true"}}},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.identifier);
-        for (const Run& run : row.runs)
-            EXPECT_EQ(runChild(run.mode, row.identifier, run.argument), run.printed) << run.mode;
-    }
+    EXPECT_EQ(runChild("--write-settings", "com.example.settings"), "written");
+    EXPECT_EQ(runChild("--read-settings", "com.example.settings"),
+              "completed=1 sound=0 music=1 user=ann level=3");
+}
+
+TEST(SettingsTest, firstStartStoresTheGamesDefaults)
+{
+    EXPECT_EQ(runChild("--read-settings", "com.example.fresh"),
+              "completed=1 sound=1 music=1 user=default level=0");
+}
+
+// A database is written to disk at each commit: a first start reads without creating anything, then
+// stores all the defaults, and the table they go in, in one transaction rather than one each.
+TEST(SettingsTest, firstStartCommitsTheDefaultsTogether)
+{
+    EXPECT_EQ(runChild("--first-start-settings-commits", "com.example.commits"), "completed=1 commits=1");
+    EXPECT_EQ(runChild("--read-settings", "com.example.commits"),
+              "completed=1 sound=1 music=1 user= level=0");
+}
+
+// Written before the settings completed, in the root's Component.onCompleted (username) and in the content
+// a Loader makes at start (maximumHighscore, customData): the property and the store hold the game's value.
+TEST(SettingsTest, aValueTheGameWritesBeforeTheSettingsCompleteWinsAndIsStoredOnEveryStart)
+{
+    EXPECT_EQ(runChild("--game-writes-settings-at-start", "com.example.early", "5"),
+              "user=5,5 level=5,5 highscore=5,5");
+    EXPECT_EQ(runChild("--game-writes-settings-at-start", "com.example.early", "7"),
+              "user=7,7 level=7,7 highscore=7,7");
+}
+
+// The database driver loaded ahead, a first database opens without loading a library, and the loading
+// leaves no connection of its own behind.
+TEST(SettingsTest, aDatabaseOpenedAfterTheDriverWasLoadedAheadLoadsNoLibrary)
+{
+    EXPECT_EQ(runChild("--settings-driver-ahead", "com.example.ahead"), "n=1 libraries=0 connections=1");
+}
+
+TEST(SettingsTest, ignoredPropertyIsNeitherLoadedNorStored)
+{
+    EXPECT_EQ(runChild("--ignored-settings", "com.example.ignored"), "highscore= sound=true");
 }
 
 TEST(SettingsTest, customDataSetToUndefinedIsRefusedAndTheStoredDataStays)

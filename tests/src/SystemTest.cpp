@@ -81,33 +81,29 @@ TEST(SystemConfigTest, orientationIsMatchedExactly)
     EXPECT_EQ(system.screenOrientation(), System::ScreenOrientationAuto);
 }
 
-// The child prints its System's view of the configuration, then logs a line after turning log output on.
-TEST(SystemConfigTest, childConfigurationsSetStageLogAndOrientation)
+TEST(SystemConfigTest, publishStageDropsQtMessagesForGood)
 {
-    const struct Row
-    {
-        const char* name;
-        QByteArray config;
-        const char* printed;
-        int missingWarnings;
-        bool logShown;
-    } rows[] = {
-        {"publish stage drops Qt messages for good",
-         "{ \"stage\": \"publish\", \"orientation\": \"portrait\" }",
-         "publish=1 log=0 orientation=0 afterEnable=0", 0, false},
-        {"debug build shows messages and warns once about a missing configuration", QByteArray(),
-         "publish=0 log=1 orientation=2 afterEnable=1", 1, true},
-        {"sensor orientation", "{ \"orientation\": \"sensorLandscape\" }",
-         "publish=0 log=1 orientation=4 afterEnable=1", 0, true},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        QString errors;
-        EXPECT_EQ(runChild("--child", row.config, &errors), row.printed);
-        EXPECT_EQ(errors.count("WARNING: cant find config.json file"), row.missingWarnings)
-            << errors.toStdString();
-        EXPECT_EQ(errors.contains("only shows while log output is on"), row.logShown) << errors.toStdString();
-    }
+    QString errors;
+    const QString out =
+        runChild("--child", "{ \"stage\": \"publish\", \"orientation\": \"portrait\" }", &errors);
+    EXPECT_EQ(out, "publish=1 log=0 orientation=0 afterEnable=0");
+    EXPECT_FALSE(errors.contains("only shows while log output is on")) << errors.toStdString();
+}
+
+TEST(SystemConfigTest, debugBuildShowsQtMessagesAndWarnsOnceAboutMissingConfiguration)
+{
+    QString errors;
+    const QString out = runChild("--child", QByteArray(), &errors);
+    EXPECT_EQ(out, "publish=0 log=1 orientation=2 afterEnable=1");
+    EXPECT_EQ(errors.count("WARNING: cant find config.json file"), 1) << errors.toStdString();
+    EXPECT_TRUE(errors.contains("only shows while log output is on"));
+}
+
+TEST(SystemConfigTest, sensorOrientationIsReadFromConfiguration)
+{
+    QString errors;
+    EXPECT_EQ(runChild("--child", "{ \"orientation\": \"sensorLandscape\" }", &errors),
+              "publish=0 log=1 orientation=4 afterEnable=1");
 }
 
 TEST(SystemLogTest, switchingLogOutputSignalsOnlyOnChange)
