@@ -14,6 +14,7 @@
 
 #include "AudioCapture.h"
 #include "Deadline.h"
+#include "SilentAudioDevice.h"
 #include "SoundFiles.h"
 #include "engine/ZAAsynchBufferLoader.h"
 #include "engine/ZAConstants.h"
@@ -380,9 +381,3 @@ TEST_F(ZASoundEngineTest, playingWhileAnotherThreadGrowsTheTableIsSafe)
 }
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    AudioCapture::runWithSilentDevice();
-    return AudioCapture::runTests(argc, argv);
-}
