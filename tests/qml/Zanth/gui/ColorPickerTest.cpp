@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "InProcessEngine.h"
+#include "InProcessEngineEnvironment.h"
 
 #include <QColor>
 #include <QQuickItem>
@@ -11,8 +11,6 @@
 #include <vector>
 
 namespace {
-
-InProcessEngine* engine = nullptr;
 
 double sliderValue(QQuickItem* picker, const char* name)
 {
@@ -50,9 +48,4 @@ TEST(ColorPicker, channelsDeclaredAtCreationShowInTheColourAndOnTheSlidersWhatev
             ASSERT_TRUE(QMetaObject::invokeMethod(picker, "initialize", Q_RETURN_ARG(QVariant, made)));
         }
     }
-}
-
-int main(int argc, char** argv)
-{
-    return runTestsOnInProcessEngine(argc, argv, engine);
 }
