@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "GLTestContext.h"
+#include "GuiApplication.h"
 #include "Gzip.h"
 #include "QtPrinters.h"
 #include "SeedRuns.h"
@@ -18,7 +19,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
 #include <QJsonDocument>
@@ -442,10 +442,3 @@ TEST_F(ParticleEffectImportTest, aTextureIsAPngOrJpegImageNoLargerThanTheLargest
 }
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QGuiApplication application(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
