@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
 
 #include "AudioCapture.h"
 #include "SimpleAudioEngine.h"

@@ -12,6 +12,7 @@
 
 #include "AudioCapture.h"
 #include "Deadline.h"
+#include "SilentAudioDevice.h"
 #include "SimpleAudioEngine.h"
 #include "SoundFiles.h"
 #include "engine/SimpleAudioEngine.h"
@@ -210,9 +211,3 @@ TEST_F(SimpleAudioEngineTest, aStormOfMusicAndEffectCallsEndsInTheLastCallsState
 }
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    AudioCapture::runWithSilentDevice();
-    return AudioCapture::runTests(argc, argv);
-}

@@ -3,8 +3,6 @@
 #include "QtPrinters.h"
 #include "TestProgramPath.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 // The physics types on the engine started in the test process: bodies move what the window shows, and the
 // debug view draws the world through the scene graph. Checked by the window's pixels.
 
-#include "InProcessEngine.h"
+#include "InProcessEngineEnvironment.h"
 #include "box2dbody.h"
 #include "box2ddebugdraw.h"
 #include "debugdrawnode.h"
@@ -12,8 +12,6 @@
 #include <thread>
 
 namespace {
-
-InProcessEngine* engine = nullptr;
 
 // A white 320 x 240 window, a floor whose top is at 200 and a red 32 x 32 box dropped from y 20, plus extra.
 QByteArray dropScene(const QByteArray& extra)
@@ -107,9 +105,4 @@ TEST(PhysicsOnScreen, debugViewDrawsShapeColoursWhereTheBodiesAreFadedByItsOpaci
     engine->stepFrames(1);
     EXPECT_TRUE(near(atBox(box), Qt::red));
     EXPECT_TRUE(near(engine->pixel(20, 100), Qt::white));
-}
-
-int main(int argc, char** argv)
-{
-    return runTestsOnInProcessEngine(argc, argv, engine);
 }

@@ -5,12 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "InProcessEmbervale.h"
+#include "InProcessEngineEnvironment.h"
 
 #include <functional>
 
 namespace {
-
-InProcessEngine* engine = nullptr;
 
 bool pagesMade(QQuickItem* window)
 {
@@ -113,9 +112,4 @@ TEST(AboutPanel, anOpeningThatMakesThePagesShowsTheSheetAsALaterOpeningDoes)
         EXPECT_TRUE(engine->stepFramesUntil([] { return panelGroundPixels() > 200 * 60 * 9 / 10; }))
             << panelGroundPixels() << " of the panel's 12000 pixels are its ground";
     }
-}
-
-int main(int argc, char** argv)
-{
-    return runTestsOnInProcessEngine(argc, argv, engine);
 }

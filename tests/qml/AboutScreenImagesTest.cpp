@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QImage>
 #include <QRect>
-#include <QSet>
 
 #include "zanthjson.h"
 

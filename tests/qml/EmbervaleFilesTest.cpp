@@ -18,11 +18,9 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
-#include <chrono>
 #include <functional>
 #include <map>
 #include <string>
-#include <thread>
 
 namespace {
 

@@ -3,14 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "InProcessEmbervale.h"
+#include "InProcessEngineEnvironment.h"
 #include "MessageLog.h"
 #include "QtPrinters.h"
 
 #include <QQmlEngine>
 
 namespace {
-
-InProcessEngine* engine = nullptr;
 
 // An analytics module of the test's own, found before the program's: it logs every event it is told.
 void useRecordingAnalytics()
@@ -68,9 +67,4 @@ TEST(EmbervaleMain, theFirstStartIsRecordedOnceTheFirstFrameIsShown)
     EXPECT_EQ(js(window, "settings.getValue('firstStart')").toString(), "true");
     EXPECT_EQ(log.lines().filter("analytics event: FirstStart").size(), 1)
         << log.lines().join("\n").toStdString();
-}
-
-int main(int argc, char** argv)
-{
-    return runTestsOnInProcessEngine(argc, argv, engine);
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "InProcessEmbervale.h"
+#include "InProcessEngineEnvironment.h"
 #include "MessageLog.h"
 #include "QtPrinters.h"
 
@@ -19,8 +20,6 @@
 #include <vector>
 
 namespace {
-
-InProcessEngine* engine = nullptr;
 
 // What an undo must bring back, of every effect in the stage's order: its id and place, and the values
 // the test edits, the live emitter's speed among them.
@@ -449,9 +448,4 @@ TEST(EmbervaleScene, aBrokenOrVanishedFileOpenedIsToldOnceWithWhatIsWrongAndChan
     EXPECT_EQ(failureLines(writing, "Blocked.json"), 1) << writing.lines().join("\n").toStdString();
     EXPECT_EQ(settledStage(window, before), before);
     clearStorage(window);
-}
-
-int main(int argc, char** argv)
-{
-    return runTestsOnInProcessEngine(argc, argv, engine);
 }

@@ -17,11 +17,9 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QUrlQuery>
-#include <QWindow>
 
 #include <functional>
 #include <memory>

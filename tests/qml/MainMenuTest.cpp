@@ -6,13 +6,12 @@
 #include <gtest/gtest.h>
 
 #include "InProcessEmbervale.h"
+#include "InProcessEngineEnvironment.h"
 #include "QtPrinters.h"
 
 #include <QKeyEvent>
 
 namespace {
-
-InProcessEngine* engine = nullptr;
 
 // The main menu's pages by name, in their order.
 QStringList pages(QQuickItem* window)
@@ -93,9 +92,4 @@ TEST(MainMenu, thePagingKeysBeforeTheFirstFrameTurnThePagesAsLaterOn)
     EXPECT_EQ(js(window, "scene.mainMenu.currentGroup").toString(), "Particles");
     pressKey(Qt::Key_A);
     EXPECT_EQ(js(window, "scene.mainMenu.currentGroup").toString(), "Main Menu");
-}
-
-int main(int argc, char** argv)
-{
-    return runTestsOnInProcessEngine(argc, argv, engine);
 }

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "FixtureDir.h"
-#include "InProcessEngine.h"
+#include "InProcessEngineEnvironment.h"
 #include "ParticleItemSupport.h"
 #include "PngFixture.h"
 #include "TestProgramPath.h"
@@ -26,7 +26,6 @@
 #include <QColor>
 #include <QDir>
 #include <QFile>
-#include <QMetaProperty>
 #include <QPointF>
 #include <QRegularExpression>
 #include <QUrl>
@@ -36,8 +35,6 @@
 using namespace zanth2d;
 
 namespace {
-
-InProcessEngine* engine = nullptr;
 
 QString real(double value)
 {
@@ -328,11 +325,6 @@ TEST(ParticleFormats, readAndWriteAsRecorded)
                   << ":\n  expected: " << (line < e.size() ? e[line] : QString("(end)")).toStdString()
                   << "\n  actual:   " << (line < a.size() ? a[line] : QString("(end)")).toStdString()
                   << "\nthis run's results: " << written.toStdString();
-}
-
-int main(int argc, char** argv)
-{
-    return runTestsOnInProcessEngine(argc, argv, engine);
 }
 
 TEST(ParticleEffectFiles, builtInEffectsWrittenBackAreTheirOwnFiles)

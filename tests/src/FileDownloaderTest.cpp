@@ -7,7 +7,6 @@
 #include "TestCertificateAuthority.h"
 #include "filedownloader.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTcpServer>

@@ -4,7 +4,6 @@
 #include "fpsqmlviewer.h"
 
 #include <QQmlContext>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QElapsedTimer>

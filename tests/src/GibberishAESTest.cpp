@@ -7,8 +7,6 @@
 #include "gibberishaes.h"
 #include "qmltyperegistry.h"
 
-#include <QCoreApplication>
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QRegularExpression>
 

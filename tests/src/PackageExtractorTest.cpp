@@ -3,7 +3,6 @@
 #include "FixtureDir.h"
 #include "packageextractor.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>

@@ -3,14 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include "InProcessEngine.h"
+#include "InProcessEngineEnvironment.h"
 #include "MessageLog.h"
 
 #include <QQuickItem>
 
 namespace {
-
-InProcessEngine* engine = nullptr;
 
 bool isBackground(const QColor& c)
 {
@@ -107,9 +105,4 @@ TEST(PlainEngineScene, repeatedClearedAndReparentedItemsShowWhatQmlHolds)
     EXPECT_TRUE(isBackground(engine->pixel(310, 30))) << "the cleared image shows nothing";
     EXPECT_TRUE(isBackground(engine->pixel(310, 110)));
     EXPECT_TRUE(isButtonFace(engine->pixel(24, 20 + int(findItem(root, "go")->height() / 2))));
-}
-
-int main(int argc, char** argv)
-{
-    return runTestsOnInProcessEngine(argc, argv, engine);
 }

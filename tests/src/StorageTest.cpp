@@ -16,9 +16,7 @@
 #include <QFile>
 #include <QJSValue>
 #include <QProcess>
-#include <QQmlComponent>
 #include <QQmlContext>
-#include <QQmlEngine>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>

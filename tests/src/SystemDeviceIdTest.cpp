@@ -7,7 +7,6 @@
 #include "QtPrinters.h"
 #include "system.h"
 
-#include <QCoreApplication>
 #include <QJSValue>
 #include <QQmlEngine>
 

@@ -16,7 +16,6 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
-#include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QStandardPaths>

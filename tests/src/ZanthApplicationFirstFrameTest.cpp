@@ -4,14 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include "InProcessEngine.h"
+#include "InProcessEngineEnvironment.h"
 
 #include <QEventLoop>
 #include <QTimer>
 
 namespace {
-
-InProcessEngine* engine = nullptr;
 
 const QByteArray kWatcher =
     "import QtQuick 2.15\n"
@@ -104,9 +102,4 @@ TEST(ZanthApplicationFirstFrame, aModalLoopBeforeTheFirstFrameIsNotKeptBusyAndTh
     engine->stepFrames(1);
     EXPECT_TRUE(engine->stepFramesUntil([] { return engine->application().firstFrameShown(); }));
     EXPECT_TRUE(root->property("shown").toBool());
-}
-
-int main(int argc, char** argv)
-{
-    return runTestsOnInProcessEngine(argc, argv, engine);
 }

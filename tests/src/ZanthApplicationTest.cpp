@@ -10,10 +10,8 @@
 #include "zanthapplication.h"
 
 #include <QApplication>
-#include <QFont>
 #include <QQmlComponent>
 #include <QQmlContext>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QTemporaryDir>
 

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
-#include <QCoreApplication>
 #include <QDebug>
 #include <QJSValue>
 #include <QPointF>

@@ -8,8 +8,8 @@
 
 #include <atomic>
 
-#include "AudioCapture.h"
 #include "Deadline.h"
+#include "SilentAudioDevice.h"
 #include "SoundFiles.h"
 #include "engine/ZAAudioManager.h"
 #include "engine/ZAConstants.h"
@@ -191,9 +191,3 @@ TEST_F(ZAAudioManagerTest, anInterruptionLeavesNoContextAndItsEndRestoresTheEngi
 }
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    AudioCapture::runWithSilentDevice();
-    return AudioCapture::runTests(argc, argv);
-}

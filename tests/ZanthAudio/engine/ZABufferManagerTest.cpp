@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "AudioCapture.h"
 #include "FixtureDir.h"
 #include "MessageLog.h"
+#include "SilentAudioDevice.h"
 #include "ToneFile.h"
 #include "engine/ZABufferManager.h"
 #include "engine/ZASoundEngine.h"
@@ -83,9 +83,3 @@ TEST_F(ZABufferManagerTest, withoutItsEngineNothingLoads)
 }
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    AudioCapture::runWithSilentDevice();
-    return AudioCapture::runTests(argc, argv);
-}

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "AudioCapture.h"
+#include "SilentAudioDevice.h"
 #include "SoundFiles.h"
 #include "engine/AVAudioPlayer.h"
 #include "engine/ZALongAudioSource.h"
@@ -112,9 +112,3 @@ TEST_F(ZALongAudioSourceTest, loopCountsReachThePlayer)
 }
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    AudioCapture::runWithSilentDevice();
-    return AudioCapture::runTests(argc, argv);
-}

@@ -12,10 +12,10 @@
 #include <random>
 #include <thread>
 
-#include "AudioCapture.h"
 #include "Deadline.h"
 #include "FixtureDir.h"
 #include "MessageLog.h"
+#include "SilentAudioDevice.h"
 #include "SoundFiles.h"
 #include "engine/ZAMusicStream.h"
 #include "engine/ZAOpenALDevice.h"
@@ -281,9 +281,3 @@ TEST_F(ZAMusicStreamTest, aStormOfCallsAgainstTheFeederLeavesTheLastCallsState)
 }
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    AudioCapture::runWithSilentDevice();
-    return AudioCapture::runTests(argc, argv);
-}

@@ -3,10 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-
-#include "AudioCapture.h"
 #include "Deadline.h"
+#include "SilentAudioDevice.h"
 #include "SoundFiles.h"
 #include "engine/ZAFloatInterpolator.h"
 #include "engine/ZALongAudioSource.h"
@@ -145,9 +143,3 @@ TEST_F(ZAPropertyModifierTest, aMusicFaderPausesItsChannelAtTheEnd)
 }
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    AudioCapture::runWithSilentDevice();
-    return AudioCapture::runTests(argc, argv);
-}

@@ -8,14 +8,13 @@
 
 #include <atomic>
 #include <chrono>
-#include <cmath>
 #include <limits>
 #include <set>
-#include <thread>
 #include <vector>
 
 #include "AudioCapture.h"
 #include "Deadline.h"
+#include "SilentAudioDevice.h"
 #include "SoundFiles.h"
 #include "engine/ZAAsynchBufferLoader.h"
 #include "engine/ZAConstants.h"
@@ -382,9 +381,3 @@ TEST_F(ZASoundEngineTest, playingWhileAnotherThreadGrowsTheTableIsSafe)
 }
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    AudioCapture::runWithSilentDevice();
-    return AudioCapture::runTests(argc, argv);
-}

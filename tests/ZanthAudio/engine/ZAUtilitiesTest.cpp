@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "AudioCapture.h"
+#include "CoreApplication.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -43,8 +43,3 @@ TEST(ZAUtilitiesTest, gainsOpenAlWouldIgnoreBecomeSilence)
 }
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    return AudioCapture::runTests(argc, argv);
-}

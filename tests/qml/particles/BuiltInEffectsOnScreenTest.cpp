@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "InProcessEngine.h"
+#include "InProcessEngineEnvironment.h"
 #include "LitPixels.h"
 
 #include "ZTDirector.h"
@@ -16,8 +16,6 @@
 #include <chrono>
 
 namespace {
-
-InProcessEngine* engine = nullptr;
 
 QStringList effectFiles()
 {
@@ -63,9 +61,4 @@ TEST(BuiltInEffectsOnScreen, eachEffectSpawnedAloneDrawsPixels)
         }
         EXPECT_GT(lit, 20);
     }
-}
-
-int main(int argc, char** argv)
-{
-    return runTestsOnInProcessEngine(argc, argv, engine);
 }

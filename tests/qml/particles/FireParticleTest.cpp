@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "InProcessEngine.h"
+#include "InProcessEngineEnvironment.h"
 #include "ParticleItemSupport.h"
 
 #include "items/particleitem.h"
@@ -18,8 +18,6 @@
 using namespace zanth2d;
 
 namespace {
-
-InProcessEngine* engine = nullptr;
 
 ParticleItem* loadFire()
 {
@@ -63,9 +61,4 @@ TEST(FireParticle, keepsTheDeclaredSpeedTakesTheRestFromTheFileAndShowsFlames)
             lit += image.pixelColor(x, y).red() > 60 ? 1 : 0;
     EXPECT_GT(lit, 20);
     EXPECT_LT(image.pixelColor(20, 20).red(), 30);
-}
-
-int main(int argc, char** argv)
-{
-    return runTestsOnInProcessEngine(argc, argv, engine);
 }

@@ -16,7 +16,6 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QQmlComponent>
@@ -28,7 +27,6 @@
 #include <QTimer>
 #include <QUrlQuery>
 
-#include <atomic>
 #include <csignal>
 #include <cstring>
 #include <limits>

@@ -6,7 +6,6 @@
 #include "qmltyperegistry.h"
 
 #include <QGuiApplication>
-#include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QSignalSpy>

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "InProcessEngine.h"
+#include "InProcessEngineEnvironment.h"
 
 #include "items/movementanimation.h"
 #include "zanthscheduler.h"
@@ -10,8 +10,6 @@
 #include <QSignalSpy>
 
 namespace {
-
-InProcessEngine* engine = nullptr;
 
 // Game time handed to the scheduler directly, in frames of 50 ms.
 void runGameTime(double seconds)
@@ -171,9 +169,4 @@ TEST(MovementAnimationLifecycle, aTargetDestroyedWhileRunningStopsTheAnimation)
     // A step that still arrives touches nothing.
     animation->scheduledUpdate(1.0);
     runGameTime(0.2);
-}
-
-int main(int argc, char** argv)
-{
-    return runTestsOnInProcessEngine(argc, argv, engine);
 }

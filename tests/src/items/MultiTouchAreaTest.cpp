@@ -4,25 +4,18 @@
 #include <gtest/gtest.h>
 
 #include "GLViewFinger.h"
-#include "InProcessEngine.h"
+#include "InProcessEngineEnvironment.h"
 #include "QtPrinters.h"
 
 #include "cocoa/ZTSet.h"
 #include "platform/linux/ZTEGLView.h"
 #include "touch_dispatcher/ZTTouch.h"
 
-#include <QGuiApplication>
-#include <QStyleHints>
 #include <QTest>
-
-#include <chrono>
-#include <thread>
 
 using namespace zanth2d;
 
 namespace {
-
-InProcessEngine* engine = nullptr;
 
 struct Finger : GLViewFinger
 {
@@ -300,9 +293,4 @@ TEST(MultiTouchAreaSettings, theThreeNamesShareOneSettingsObjectAndOffsetsMoveAn
     QTest::touchEvent(&engine->view(), touchDevice()).press(0, QPoint(10, 10));
     EXPECT_EQ(box->x(), 30.0);
     QTest::touchEvent(&engine->view(), touchDevice()).release(0, QPoint(10, 10));
-}
-
-int main(int argc, char** argv)
-{
-    return runTestsOnInProcessEngine(argc, argv, engine);
 }

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "InProcessEngine.h"
+#include "InProcessEngineEnvironment.h"
 #include "MessageLog.h"
 
 #include "base_nodes/ZTNode.h"
@@ -14,8 +14,6 @@
 #include <QSignalSpy>
 
 namespace {
-
-InProcessEngine* engine = nullptr;
 
 bool isRed(const QColor& color)
 {
@@ -133,9 +131,4 @@ TEST(TypeWriterItem, typesOneCharacterPerDelayThenFinishesEmpty)
     EXPECT_EQ(seen, QStringList({"a"}));
     writer->stop();
     EXPECT_EQ(writer->typeWriterText(), QString());
-}
-
-int main(int argc, char** argv)
-{
-    return runTestsOnInProcessEngine(argc, argv, engine);
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "GLTestContext.h"
+#include "GuiApplication.h"
 #include "Gzip.h"
 #include "QtPrinters.h"
 #include "SeedRuns.h"
@@ -14,12 +15,10 @@
 
 #include <QBuffer>
 #include <QByteArray>
-#include <QColor>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
 #include <QJsonDocument>
@@ -443,10 +442,3 @@ TEST_F(ParticleEffectImportTest, aTextureIsAPngOrJpegImageNoLargerThanTheLargest
 }
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QGuiApplication application(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "FixtureDir.h"
-#include "InProcessEngine.h"
+#include "InProcessEngineEnvironment.h"
 #include "MessageLog.h"
 #include "ParticleItemSupport.h"
 
@@ -19,7 +19,6 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QQmlContext>
 #include <QSignalSpy>
 #include <QThread>
 #include <climits>
@@ -29,8 +28,6 @@
 using namespace zanth2d;
 
 namespace {
-
-InProcessEngine* engine = nullptr;
 
 // A 320 x 240 game window holding one Particle (objectName "p") with the given properties.
 ParticleItem* loadParticle(const QByteArray& properties, const QByteArray& windowProperties = "")
@@ -595,9 +592,4 @@ TEST(ParticlePListExport, noEmitterMeansNoFileAndAFailureWithTheOlderFileKept)
 
     item = loadParticle(litParticle());
     EXPECT_FALSE(item->saveAsPList(QUrl::fromLocalFile("/proc/no/such/folder/x.plist")));
-}
-
-int main(int argc, char** argv)
-{
-    return runTestsOnInProcessEngine(argc, argv, engine);
 }

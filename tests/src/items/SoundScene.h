@@ -6,7 +6,6 @@
 #include "qmlapplicationviewer.h"
 #include "zanthapplication.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QQmlComponent>
 #include <QQmlContext>

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "InProcessEngine.h"
+#include "InProcessEngineEnvironment.h"
 #include "QtPrinters.h"
 
 #include "items/textfielddelegateqobject.h"
@@ -14,8 +14,6 @@
 using namespace zanth2d;
 
 namespace {
-
-InProcessEngine* engine = nullptr;
 
 // Everything the relay says, one line a signal.
 struct RelayLog
@@ -95,9 +93,4 @@ TEST(TextFieldRelay, aFieldRemovedWhenItsInputEndsLivesUntilTheFrameIsOver)
     EXPECT_EQ(log.lines.last(), "finished 1 x");
     // The frame's end releases the field; the sanitizer would report a use after its release.
     engine->stepFrames(2);
-}
-
-int main(int argc, char** argv)
-{
-    return runTestsOnInProcessEngine(argc, argv, engine);
 }

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "InProcessEngine.h"
+#include "InProcessEngineEnvironment.h"
 
 #include "ZTDirector.h"
 #include "ZTScheduler.h"
@@ -10,8 +10,6 @@
 #include <QElapsedTimer>
 
 namespace {
-
-InProcessEngine* engine = nullptr;
 
 // Frames until the condition holds or the time is up; QML animations advance by the frame times.
 bool runUntil(const std::function<bool()>& condition, int milliseconds)
@@ -104,9 +102,4 @@ TEST(PathMovement, stoppingMidwayAndStartingAgainGoesOnTowardsTheSameWaypoint)
     path->setProperty("running", true);
     ASSERT_TRUE(runUntil([&] { return logOf(root).contains("reached 1"); }, 5000));
     EXPECT_EQ(entity->position(), QPointF(50, 0));
-}
-
-int main(int argc, char** argv)
-{
-    return runTestsOnInProcessEngine(argc, argv, engine);
 }

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "InProcessEngine.h"
+#include "InProcessEngineEnvironment.h"
 #include "MessageLog.h"
 #include "QmlCall.h"
 #include "QtPrinters.h"
@@ -17,8 +17,6 @@
 using namespace zanth2d;
 
 namespace {
-
-InProcessEngine* engine = nullptr;
 
 bool isRed(const QColor& color)
 {
@@ -197,9 +195,4 @@ TEST(UtilsComponent, decimalsCountsFractionDigitsAndExponents)
         EXPECT_GE(random.toDouble(), 2.0);
         EXPECT_LT(random.toDouble(), 3.0);
     }
-}
-
-int main(int argc, char** argv)
-{
-    return runTestsOnInProcessEngine(argc, argv, engine);
 }

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "InProcessEngine.h"
+#include "InProcessEngineEnvironment.h"
 #include "MessageLog.h"
 #include "QmlCall.h"
 #include "QtPrinters.h"
@@ -20,8 +20,6 @@
 #include <functional>
 
 namespace {
-
-InProcessEngine* engine = nullptr;
 
 // A game window whose root holds its items in `items`, reaches the editor with call() and setType() and
 // makes items of a type with its own make(); each game gives the root's other members, the items' own
@@ -904,9 +902,4 @@ TEST(ItemEditor, theListEditorAddsRemovesReordersAndEditsElementsOfEveryItem)
     editor(root, "loadItem", folder, "Dots");
     EXPECT_EQ(call(root, "values", "sizes").toStringList(), (QStringList{"[7,8]", "[7,8]", "[7,8]"}));
     EXPECT_EQ(call(root, "list", "sizes").value<QObject*>()->property("elements").toList().size(), 2);
-}
-
-int main(int argc, char** argv)
-{
-    return runTestsOnInProcessEngine(argc, argv, engine);
 }

@@ -3,17 +3,13 @@
 
 #include "GameNetworkHost.h"
 #include "GameServer.h"
-#include "InProcessEngine.h"
+#include "InProcessEngineEnvironment.h"
 
-#include <QQmlContext>
-#include <QQmlEngine>
 #include <QQuickItem>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-InProcessEngine* engine = nullptr;
 
 // Every Image below the item, those of Repeaters and views included (they are the items' children, not
 // the objects').
@@ -96,9 +92,4 @@ TEST(GameNetworkViewFromDisk, everyIconOfThePagesReadFromDiskIsFound)
     }
     EXPECT_GE(icons, 8) << "the header's buttons, the achievements, a friend's row and the banner";
     EXPECT_FALSE(drawn.contains("Get data from file")) << drawn.toStdString();
-}
-
-int main(int argc, char** argv)
-{
-    return runTestsOnInProcessEngine(argc, argv, engine);
 }

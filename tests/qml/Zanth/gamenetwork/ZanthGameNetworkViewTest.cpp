@@ -3,7 +3,7 @@
 
 #include "GameNetworkHost.h"
 #include "GameServer.h"
-#include "InProcessEngine.h"
+#include "InProcessEngineEnvironment.h"
 #include "MessageLog.h"
 #include "QtPrinters.h"
 
@@ -22,8 +22,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-InProcessEngine* engine = nullptr;
 
 class GameNetworkViewTest : public ::testing::Test
 {
@@ -601,8 +599,3 @@ TEST_F(GameNetworkViewTest, aReachedAchievementIsAnnouncedOverTheGameUntilItsTim
 }
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    return runTestsOnInProcessEngine(argc, argv, engine);
-}

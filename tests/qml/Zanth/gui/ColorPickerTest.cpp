@@ -3,17 +3,14 @@
 
 #include <gtest/gtest.h>
 
-#include "InProcessEngine.h"
+#include "InProcessEngineEnvironment.h"
 
 #include <QColor>
 #include <QQuickItem>
 
-#include <algorithm>
 #include <vector>
 
 namespace {
-
-InProcessEngine* engine = nullptr;
 
 double sliderValue(QQuickItem* picker, const char* name)
 {
@@ -51,9 +48,4 @@ TEST(ColorPicker, channelsDeclaredAtCreationShowInTheColourAndOnTheSlidersWhatev
             ASSERT_TRUE(QMetaObject::invokeMethod(picker, "initialize", Q_RETURN_ARG(QVariant, made)));
         }
     }
-}
-
-int main(int argc, char** argv)
-{
-    return runTestsOnInProcessEngine(argc, argv, engine);
 }

@@ -3,15 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include "InProcessEngine.h"
+#include "InProcessEngineEnvironment.h"
 #include "MessageLog.h"
 #include "QmlCall.h"
 
 #include <QQuickItem>
 
 namespace {
-
-InProcessEngine* engine = nullptr;
 
 const char* const kWidgets = R"(import QtQuick 2.15
 import Zanth 1.0
@@ -189,9 +187,4 @@ TEST(GUIScript, switchPickerAndSelectorBindEveryPropertyTheyAreGiven)
     selector->setProperty("valueY", 34);
     EXPECT_EQ(target->property("x").toDouble(), 12.0);
     EXPECT_EQ(target->property("y").toDouble(), 34.0);
-}
-
-int main(int argc, char** argv)
-{
-    return runTestsOnInProcessEngine(argc, argv, engine);
 }

@@ -3,15 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include "InProcessEngine.h"
+#include "InProcessEngineEnvironment.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QQuickItem>
 
 namespace {
-
-InProcessEngine* engine = nullptr;
 
 const char* const kViewer = R"(import QtQuick 2.15
 import Zanth 1.0
@@ -74,9 +72,4 @@ TEST(ImageViewer, thumbnailsFillRowsOfTheGivenLength)
     EXPECT_EQ(made[1]->y(), made[0]->y());
     EXPECT_EQ(made[2]->x(), made[0]->x());
     EXPECT_GT(made[2]->y(), made[0]->y());
-}
-
-int main(int argc, char** argv)
-{
-    return runTestsOnInProcessEngine(argc, argv, engine);
 }

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "InProcessEngine.h"
+#include "InProcessEngineEnvironment.h"
 
 #include <QQuickItem>
 
@@ -10,8 +10,6 @@
 #include <vector>
 
 namespace {
-
-InProcessEngine* engine = nullptr;
 
 QQuickItem* numbered(QQuickItem* root, const char* prefix, int n)
 {
@@ -78,9 +76,4 @@ Item {
     QQuickItem* notInverted = findItem(root, "notInverted");
     EXPECT_EQ(notInverted->property("valueY").toDouble(), 60.0);
     EXPECT_FALSE(notInverted->property("invertedY").toBool());
-}
-
-int main(int argc, char** argv)
-{
-    return runTestsOnInProcessEngine(argc, argv, engine);
 }

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "InProcessEngine.h"
+#include "InProcessEngineEnvironment.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -17,8 +17,6 @@
 #include <vector>
 
 namespace {
-
-InProcessEngine* engine = nullptr;
 
 // A 240-point slider at (0, 0): the knob's centre runs from 14 to 226 for values 0 to 100.
 const char* const kSliders = R"(import QtQuick 2.15
@@ -282,9 +280,4 @@ TEST(Slider, aVerticalSliderIsTurnedSoThatItsValueGrowsUpwards)
     waitPastDoubleClickInterval();
     click(QPointF(314, 20 + 240 - 14 - 21.2 * 3));
     EXPECT_EQ(vertical->property("value").toDouble(), 3.0);
-}
-
-int main(int argc, char** argv)
-{
-    return runTestsOnInProcessEngine(argc, argv, engine);
 }

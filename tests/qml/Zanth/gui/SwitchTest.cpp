@@ -2,15 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "InProcessEngine.h"
+#include "InProcessEngineEnvironment.h"
 
 #include <QQuickItem>
-
-namespace {
-
-InProcessEngine* engine = nullptr;
-
-} // namespace
 
 TEST(Switch, aSwitchDeclaredCheckedShowsItsKnobAtTheOnEndFromTheStart)
 {
@@ -30,9 +24,4 @@ Item {
     const double minKnobX = skin->property("minKnobX").toDouble();
     EXPECT_EQ(findItem(on, "switchKnob")->x(), maxKnobX);
     EXPECT_EQ(findItem(off, "switchKnob")->x(), minKnobX);
-}
-
-int main(int argc, char** argv)
-{
-    return runTestsOnInProcessEngine(argc, argv, engine);
 }

@@ -4,27 +4,20 @@
 #include <gtest/gtest.h>
 
 #include "GLViewFinger.h"
-#include "InProcessEngine.h"
+#include "InProcessEngineEnvironment.h"
 #include "QmlCall.h"
 
 #include "cocoa/ZTSet.h"
 #include "platform/linux/ZTEGLView.h"
 #include "touch_dispatcher/ZTTouch.h"
 
-#include <QGuiApplication>
 #include <QJSValue>
 #include <QKeyEvent>
 #include <QQmlEngine>
-#include <QStyleHints>
-
-#include <chrono>
-#include <thread>
 
 using namespace zanth2d;
 
 namespace {
-
-InProcessEngine* engine = nullptr;
 
 struct Finger : GLViewFinger
 {
@@ -109,9 +102,4 @@ Item {
     controller->setProperty("enabled", false);
     wrapper.keyReleased(Qt::Key_Up, 0);
     EXPECT_EQ(controller->property("yAxis").toDouble(), 1.0) << "a disabled controller keeps its axes";
-}
-
-int main(int argc, char** argv)
-{
-    return runTestsOnInProcessEngine(argc, argv, engine);
 }

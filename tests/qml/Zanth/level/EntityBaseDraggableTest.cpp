@@ -3,21 +3,17 @@
 
 #include <gtest/gtest.h>
 
-#include "InProcessEngine.h"
+#include "InProcessEngineEnvironment.h"
 #include "QmlObject.h"
 #include "Zanth/gamenetwork/GameNetworkHost.h"
 #include "box2dworld.h"
 #include "zanthscheduler.h"
 
 #include <QMouseEvent>
-#include <QQmlComponent>
-#include <QQmlContext>
 #include <QQuickItem>
 #include <QSignalSpy>
 
 namespace {
-
-InProcessEngine* engine = nullptr;
 
 // A 480 x 320 level on a grid of 32 with two static rocks overlapping at x 192 (y 128 to 160 and 144 to
 // 176), a draggable 32 x 32 tower at (64, 64) and a button that builds towers.
@@ -202,9 +198,4 @@ TEST_F(DraggingTest, theButtonBuildsATowerWhereItsEntityIsDroppedAndNothingAfter
     ASSERT_TRUE(builtTower);
     EXPECT_EQ(builtTower->position(), QPointF(288, 32));
     EXPECT_TRUE(builtTower->isVisible());
-}
-
-int main(int argc, char** argv)
-{
-    return runTestsOnInProcessEngine(argc, argv, engine);
 }

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "InProcessEngine.h"
+#include "InProcessEngineEnvironment.h"
 #include "MessageLog.h"
 
 #include "base_nodes/ZTNode.h"
@@ -18,8 +18,6 @@
 using namespace zanth2d;
 
 namespace {
-
-InProcessEngine* engine = nullptr;
 
 // A Particles item (objectName "p") in a game window, with the given properties; started by the test.
 QQuickItem* loadParticles(QByteArray properties)
@@ -177,9 +175,4 @@ TEST(ParticlesComponent, anEmitterReadFromItsPropertyListTakesTheItemsPositionTy
     EXPECT_EQ(manager->createParticlesFromFile(loadParticles("")), nullptr);
     EXPECT_EQ(manager->createParticlesFromFile(loadParticles("filename: \"file:///no/such.plist\"")),
               nullptr);
-}
-
-int main(int argc, char** argv)
-{
-    return runTestsOnInProcessEngine(argc, argv, engine);
 }

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "InProcessEngine.h"
+#include "InProcessEngineEnvironment.h"
 #include "QmlCall.h"
 #include "MessageLog.h"
 #include "box2dbody.h"
@@ -11,12 +11,9 @@
 #include "box2dworld.h"
 #include "zanthscheduler.h"
 
-#include <QQmlContext>
 #include <QQuickItem>
 
 namespace {
-
-InProcessEngine* engine = nullptr;
 
 // A game window with a 480 x 320 scene (shown at twice its size), a physics world with the given
 // properties, and a static floor entity whose top is at 280, plus the entities given.
@@ -188,9 +185,4 @@ TEST(Colliders, aCreatedEntityFallsAndItsRemovalTakesItsBodyOutOfTheWorld)
     engine->stepFrames(1);
     step(root, 30);
     EXPECT_EQ(worldOf(root)->bodyAt(QPointF(56, 264)), nullptr);
-}
-
-int main(int argc, char** argv)
-{
-    return runTestsOnInProcessEngine(argc, argv, engine);
 }

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "InProcessEngine.h"
+#include "InProcessEngineEnvironment.h"
 #include "MessageLog.h"
 
 #include "base_nodes/ZTNode.h"
@@ -18,8 +18,6 @@
 #include <thread>
 
 namespace {
-
-InProcessEngine* engine = nullptr;
 
 bool near(const QColor& colour, const QColor& expected)
 {
@@ -286,9 +284,4 @@ TEST(MultiResolutionImage, picksTheHdFileAndScalesItToTheLogicalSize)
     EXPECT_EQ(inner->scale(), 0.5);
     engine->stepFrames(2);
     EXPECT_TRUE(near(engine->pixel(20, 20), Qt::blue)) << engine->pixel(20, 20).name().toStdString();
-}
-
-int main(int argc, char** argv)
-{
-    return runTestsOnInProcessEngine(argc, argv, engine);
 }

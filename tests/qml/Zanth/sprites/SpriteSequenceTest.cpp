@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "EngineProcess.h"
-#include "InProcessEngine.h"
+#include "InProcessEngineEnvironment.h"
 #include "QmlCall.h"
 #include "MessageLog.h"
 
@@ -25,8 +25,6 @@
 using namespace zanth2d;
 
 namespace {
-
-InProcessEngine* engine = nullptr;
 
 const QColor kFrameColours[] = {Qt::red, Qt::green, Qt::blue, Qt::yellow};
 
@@ -541,9 +539,4 @@ GameWindow {
     delete lost;
     EXPECT_EQ(log.lines().filter("ERROR: no spiteBatchNode found for the sprite from spriteSheet").size(), 1);
     engine->stepFrames(1);
-}
-
-int main(int argc, char** argv)
-{
-    return runTestsOnInProcessEngine(argc, argv, engine);
 }

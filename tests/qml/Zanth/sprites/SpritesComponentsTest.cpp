@@ -3,15 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include "InProcessEngine.h"
+#include "InProcessEngineEnvironment.h"
 
 #include "zanthscheduler.h"
 
 #include <QPainter>
 
 namespace {
-
-InProcessEngine* engine = nullptr;
 
 bool isRed(const QColor& color)
 {
@@ -120,9 +118,4 @@ TEST(ParallaxScrollingBackground, showsTheFileForTheContentScaleAtItsLogicalSize
     EXPECT_TRUE(isBlue(engine->pixel(250, 50)));
     EXPECT_TRUE(isRed(engine->pixel(350, 50)));
     EXPECT_TRUE(isRed(engine->pixel(450, 50)));
-}
-
-int main(int argc, char** argv)
-{
-    return runTestsOnInProcessEngine(argc, argv, engine);
 }
