@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "InProcessEngineProgram.h"
+#include "InProcessEngineEnvironment.h"
 #include "ItemNodeMismatches.h"
 
 #include "ZTDirector.h"

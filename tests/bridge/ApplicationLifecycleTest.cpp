@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "InProcessEngineProgram.h"
+#include "InProcessEngineEnvironment.h"
 #include "LitPixels.h"
 #include "ParticleItemSupport.h"
 

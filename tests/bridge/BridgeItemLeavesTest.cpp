@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "BenchmarkScenes.h"
-#include "InProcessEngineProgram.h"
+#include "InProcessEngineEnvironment.h"
 #include "ItemNodeMismatches.h"
 #include "WorldScene.h"
 

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "DrawingTestImages.h"
-#include "InProcessEngineProgram.h"
+#include "InProcessEngineEnvironment.h"
 #include "SamePicture.h"
 #include "SeedRuns.h"
 

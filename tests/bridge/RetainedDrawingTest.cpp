@@ -14,7 +14,7 @@
 #include "BenchmarkScenes.h"
 #include "Deadline.h"
 #include "DrawingTestImages.h"
-#include "InProcessEngineProgram.h"
+#include "InProcessEngineEnvironment.h"
 #include "ItemNodeMismatches.h"
 #include "SamePicture.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "GLViewFinger.h"
-#include "InProcessEngineProgram.h"
+#include "InProcessEngineEnvironment.h"
 #include "MessageLog.h"
 #include "QtPrinters.h"
 

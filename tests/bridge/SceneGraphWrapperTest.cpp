@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "InProcessEngineProgram.h"
+#include "InProcessEngineEnvironment.h"
 #include "ItemNodeMismatches.h"
 #include "MessageLog.h"
 

@@ -15,7 +15,7 @@
 
 #include "BenchmarkScenes.h"
 #include "DrawingTestImages.h"
-#include "InProcessEngineProgram.h"
+#include "InProcessEngineEnvironment.h"
 #include "SamePicture.h"
 
 #include "ZTDirector.h"

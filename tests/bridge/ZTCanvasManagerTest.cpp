@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "InProcessEngineProgram.h"
+#include "InProcessEngineEnvironment.h"
 
 #include "base_nodes/ZTNode.h"
 #include "scenegraphwrapper.h"

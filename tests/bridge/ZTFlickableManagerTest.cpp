@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "InProcessEngineProgram.h"
+#include "InProcessEngineEnvironment.h"
 
 #include "base_nodes/ZTNode.h"
 #include "misc_nodes/ZTClipNode.h"

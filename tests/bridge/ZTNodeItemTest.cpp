@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "HeldItemNodes.h"
-#include "InProcessEngineProgram.h"
+#include "InProcessEngineEnvironment.h"
 #include "ItemNodeMismatches.h"
 #include "MessageLog.h"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "InProcessEngineProgram.h"
+#include "InProcessEngineEnvironment.h"
 #include "MessageLog.h"
 
 #include "base_nodes/ZTNode.h"
