@@ -782,8 +782,9 @@ TEST(GameTimeAnimation, pausesAndTimersWaitInGameTimeWhileTheWindowIsIconified)
             gameTime += director->getDeltaTime();
         first = false;
         EXPECT_LE(runner->x(), std::max(0.0, gameTime - 0.3) * 100 + 0.5) << "after " << gameTime << " s";
-        if (gameTime < 0.299)
+        if (gameTime < 0.299) {
             EXPECT_EQ(root->property("fired").toInt(), 0) << "after " << gameTime << " s";
+        }
         return runner->x() > 2 && root->property("fired").toInt() > 0;
     });
     EXPECT_TRUE(ran);
