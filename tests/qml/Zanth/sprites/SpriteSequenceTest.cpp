@@ -61,13 +61,21 @@ QQuickItem* load(const QByteArray& content)
                         content + "\n}\n");
 }
 
-// Runs frames for the given time, about every 20 ms, so that animations advance by real time.
+// Runs frames, about every 20 ms, until the game's clock (the one the animations step by) has advanced by
+// the given time: a loaded machine's slow frames do not cut it short.
 void runFor(int milliseconds)
 {
-    for (int elapsed = 0; elapsed < milliseconds; elapsed += 20) {
+    double passed = -1; // the first check comes before this call's first frame
+    EXPECT_TRUE(engine->stepFramesWithin(milliseconds / 1000.0 + 10, [&] {
+        if (passed >= 0)
+            passed += ZTDirector::sharedDirector()->getDeltaTime();
+        else
+            passed = 0;
+        if (passed * 1000 >= milliseconds)
+            return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        engine->stepFrames(1);
-    }
+        return false;
+    })) << "the game's clock did not reach " << milliseconds << " ms";
 }
 
 // A sequence at (x, y) of the four frames, top-left anchored; cells of 16 x 16 unless the sprite's
