@@ -104,7 +104,7 @@ TEST(ParticlesComponent, anEndlessEffectRestartsOnlyWhenStoppedAndFiniteStartsAd
 
 TEST(ParticlesComponent, badValuesStartNothingWithOneLogLineAndDisabledItemsIgnoreStart)
 {
-    for (const QByteArray properties : {QByteArray("emitterType: 3"), QByteArray("maxParticles: -4")}) {
+    for (const QByteArray& properties : {QByteArray("emitterType: 3"), QByteArray("maxParticles: -4")}) {
         QQuickItem* item = loadParticles(properties);
         MessageLog log;
         start(item);
