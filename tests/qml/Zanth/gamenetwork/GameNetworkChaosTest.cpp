@@ -39,7 +39,22 @@ constexpr int kQueueWaitBoundMs = 4 * kAnswerDeadlineMs + 3000;
 constexpr int kFlightBoundMs = kAnswerDeadlineMs + 1500;
 constexpr int kLoginBoundMs = 3 * kAnswerDeadlineMs + kRetryMaxMs + 5000;
 constexpr qint64 kMemoryBoundKb = 640 * 1024;
-constexpr qint64 kStreamBoundBytes = qint64(8) << 20;
+
+// What an endless answer may get out before the client, stopping at its size limit (4 MiB), closes the
+// connection: the limit, the server's own write window and what the kernel's socket buffers may grow to on
+// both ends (on a loaded machine the client reads late, and loopback buffers grow to tens of MiB). A client
+// reading on would take the whole GiB.
+qint64 streamBoundBytes()
+{
+    auto largestBuffer = [](const char* path) {
+        QFile file(QString::fromLatin1(path));
+        const QList<QByteArray> sizes = file.open(QIODevice::ReadOnly) ? file.readAll().simplified().split(' ')
+                                                                       : QList<QByteArray>();
+        return sizes.size() == 3 ? sizes[2].toLongLong() : qint64(8) << 20;
+    };
+    return (qint64(4) << 20) + (qint64(512) << 10) + largestBuffer("/proc/sys/net/ipv4/tcp_rmem") +
+           largestBuffer("/proc/sys/net/ipv4/tcp_wmem");
+}
 
 // The seeds CI runs; the last four once failed: a score taken before an outage closed its connection, whose
 // copy met an HTTP 500 while later requests of its session went on (taken twice); two writes the
@@ -336,8 +351,7 @@ ChaosResult runSchedule(const QStringList& schedule)
             << QStringLiteral("a request went %1 times in a row while others waited").arg(game.repeats());
     if (game.flightMs() > kFlightBoundMs)
         result.failures << QStringLiteral("a request was in flight %1 ms").arg(game.flightMs());
-    // The client stops reading an answer at its size limit (4 MiB); the socket's buffers hold a few more.
-    if (server.largestStream() > kStreamBoundBytes)
+    if (server.largestStream() > streamBoundBytes())
         result.failures << QStringLiteral("an endless answer got %1 bytes out").arg(server.largestStream());
     if (game.peakKb() > kMemoryBoundKb)
         result.failures << QStringLiteral("the game took %1 kB").arg(game.peakKb());
