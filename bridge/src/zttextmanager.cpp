@@ -106,7 +106,7 @@ ZTNode* ZTTextManager::createNodeFromItem(QObject* item, ZTNode* parentNode)
     applyItemPropertiesToNode(item, node);
     applyTransformOriginToNode(item, node);
     insertNodeWithObjectAsKey(item, node);
-    drawText(text);
+    drawText(text, drawing);
 
     // Everything that changes the text's layout or colours reaches Qt Quick's update(): read in the
     // frame's pass, with no connection to the item.
@@ -137,24 +137,22 @@ void ZTTextManager::drawMarkedTexts()
     std::vector<QQuickItem*> marked = std::move(m_spareMarked);
     marked.clear();
     marked.swap(m_marked);
+    // An item destroyed since it was marked has no text node any more: looked up by its address before it
+    // is read. One look-up an item: its flag goes down as it is drawn (marked again meanwhile, by the
+    // drawing of another, it is drawn now with that change).
     for (QQuickItem* item : marked) {
-        if (const auto found = m_texts.find(item); found != m_texts.end())
-            found->marked = false;
+        const auto found = m_texts.find(item);
+        if (found == m_texts.end())
+            continue;
+        found->marked = false;
+        drawText(item, found->drawing);
     }
-    // An item destroyed since it was marked has no text node any more: drawText looks the node up by the
-    // item's address before it reads the item.
-    for (QQuickItem* item : marked)
-        drawText(item);
     marked.clear();
     m_spareMarked = std::move(marked);
 }
 
-void ZTTextManager::drawText(QQuickItem* item)
+void ZTTextManager::drawText(QQuickItem* item, ZTTextLayoutNode* drawing)
 {
-    // First: the item may be gone (drawMarkedTexts).
-    ZTTextLayoutNode* drawing = textNodeOf(item);
-    if (!drawing)
-        return;
     // The item's place in the window gives both the scale its glyphs are drawn at and where they fall
     // inside a pixel: worked out once, as it walks up through every ancestor.
     bool invertible = false;
