@@ -44,6 +44,20 @@ QRawFont rawFontOf(QFontEngine* engine)
     return font;
 }
 
+// The engine the layout shaped the item with: the one its font holds for the item's script, which the
+// shaping just looked up (and renewed, had the font cache been cleared since). Asking the font again takes
+// the font database's lock and looks the font cache up, for every item of every text drawn anew. Only for
+// layouts without formats or small capitals, whose items all take the layout's font, as read() takes them.
+QFontEngine* engineOf(const QTextEngine& eng, const QScriptItem& si)
+{
+    const QFontPrivate* font = QFontPrivate::get(eng.fnt);
+    const int script =
+        si.analysis.script <= QChar::Script_Latin ? int(QChar::Script_Common) : int(si.analysis.script);
+    if (font->engineData && font->engineData->engines[script])
+        return font->engineData->engines[script];
+    return font->engineForScript(si.analysis.script);
+}
+
 } // namespace
 
 bool LineGlyphs::read(const QTextLayout& layout, int lineIndex)
@@ -105,7 +119,7 @@ bool LineGlyphs::read(const QTextLayout& layout, int lineIndex)
         glyphsEnd = std::max(glyphsEnd, nextGlyph - 1);
         const QGlyphLayout itemGlyphs = shaped.mid(glyphsStart, glyphsEnd - glyphsStart + 1);
         if (itemGlyphs.numGlyphs > 0) {
-            QFontEngine* main = QFontPrivate::get(eng->font(si))->engineForScript(si.analysis.script);
+            QFontEngine* main = engineOf(*eng, si);
             QPointF pos(x / 64.0, y);
             // Glyphs of a fallback font carry its number in their top byte: a run each.
             int start = 0;

@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 using namespace zanth2d;
 
@@ -110,9 +111,13 @@ public:
         // A font Qt found no face of a size for (its stand-in engine) has nothing to draw.
         if (!runFont.isValid() || !(runFont.pixelSize() > 0))
             return;
-        QRawFont font = runFont;
-        if (m_scale != 1.0)
-            font.setPixelSize(font.pixelSize() * m_scale);
+        // Copied only to be scaled (an empty font would allocate): most texts are drawn at their own size.
+        std::optional<QRawFont> scaled;
+        if (m_scale != 1.0) {
+            scaled.emplace(runFont);
+            scaled->setPixelSize(scaled->pixelSize() * m_scale);
+        }
+        const QRawFont& font = scaled ? *scaled : runFont;
         ZTGlyphSmoothing smoothing = ZTGlyphSmoothing::Native;
         if (!m_native && ZTGlyphRasterizer::takesDistanceField(font))
             smoothing =

@@ -13,7 +13,9 @@
 #include <QTransform>
 #include <QUrl>
 
+#include <private/qfont_p.h>
 #include <private/qquicktext_p.h>
+#include <private/qquicktext_p_p.h>
 
 #include <algorithm>
 #include <cmath>
@@ -75,9 +77,13 @@ ZTTextLayoutNode* ZTTextManager::textNodeOf(QObject* item) const
 
 void ZTTextManager::resolveFontFile(QQuickText* text)
 {
-    QFont font = text->font();
-    const QString family = font.family();
-    // Asked at every change of the text: a family without the file name's dot is let go at once.
+    // Asked at every change of the text: read in place (the item's font, as font() gives it, uncopied), and
+    // a family without the file name's dot is let go at once.
+    const QStringList& families =
+        QFontPrivate::get(QQuickTextPrivate::get(text)->sourceFont)->request.families;
+    if (families.isEmpty())
+        return;
+    const QString& family = families.constFirst();
     if (family.size() < 4 || family.at(family.size() - 4) != u'.' ||
         !family.endsWith(QLatin1String(".ttf"), Qt::CaseInsensitive))
         return;
@@ -86,6 +92,7 @@ void ZTTextManager::resolveFontFile(QQuickText* text)
     const QString held = QString::fromStdString(ZTImage::fontFamily(path.toUtf8().constData()));
     if (held.isEmpty() || held == path || held == family)
         return;
+    QFont font = text->font();
     font.setFamily(held);
     text->setFont(font);
 }
@@ -106,7 +113,7 @@ ZTNode* ZTTextManager::createNodeFromItem(QObject* item, ZTNode* parentNode)
     applyItemPropertiesToNode(item, node);
     applyTransformOriginToNode(item, node);
     insertNodeWithObjectAsKey(item, node);
-    drawText(text);
+    drawText(text, drawing);
 
     // Everything that changes the text's layout or colours reaches Qt Quick's update(): read in the
     // frame's pass, with no connection to the item.
@@ -137,24 +144,22 @@ void ZTTextManager::drawMarkedTexts()
     std::vector<QQuickItem*> marked = std::move(m_spareMarked);
     marked.clear();
     marked.swap(m_marked);
+    // An item destroyed since it was marked has no text node any more: looked up by its address before it
+    // is read. One look-up an item: its flag goes down as it is drawn (marked again meanwhile, by the
+    // drawing of another, it is drawn now with that change).
     for (QQuickItem* item : marked) {
-        if (const auto found = m_texts.find(item); found != m_texts.end())
-            found->marked = false;
+        const auto found = m_texts.find(item);
+        if (found == m_texts.end())
+            continue;
+        found->marked = false;
+        drawText(item, found->drawing);
     }
-    // An item destroyed since it was marked has no text node any more: drawText looks the node up by the
-    // item's address before it reads the item.
-    for (QQuickItem* item : marked)
-        drawText(item);
     marked.clear();
     m_spareMarked = std::move(marked);
 }
 
-void ZTTextManager::drawText(QQuickItem* item)
+void ZTTextManager::drawText(QQuickItem* item, ZTTextLayoutNode* drawing)
 {
-    // First: the item may be gone (drawMarkedTexts).
-    ZTTextLayoutNode* drawing = textNodeOf(item);
-    if (!drawing)
-        return;
     // The item's place in the window gives both the scale its glyphs are drawn at and where they fall
     // inside a pixel: worked out once, as it walks up through every ancestor.
     bool invertible = false;
@@ -169,7 +174,10 @@ void ZTTextManager::drawText(QQuickItem* item)
 
 void ZTTextManager::itemContentChanged(QQuickItem* item)
 {
-    if (auto* text = qobject_cast<QQuickText*>(item))
+    // Every item with a text node is a QQuickText (createNodeFromItem): no cast to look it up for each.
+    if (m_texts.contains(item))
+        resolveFontFile(static_cast<QQuickText*>(item));
+    else if (auto* text = qobject_cast<QQuickText*>(item))
         resolveFontFile(text);
     markText(item);
 }

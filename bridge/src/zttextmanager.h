@@ -66,7 +66,8 @@ public:
     static void resolveFontFile(QQuickText* text);
 
 private:
-    void drawText(QQuickItem* item);
+    // Fills the item's text node anew.
+    void drawText(QQuickItem* item, zanth2d::ZTTextLayoutNode* drawing);
 
     AfterPassTicker* m_ticker = nullptr;
     struct TextState
@@ -82,7 +83,7 @@ private:
         bool marked;
     };
     QHash<QObject*, TextState> m_texts;
-    // Marked items, by address only: a destroyed one leaves m_texts, which drawText looks in first.
+    // Marked items, by address only: a destroyed one leaves m_texts, which drawMarkedTexts looks in first.
     std::vector<QQuickItem*> m_marked;
     // The storage of the list drawn last, kept for the next frame's: a thousand texts marked a frame
     // would otherwise grow a new list each frame.

@@ -150,9 +150,13 @@ void ZTTextLayoutNode::addGlyphs(const QRawFont& font, const quint32* glyphs, co
 {
     const std::size_t first = m_glyphIndexes.size();
     m_glyphIndexes.insert(m_glyphIndexes.end(), glyphs, glyphs + count);
-    m_glyphPositions.reserve(first + std::size_t(count));
-    for (int i = 0; i < count; ++i) {
-        m_glyphPositions.push_back(positions[i] * scale);
+    if (scale == 1.0) {
+        m_glyphPositions.insert(m_glyphPositions.end(), positions, positions + count);
+    } else {
+        m_glyphPositions.reserve(first + std::size_t(count));
+        for (int i = 0; i < count; ++i) {
+            m_glyphPositions.push_back(positions[i] * scale);
+        }
     }
     m_pieces.push_back(Piece{font, first, std::size_t(count), origin, color, style, styleColor, smoothing});
     m_bStyled = m_bStyled || style != Style::Normal;
