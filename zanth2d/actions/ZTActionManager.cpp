@@ -394,12 +394,27 @@ bool ZTActionManager::stepQuietly(_hashElement* pElement, float dt)
 
 void ZTActionManager::update(float dt)
 {
+    // A quiet entry's round is a few instructions, too short for what the next entries hold to arrive
+    // when asked for one entry ahead. Entries made one after the other lie side by side, so the entries
+    // further on in memory are asked for, and the clocks of those asked for earlier. Entries live in
+    // blocks kept until the manager goes: one removed meanwhile is still memory to read a link from.
+    constexpr int kEntryLead = 12;
+    constexpr int kClockLead = 6;
+    const _hashElement* pAhead = m_pFirst;
+    for (int i = 0; i < kClockLead && pAhead; ++i) {
+        pAhead = pAhead->next;
+    }
     _hashElement* pNext = nullptr;
     m_cursors.push_back(&pNext);
     for (_hashElement* pElement = m_pFirst; pElement; pElement = pNext) {
         m_pCurrentTarget = pElement;
         m_bCurrentTargetSalvaged = false;
         prefetchAhead(pElement);
+        __builtin_prefetch(reinterpret_cast<const char*>(pElement) + kEntryLead * sizeof(_hashElement));
+        if (pAhead) {
+            __builtin_prefetch(pAhead->quietClock, 1);
+            pAhead = pAhead->next;
+        }
 
         if (!pElement->paused && !stepQuietly(pElement, dt)) {
             const std::uint64_t changesBefore = ZTFrameChanges::count();
