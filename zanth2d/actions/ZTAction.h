@@ -1,5 +1,6 @@
 #pragma once
 
+#include "actions/ZTFrameChanges.h"
 #include "cocoa/ZTGeometry.h"
 #include "cocoa/ZTObject.h"
 
@@ -35,9 +36,16 @@ public:
     virtual void stop();
     // dt in seconds.
     virtual void step(float dt);
+    // The interval whose elapsed time is all that this action's next steps change, for as long as that
+    // time stays below limit (never past the action's end), or null when every step must run.
+    virtual ZTActionInterval* quietClock(float& limit);
 
     ZTNode* getTarget() const { return m_pTarget; }
-    void setTarget(ZTNode* pTarget) { m_pTarget = pTarget; }
+    void setTarget(ZTNode* pTarget)
+    {
+        m_pTarget = pTarget;
+        ZTFrameChanges::note();
+    }
     // The node of the last start; kept after stop, so the manager can still find the action's entry.
     ZTNode* getOriginalTarget() const { return m_pOriginalTarget; }
     void setOriginalTarget(ZTNode* pOriginalTarget) { m_pOriginalTarget = pOriginalTarget; }
@@ -67,7 +75,11 @@ class ZTFiniteTimeAction : public ZTAction
 {
 public:
     float getDuration() const { return m_fDuration; }
-    void setDuration(float duration) { m_fDuration = duration; }
+    void setDuration(float duration)
+    {
+        m_fDuration = duration;
+        ZTFrameChanges::note();
+    }
 
     // A new autoreleased action that plays this one backwards; null when there is none.
     virtual ZTFiniteTimeAction* reverse();

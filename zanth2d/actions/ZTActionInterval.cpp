@@ -354,6 +354,7 @@ bool ZTRepeatForever::initWithAction(ZTActionInterval* pAction)
     pAction->retain();
     ZT_SAFE_RELEASE(m_pInnerAction);
     m_pInnerAction = pAction;
+    ZTFrameChanges::note();
     return true;
 }
 
@@ -387,6 +388,12 @@ void ZTRepeatForever::step(float dt)
 bool ZTRepeatForever::isDone()
 {
     return false;
+}
+
+ZTActionInterval* ZTRepeatForever::quietClock(float& limit)
+{
+    // Its step is the inner action's while that is not done, and the inner clock ends before its end.
+    return m_pInnerAction->quietClock(limit);
 }
 
 ZTActionInterval* ZTRepeatForever::reverse()

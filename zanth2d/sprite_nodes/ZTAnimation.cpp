@@ -61,6 +61,7 @@ void ZTAnimation::setFrames(FrameArray* pFrames)
     }
     ZT_SAFE_RELEASE(m_pobFrames);
     m_pobFrames = pFrames;
+    ZTFrameChanges::note();
 }
 
 void ZTAnimation::addFrame(ZTSpriteFrame* pFrame)
