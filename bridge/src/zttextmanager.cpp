@@ -13,7 +13,9 @@
 #include <QTransform>
 #include <QUrl>
 
+#include <private/qfont_p.h>
 #include <private/qquicktext_p.h>
+#include <private/qquicktext_p_p.h>
 
 #include <algorithm>
 #include <cmath>
@@ -75,9 +77,13 @@ ZTTextLayoutNode* ZTTextManager::textNodeOf(QObject* item) const
 
 void ZTTextManager::resolveFontFile(QQuickText* text)
 {
-    QFont font = text->font();
-    const QString family = font.family();
-    // Asked at every change of the text: a family without the file name's dot is let go at once.
+    // Asked at every change of the text: read in place (the item's font, as font() gives it, uncopied), and
+    // a family without the file name's dot is let go at once.
+    const QStringList& families =
+        QFontPrivate::get(QQuickTextPrivate::get(text)->sourceFont)->request.families;
+    if (families.isEmpty())
+        return;
+    const QString& family = families.constFirst();
     if (family.size() < 4 || family.at(family.size() - 4) != u'.' ||
         !family.endsWith(QLatin1String(".ttf"), Qt::CaseInsensitive))
         return;
@@ -86,6 +92,7 @@ void ZTTextManager::resolveFontFile(QQuickText* text)
     const QString held = QString::fromStdString(ZTImage::fontFamily(path.toUtf8().constData()));
     if (held.isEmpty() || held == path || held == family)
         return;
+    QFont font = text->font();
     font.setFamily(held);
     text->setFont(font);
 }
@@ -167,7 +174,10 @@ void ZTTextManager::drawText(QQuickItem* item, ZTTextLayoutNode* drawing)
 
 void ZTTextManager::itemContentChanged(QQuickItem* item)
 {
-    if (auto* text = qobject_cast<QQuickText*>(item))
+    // Every item with a text node is a QQuickText (createNodeFromItem): no cast to look it up for each.
+    if (m_texts.contains(item))
+        resolveFontFile(static_cast<QQuickText*>(item));
+    else if (auto* text = qobject_cast<QQuickText*>(item))
         resolveFontFile(text);
     markText(item);
 }

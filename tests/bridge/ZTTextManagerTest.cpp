@@ -239,6 +239,13 @@ TEST(TextLabels, aFontFileFamilyDrawsInTheFontTheFileHolds)
     EXPECT_EQ(findItem(root, "file")->property("font").value<QFont>().family(), QString("Liberation Serif"));
     const QImage window = engine->grabWindow();
     EXPECT_EQ(window.copy(0, 0, 200, 40), window.copy(0, 40, 200, 40));
+    // Named so at run time, by a text already drawn.
+    QQuickItem* family = findItem(root, "family");
+    QFont named = family->property("font").value<QFont>();
+    named.setFamily("fonts/Face.TTF");
+    family->setProperty("font", named);
+    engine->stepFrames(1);
+    EXPECT_EQ(family->property("font").value<QFont>().family(), QString("Liberation Serif"));
 }
 
 TEST(TextLabels, alignmentsAndJustificationAreQtsOwn)
