@@ -604,3 +604,53 @@ TEST(TextLabels, turningTextsKeepTheirGlyphs)
     engine->stepFrames(60);
     EXPECT_EQ(ZTGlyphAtlas::atlasCount(), atlases);
 }
+
+// A text changed while the game runs looks as one loaded so: no font, font engine or glyph place of the
+// text before the change is kept, whether the line takes a second font for a glyph its own font lacks, the
+// text is scaled, its family arrives with a font file after it was drawn, or a handler changes it again.
+TEST(TextLabels, aTextChangedAtRunTimeLooksAsOneLoadedSo)
+{
+    const struct
+    {
+        const char* from;
+        const char* change;
+        const char* to;
+    } rows[] = {
+        {"", "t.font.family = \"PT Sans\"", "font.family: \"PT Sans\""},
+        {"font.pixelSize: 14", "t.font.pixelSize = 23", "font.pixelSize: 23"},
+        {"", "t.font.bold = true; t.font.italic = true", "font.bold: true; font.italic: true"},
+        {"", "t.font.letterSpacing = 3; t.font.wordSpacing = 7",
+         "font.letterSpacing: 3; font.wordSpacing: 7"},
+        {"font.capitalization: Font.SmallCaps", "t.font.capitalization = Font.MixedCase",
+         "font.capitalization: Font.MixedCase"},
+        {"", "t.text = \"\\u2603\\u2603 x \\u05e9\\u05dc abc\"",
+         "text: \"\\u2603\\u2603 x \\u05e9\\u05dc abc\""},
+        {"parent: big", "t.font.family = \"PT Serif\"", "parent: big; font.family: \"PT Serif\""},
+        {"font.family: \"DejaVu Serif\"",
+         "fl.source = \"file:///usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf\"; t.text = \"Fresh "
+         "\\u2603\"",
+         "font.family: \"DejaVu Serif\"; text: \"Fresh \\u2603\""},
+        {"onTextChanged: if (t.text === \"a\") t.font.pixelSize = 21", "t.text = \"a\"",
+         "text: \"a\"; font.pixelSize: 21"},
+    };
+    // The text's own text unless the row sets it; a second text of the same font stays as it was.
+    const auto scene = [](const char* props) {
+        const QByteArray text = QByteArray(props).contains("text:") ? "" : "text: \"Snow \\u2603 fine\"; ";
+        return "import QtQuick 2.15\nItem { width: 240; height: 140\n  FontLoader { id: fl }\n"
+               "  Item { id: big; x: 20; y: 60; transform: Scale { xScale: 1.7; yScale: 1.7 } }\n"
+               "  Text { y: 120; text: \"Snow \\u2603 fine\"; color: \"yellow\" }\n"
+               "  Text { id: t; x: 4; y: 4; color: \"white\"; " +
+               text + props + " } }\n";
+    };
+    for (const auto& row : rows) {
+        engine->loadShown(scene(row.to));
+        engine->stepFrames(2);
+        const QImage loaded = engine->grabWindow();
+        QQuickItem* root = engine->loadShown(scene(row.from));
+        ASSERT_NE(root, nullptr) << row.from;
+        engine->stepFrames(2);
+        QQmlExpression(qmlContext(root), root, row.change).evaluate();
+        engine->stepFrames(2);
+        EXPECT_TRUE(samePicture(loaded, engine->grabWindow())) << row.change;
+    }
+}
