@@ -61,11 +61,6 @@ void ZTAction::stop()
 
 void ZTAction::step(float) {}
 
-ZTActionInterval* ZTAction::quietClock(float&)
-{
-    return nullptr;
-}
-
 //
 // ZTFiniteTimeAction
 //
@@ -163,8 +158,7 @@ ZTFollow* ZTFollow::actionWithTarget(ZTNode* pFollowedNode)
 
 ZTFollow* ZTFollow::actionWithTarget(ZTNode* pFollowedNode, const ZTRect& rect)
 {
-    return ztMakeAutoreleased<ZTFollow>(
-        [&](ZTFollow* pRet) { return pRet->initWithTarget(pFollowedNode, rect); });
+    return ztMakeAutoreleased<ZTFollow>([&](ZTFollow* pRet) { return pRet->initWithTarget(pFollowedNode, rect); });
 }
 
 void ZTFollow::setFollowedNode(ZTNode* pFollowedNode)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "actions/ZTFrameChanges.h"
 #include "cocoa/ZTGeometry.h"
 #include "cocoa/ZTObject.h"
 
@@ -36,16 +35,9 @@ public:
     virtual void stop();
     // dt in seconds.
     virtual void step(float dt);
-    // The interval whose elapsed time is all that this action's next steps change, for as long as that
-    // time stays below limit (never past the action's end), or null when every step must run.
-    virtual ZTActionInterval* quietClock(float& limit);
 
     ZTNode* getTarget() const { return m_pTarget; }
-    void setTarget(ZTNode* pTarget)
-    {
-        m_pTarget = pTarget;
-        ZTFrameChanges::note();
-    }
+    void setTarget(ZTNode* pTarget) { m_pTarget = pTarget; }
     // The node of the last start; kept after stop, so the manager can still find the action's entry.
     ZTNode* getOriginalTarget() const { return m_pOriginalTarget; }
     void setOriginalTarget(ZTNode* pOriginalTarget) { m_pOriginalTarget = pOriginalTarget; }
@@ -75,11 +67,7 @@ class ZTFiniteTimeAction : public ZTAction
 {
 public:
     float getDuration() const { return m_fDuration; }
-    void setDuration(float duration)
-    {
-        m_fDuration = duration;
-        ZTFrameChanges::note();
-    }
+    void setDuration(float duration) { m_fDuration = duration; }
 
     // A new autoreleased action that plays this one backwards; null when there is none.
     virtual ZTFiniteTimeAction* reverse();

@@ -354,7 +354,6 @@ bool ZTRepeatForever::initWithAction(ZTActionInterval* pAction)
     pAction->retain();
     ZT_SAFE_RELEASE(m_pInnerAction);
     m_pInnerAction = pAction;
-    ZTFrameChanges::note();
     return true;
 }
 
@@ -388,12 +387,6 @@ void ZTRepeatForever::step(float dt)
 bool ZTRepeatForever::isDone()
 {
     return false;
-}
-
-ZTActionInterval* ZTRepeatForever::quietClock(float& limit)
-{
-    // Its step is the inner action's while that is not done, and the inner clock ends before its end.
-    return m_pInnerAction->quietClock(limit);
 }
 
 ZTActionInterval* ZTRepeatForever::reverse()

@@ -20,17 +20,6 @@ public:
     bool initWithDuration(float d);
 
     float getElapsed() const { return m_elapsed; }
-    // What step(dt) does to the clock once started, when the new time stays below limit; false, with
-    // nothing changed, when the step must run.
-    bool advanceQuietly(float dt, float limit)
-    {
-        const float elapsed = m_elapsed + dt;
-        if (m_bFirstTick || !(dt >= 0) || !(elapsed < limit)) {
-            return false;
-        }
-        m_elapsed = elapsed;
-        return true;
-    }
 
     ZTObject* copyWithZone(ZTZone* pZone) override;
     bool isDone() override;
@@ -38,8 +27,7 @@ public:
     void startWithTarget(ZTNode* pTarget) override;
     ZTActionInterval* reverse() override;
 
-    // Only actions with an amplitude (the grid effects) take a rate; on any other both are programming
-    // errors.
+    // Only actions with an amplitude (the grid effects) take a rate; on any other both are programming errors.
     virtual void setAmplitudeRate(float amp);
     virtual float getAmplitudeRate();
 
@@ -110,7 +98,6 @@ public:
     void startWithTarget(ZTNode* pTarget) override;
     void step(float dt) override;
     bool isDone() override;
-    ZTActionInterval* quietClock(float& limit) override;
     ZTActionInterval* reverse() override;
 
     ZTActionInterval* getInnerAction() const { return m_pInnerAction; }

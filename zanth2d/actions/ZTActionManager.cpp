@@ -1,39 +1,31 @@
 #include "actions/ZTActionManager.h"
 
-#include <cstddef>
-#include <cstdint>
 #include <cstdlib>
 #include <vector>
 
 #include "ZTMacros.h"
 #include "ZTScheduler.h"
 #include "actions/ZTAction.h"
-#include "actions/ZTActionInterval.h"
 #include "base_nodes/ZTNode.h"
 #include "cocoa/ZTArray.h"
 
 namespace zanth2d {
 
-// One per target that has actions. A frame's walk past an entry whose animation shows nothing new reads
-// only its first cache line (the link, the flags and the quiet clock) and the clock itself.
+// One per target that has actions. Laid out in one cache line: a frame's walk reads the record of the
+// actions, the flags and the link of every entry.
 struct alignas(64) _hashElement
 {
-    _hashElement* next = nullptr;
-    bool paused = false;
-    bool currentActionSalvaged = false;
-    unsigned int actionIndex = 0; // may wrap below 0 for one round after a removal
-    // The sole action's clock, while its steps only move that clock on (ZTAction::quietClock), and
-    // the count of frame changes it relies on.
-    ZTActionInterval* quietClock = nullptr;
-    float quietLimit = 0;
-    std::uint64_t quietSince = 0;
     ztArray actionsRecord{};           // what actions points at, kept here: one memory hop less
     ztArray* actions = nullptr;        // retained, in the order they were added
     ZTObject* target = nullptr;        // retained while the entry exists
+    unsigned int actionIndex = 0;      // may wrap below 0 for one round after a removal
+    bool currentActionSalvaged = false;
+    bool paused = false;
     ZTAction* currentAction = nullptr; // the action being stepped
     _hashElement* prev = nullptr;
+    _hashElement* next = nullptr;
 };
-static_assert(offsetof(_hashElement, quietSince) + 8 <= 64, "a quiet entry's walk reads one cache line");
+static_assert(sizeof(_hashElement) == 64, "an entry fills one cache line");
 
 namespace {
 
@@ -103,9 +95,7 @@ __attribute__((always_inline)) inline void prefetchAhead(const _hashElement* pEl
             __builtin_prefetch(second->actions->arr);
         }
     }
-    if (first->quietClock) {
-        __builtin_prefetch(first->quietClock);
-    } else if (first->actions && first->actions->num > 0) {
+    if (first->actions && first->actions->num > 0) {
         const char* action = reinterpret_cast<const char*>(first->actions->arr[0]);
         __builtin_prefetch(action);
         __builtin_prefetch(action + 64);
@@ -230,7 +220,6 @@ void ZTActionManager::addAction(ZTAction* pAction, ZTNode* pTarget, bool paused)
              "! ztArrayContainsObject(pElement->actions, pAction)");
     pElement->actions->arr[pElement->actions->num++] = pAction;
     pAction->retain();
-    pElement->quietClock = nullptr;
 
     pAction->startWithTarget(pTarget);
 }
@@ -286,7 +275,6 @@ void ZTActionManager::removeActionAtIndex(unsigned int uIndex, _hashElement* pEl
         pElement->currentActionSalvaged = true;
     }
 
-    pElement->quietClock = nullptr;
     for (unsigned int i = uIndex; i + 1 < actions->num; ++i) {
         actions->arr[i] = actions->arr[i + 1];
     }
@@ -379,46 +367,16 @@ void ZTActionManager::resumeTarget(ZTObject* pTarget)
     }
 }
 
-bool ZTActionManager::stepQuietly(_hashElement* pElement, float dt)
-{
-    if (!pElement->quietClock) {
-        return false;
-    }
-    if (pElement->quietSince == ZTFrameChanges::count() &&
-        pElement->quietClock->advanceQuietly(dt, pElement->quietLimit)) {
-        return true;
-    }
-    pElement->quietClock = nullptr;
-    return false;
-}
-
 void ZTActionManager::update(float dt)
 {
-    // A quiet entry's round is a few instructions, too short for what the next entries hold to arrive
-    // when asked for one entry ahead. Entries made one after the other lie side by side, so the entries
-    // further on in memory are asked for, and the clocks of those asked for earlier. Entries live in
-    // blocks kept until the manager goes: one removed meanwhile is still memory to read a link from.
-    constexpr int kEntryLead = 12;
-    constexpr int kClockLead = 6;
-    const _hashElement* pAhead = m_pFirst;
-    for (int i = 0; i < kClockLead && pAhead; ++i) {
-        pAhead = pAhead->next;
-    }
     _hashElement* pNext = nullptr;
     m_cursors.push_back(&pNext);
     for (_hashElement* pElement = m_pFirst; pElement; pElement = pNext) {
         m_pCurrentTarget = pElement;
         m_bCurrentTargetSalvaged = false;
         prefetchAhead(pElement);
-        __builtin_prefetch(reinterpret_cast<const char*>(pElement) + kEntryLead * sizeof(_hashElement));
-        if (pAhead) {
-            __builtin_prefetch(pAhead->quietClock, 1);
-            pAhead = pAhead->next;
-        }
 
-        if (!pElement->paused && !stepQuietly(pElement, dt)) {
-            const std::uint64_t changesBefore = ZTFrameChanges::count();
-            ZTObject* soleBefore = pElement->actions->num == 1 ? pElement->actions->arr[0] : nullptr;
+        if (!pElement->paused) {
             // The count is read again every round: actions may be added or removed during a step.
             for (pElement->actionIndex = 0; pElement->actionIndex < pElement->actions->num;
                  ++pElement->actionIndex) {
@@ -446,17 +404,6 @@ void ZTActionManager::update(float dt)
                     }
                 }
                 pElement->currentAction = nullptr;
-            }
-            // Only the same sole action's own step: another action's step may have changed other sprites.
-            if (!m_bCurrentTargetSalvaged && pElement->actions->num == 1 &&
-                pElement->actions->arr[0] == soleBefore) {
-                auto* pAction = static_cast<ZTAction*>(soleBefore);
-                pElement->quietClock = pAction->quietClock(pElement->quietLimit);
-                if (pElement->quietClock) {
-                    // Such a step changes only its own sprite, which the new quiet clock accounts for.
-                    ZTFrameChanges::rewind(changesBefore);
-                    pElement->quietSince = changesBefore;
-                }
             }
         }
 

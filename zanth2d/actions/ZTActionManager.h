@@ -47,8 +47,6 @@ public:
 
 protected:
     _hashElement* findElement(ZTObject* pTarget) const;
-    // Moves the entry's quiet clock on instead of stepping its action, while that shows nothing new.
-    static bool stepQuietly(_hashElement* pElement, float dt);
     void removeActionAtIndex(unsigned int uIndex, _hashElement* pElement);
     _hashElement* newHashElement();
     void deleteHashElement(_hashElement* pElement);

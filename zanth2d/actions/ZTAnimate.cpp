@@ -1,6 +1,5 @@
 #include "actions/ZTAnimate.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "ZTMacros.h"
@@ -45,7 +44,7 @@ bool ZTAnimate::initWithAnimation(ZTAnimation* pAnimation)
 bool ZTAnimate::initWithAnimation(ZTAnimation* pAnimation, bool bRestoreOriginalFrame)
 {
     ZTAssert(pAnimation, "pAnimation");
-    const float duration = static_cast<float>(pAnimation->frames()->count()) * pAnimation->getDelay();
+    const float duration = static_cast<float>(pAnimation->getFrames()->count()) * pAnimation->getDelay();
     return initWithDuration(duration, pAnimation, bRestoreOriginalFrame);
 }
 
@@ -66,7 +65,6 @@ void ZTAnimate::setAnimation(ZTAnimation* pAnimation)
     ZT_SAFE_RETAIN(pAnimation);
     ZT_SAFE_RELEASE(m_pAnimation);
     m_pAnimation = pAnimation;
-    ZTFrameChanges::note();
 }
 
 void ZTAnimate::setOriginalFrame(ZTSpriteFrame* pFrame)
@@ -112,57 +110,21 @@ void ZTAnimate::stop()
     ZTActionInterval::stop();
 }
 
-namespace {
-
-// Truncated towards zero; anything outside the frames (easing overshoot, NaN) shows the last one.
-unsigned int frameIndexAt(float t, unsigned int numberOfFrames)
-{
-    const float position = std::trunc(t * static_cast<float>(numberOfFrames));
-    if (position >= 0 && position < static_cast<float>(numberOfFrames)) {
-        return static_cast<unsigned int>(position);
-    }
-    return numberOfFrames - 1;
-}
-
-} // namespace
-
 void ZTAnimate::update(float t)
 {
-    const ZTAnimation::FrameArray* pFrames = m_pAnimation->frames();
-    ZTSpriteFrame* pFrame = pFrames->getObjectAtIndex(frameIndexAt(t, pFrames->count()));
+    ZTAnimation::FrameArray* pFrames = m_pAnimation->getFrames();
+    const unsigned int numberOfFrames = pFrames->count();
+    // Truncated towards zero; anything outside the frames (easing overshoot, NaN) shows the last one.
+    const float position = std::trunc(t * static_cast<float>(numberOfFrames));
+    unsigned int index = numberOfFrames - 1;
+    if (position >= 0 && position < static_cast<float>(numberOfFrames)) {
+        index = static_cast<unsigned int>(position);
+    }
+    ZTSpriteFrame* pFrame = pFrames->getObjectAtIndex(index);
     auto* pSprite = static_cast<ZTSprite*>(m_pTarget);
     if (!pSprite->isFrameDisplayed(pFrame)) {
         pSprite->setDisplayFrame(pFrame);
     }
-}
-
-ZTActionInterval* ZTAnimate::quietClock(float& limit)
-{
-    const ZTAnimation::FrameArray* pFrames = m_pAnimation->frames();
-    const unsigned int count = pFrames->count();
-    if (m_bFirstTick || !m_pTarget || count == 0 || !(m_fDuration > 0) || !(m_elapsed >= 0)) {
-        return nullptr;
-    }
-    // The frame an elapsed time shows, as step works it out; it never goes back as the time grows.
-    auto indexAt = [&](float elapsed) {
-        const float t = elapsed / m_fDuration;
-        return frameIndexAt(std::isnan(t) ? 1.0f : std::min(t, 1.0f), count);
-    };
-    const unsigned int index = indexAt(m_elapsed);
-    if (!static_cast<ZTSprite*>(m_pTarget)->isFrameDisplayed(pFrames->getObjectAtIndex(index))) {
-        return nullptr;
-    }
-    // The next frame's start, worked out in floats, may be a few steps of rounding off either way: come
-    // down to a time that still shows this frame.
-    float last = m_fDuration * static_cast<float>(index + 1) / static_cast<float>(count);
-    for (int i = 0; i < 16 && last > m_elapsed && indexAt(last) != index; ++i) {
-        last = std::nextafter(last, 0.0f);
-    }
-    if (!(last > m_elapsed) || indexAt(last) != index) {
-        return nullptr;
-    }
-    limit = std::min(last, m_fDuration);
-    return this;
 }
 
 ZTActionInterval* ZTAnimate::reverse()

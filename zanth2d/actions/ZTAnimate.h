@@ -30,7 +30,6 @@ public:
     void startWithTarget(ZTNode* pTarget) override;
     void stop() override;
     void update(float t) override;
-    ZTActionInterval* quietClock(float& limit) override;
     // The frames in reverse order, as copies, in a new animation of the same delay.
     ZTActionInterval* reverse() override;
 

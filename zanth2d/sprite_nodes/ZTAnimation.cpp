@@ -61,7 +61,6 @@ void ZTAnimation::setFrames(FrameArray* pFrames)
     }
     ZT_SAFE_RELEASE(m_pobFrames);
     m_pobFrames = pFrames;
-    ZTFrameChanges::note();
 }
 
 void ZTAnimation::addFrame(ZTSpriteFrame* pFrame)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "actions/ZTFrameChanges.h"
 #include <string>
 
 #include "cocoa/ZTGeometry.h"
@@ -42,13 +41,7 @@ public:
     void setName(const char* pszName) { m_nameStr = pszName ? pszName : ""; }
     float getDelay() const { return m_fDelay; }
     void setDelay(float fDelay) { m_fDelay = fDelay; }
-    // The array to change: animations that show it take their next steps in full.
-    FrameArray* getFrames() const
-    {
-        ZTFrameChanges::note();
-        return m_pobFrames;
-    }
-    const FrameArray* frames() const { return m_pobFrames; }
+    FrameArray* getFrames() const { return m_pobFrames; }
     // Retains the new array, releases the old; null stands for no frames.
     void setFrames(FrameArray* pFrames);
 

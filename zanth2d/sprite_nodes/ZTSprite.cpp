@@ -6,7 +6,6 @@
 
 #include "ZTDirector.h"
 #include "ZTMacros.h"
-#include "actions/ZTFrameChanges.h"
 #include "cocoa/ZTAffineTransform.h"
 #include "cocoa/ZTArray.h"
 #include "cocoa/ZTAutoreleasedFactory.h"
@@ -210,7 +209,6 @@ void ZTSprite::setTextureRect(const ZTRect& rect)
 void ZTSprite::setTextureRectInPixels(const ZTRect& rect, bool rotated, const ZTSize& untrimmedSize)
 {
     markDrawingChanged();
-    ZTFrameChanges::note();
     m_obRectInPixels = rect;
     m_obRect = scaledRect(rect, 1.0f / contentScaleFactor());
     m_bRectRotated = rotated;
@@ -602,7 +600,6 @@ void ZTSprite::setIsOpacityModifyRGB(bool bValue)
 void ZTSprite::setTexture(ZTTexture2D* texture)
 {
     markDrawingChanged();
-    ZTFrameChanges::note();
     ZTAssert(!m_bUsesBatchNode, "! m_bUsesBatchNode");
     ZT_SAFE_RETAIN(texture);
     ZT_SAFE_RELEASE(m_pobTexture);

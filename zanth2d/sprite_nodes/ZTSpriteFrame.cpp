@@ -4,7 +4,6 @@
 
 #include "ZTDirector.h"
 #include "ZTMacros.h"
-#include "actions/ZTFrameChanges.h"
 #include "textures/ZTTexture2D.h"
 
 namespace zanth2d {
@@ -92,21 +91,18 @@ ZTObject* ZTSpriteFrame::copyWithZone(ZTZone*)
 
 void ZTSpriteFrame::setRectInPixels(const ZTRect& rectInPixels)
 {
-    ZTFrameChanges::note();
     m_obRectInPixels = rectInPixels;
     m_obRect = scaledRect(rectInPixels, 1.0f / contentScaleFactor());
 }
 
 void ZTSpriteFrame::setRect(const ZTRect& rect)
 {
-    ZTFrameChanges::note();
     m_obRect = rect;
     m_obRectInPixels = scaledRect(rect, contentScaleFactor());
 }
 
 void ZTSpriteFrame::setTexture(ZTTexture2D* pobTexture)
 {
-    ZTFrameChanges::note();
     ZT_SAFE_RETAIN(pobTexture);
     ZT_SAFE_RELEASE(m_pobTexture);
     m_pobTexture = pobTexture;

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <set>
 
 #include "../sprite_nodes/SpriteScene.h"
@@ -34,13 +33,10 @@ protected:
     }
 
     // Index of the animation frame the sprite shows, or -1.
-    int shownFrame() { return shownFrame(m_sprite); }
-    int shownFrame(ZTSprite* sprite)
+    int shownFrame()
     {
-        // Read only: asking for the frames to change would make the manager step every animation in full.
-        const ZTAnimation::FrameArray* frames = m_animation->frames();
-        for (unsigned int i = 0; i < frames->count(); ++i) {
-            if (sprite->isFrameDisplayed(frames->getObjectAtIndex(i))) {
+        for (unsigned int i = 0; i < m_animation->getFrames()->count(); ++i) {
+            if (m_sprite->isFrameDisplayed(m_animation->getFrames()->getObjectAtIndex(i))) {
                 return static_cast<int>(i);
             }
         }
@@ -103,73 +99,6 @@ TEST_F(ZTAnimateTest, runningThroughTheManagerRestoresTheOriginalFrameAtTheEnd)
     EXPECT_EQ(manager->numberOfRunningActionsInTarget(m_sprite), 0u);
     EXPECT_EQ(shownFrame(), -1);
     EXPECT_FLOAT_EQ(m_sprite->getTextureRect().size.width, 32);
-}
-
-// The manager skips a repeating animation's steps between its frame changes: the sprite and the clock
-// must still be as a twin stepped in full shows them, whatever is changed from outside meanwhile.
-TEST_F(ZTAnimateTest, repeatingThroughTheManagerMatchesEveryStepTaken)
-{
-    struct Row
-    {
-        const char* name;
-        std::function<void(ZTSprite*, ZTAnimate*)> change; // on both, at tick 10, mid-frame
-        int pausedTicks;
-    };
-    ZTSprite* twin = ZTSprite::spriteWithTexture(m_texture, ZTRect(0, 0, 32, 32));
-    ZTActionManager* manager = ZTActionManager::sharedManager();
-    for (const Row& row : {
-             Row{"nothing", nullptr, 0},
-             Row{"paused a while", nullptr, 7},
-             Row{"frame shown from outside",
-                 [this](ZTSprite*s, ZTAnimate*) {
-                     s->setDisplayFrame(m_animation->frames()->getObjectAtIndex(3));
-                 },
-                 0},
-             Row{"animation's frame moved",
-                 [this](ZTSprite*, ZTAnimate*) {
-                     m_animation->frames()->getObjectAtIndex(0)->setRect(ZTRect(0, 8, 8, 8));
-                 },
-                 0},
-             Row{"frames reordered",
-                 [this](ZTSprite*, ZTAnimate*) {
-                     ZTSpriteFrame* first = m_animation->getFrames()->getObjectAtIndex(0);
-                     first->retain();
-                     m_animation->getFrames()->removeObjectAtIndex(0);
-                     m_animation->getFrames()->addObject(first);
-                     first->release();
-                 },
-                 0},
-             Row{"longer", [](ZTSprite*, ZTAnimate*a) { a->setDuration(0.8f); }, 0},
-             Row{"restarted", [](ZTSprite*s, ZTAnimate*a) { a->startWithTarget(s); }, 0},
-         }) {
-        SCOPED_TRACE(row.name);
-        ZTAnimation* animation = ZTAnimation::animationWithFrames(m_animation->getFrames(), 0.1f);
-        std::swap(animation, m_animation);
-        ZTAnimate* managed = ZTAnimate::actionWithAnimation(m_animation, false);
-        ZTAnimate* stepped = ZTAnimate::actionWithAnimation(m_animation, false);
-        ZTRepeatForever* twinLoop = ZTRepeatForever::actionWithAction(stepped);
-        manager->addAction(ZTRepeatForever::actionWithAction(managed), m_sprite, false);
-        twinLoop->startWithTarget(twin);
-        for (int tick = 0; tick < 90; ++tick) {
-            const float dt = tick == 0 ? 0 : 0.016f + 0.001f * static_cast<float>(tick % 3);
-            if (tick == 10 && row.change) {
-                row.change(m_sprite, managed);
-                row.change(twin, stepped);
-            }
-            const bool paused = tick >= 10 && tick < 10 + row.pausedTicks;
-            (paused ? manager->pauseTarget(m_sprite) : manager->resumeTarget(m_sprite));
-            manager->update(dt);
-            if (!paused) {
-                twinLoop->step(dt);
-            }
-            ASSERT_EQ(shownFrame(m_sprite), shownFrame(twin)) << "tick " << tick;
-            ASSERT_TRUE(ZTRect::ZTRectEqualToRect(m_sprite->getTextureRect(), twin->getTextureRect()))
-                << "tick " << tick;
-            ASSERT_EQ(managed->getElapsed(), stepped->getElapsed()) << "tick " << tick;
-        }
-        manager->removeAllActionsFromTarget(m_sprite);
-        std::swap(animation, m_animation);
-    }
 }
 
 TEST_F(ZTAnimateTest, reverseShowsCopiesOfTheFramesBackwards)
