@@ -23,6 +23,8 @@
 #include "zanthapplication.h"
 
 #include "ZTDirector.h"
+#include "ZTScheduler.h"
+#include "base_nodes/ZTNode.h"
 #include "platform/linux/ZTEGLView.h"
 
 #include <GL/gl.h>
@@ -44,6 +46,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -179,6 +182,82 @@ protected:
 
 private:
     double m_elapsedMilliseconds = 0;
+};
+
+// With ZANTH_BENCH_FRAME_LOG=FILE the engine child writes one line a frame: the frame, milliseconds since
+// the first, since the frame before, from the frame's start to the end of its scene's visit (animations,
+// layout, the bridge's pass, the queueing of quads), from there to the next frame's start (the renderer's
+// draw calls, the swap's wait for the rasteriser and the X server, the pause), the QML thread's CPU
+// milliseconds, the process's (the rasteriser's threads too), and the QML thread's wait for a core
+// (other programs' load). A frame that missed its refresh shows as a gap near two periods.
+class FrameLog : public zanth2d::ZTNode
+{
+public:
+    static void startIfAsked()
+    {
+        const char* path = std::getenv("ZANTH_BENCH_FRAME_LOG");
+        if (!path || !*path)
+            return;
+        auto* log = new FrameLog();
+        log->m_file = std::fopen(path, "w");
+        if (!log->m_file) {
+            std::fprintf(stderr, "cannot write the frame log %s\n", path);
+            log->release();
+            return;
+        }
+        zanth2d::ZTScheduler::sharedScheduler()->scheduleUpdateForTarget(log, -1000000, false);
+        // Visited after the scene: marks the end of the frame's own work.
+        zanth2d::ZTDirector::sharedDirector()->setNotificationNode(log);
+        log->release();
+    }
+
+    ~FrameLog() override
+    {
+        if (m_file)
+            std::fclose(m_file);
+    }
+
+    void visit() override { m_visited = now(CLOCK_MONOTONIC); }
+
+    void update(float) override
+    {
+        const double wall = now(CLOCK_MONOTONIC), thread = now(CLOCK_THREAD_CPUTIME_ID),
+                     process = now(CLOCK_PROCESS_CPUTIME_ID), queued = queuedMilliseconds();
+        if (m_frames == 0)
+            m_start = wall;
+        else
+            std::fprintf(m_file, "%lld %.3f %.3f %.3f %.3f %.3f %.3f %.3f\n", m_frames, wall - m_start,
+                         wall - m_wall, m_visited - m_wall, wall - m_visited, thread - m_thread,
+                         process - m_process, queued - m_queued);
+        if (m_frames % 60 == 0)
+            std::fflush(m_file);
+        ++m_frames;
+        m_wall = wall;
+        m_thread = thread;
+        m_process = process;
+        m_queued = queued;
+    }
+
+private:
+    static double now(clockid_t clock)
+    {
+        timespec time{};
+        clock_gettime(clock, &time);
+        return double(time.tv_sec) * 1e3 + double(time.tv_nsec) / 1e6;
+    }
+
+    // The calling thread's time waiting to run, from the kernel's scheduler statistics.
+    static double queuedMilliseconds()
+    {
+        std::ifstream stat("/proc/thread-self/schedstat");
+        double running = 0, waiting = 0;
+        stat >> running >> waiting;
+        return waiting / 1e6;
+    }
+
+    std::FILE* m_file = nullptr;
+    long long m_frames = 0;
+    double m_start = 0, m_wall = 0, m_visited = 0, m_thread = 0, m_process = 0, m_queued = 0;
 };
 
 // Measures the running child and prints its RESULT line; `live` adds a count of live objects when the
@@ -329,6 +408,8 @@ inline int runEngine(int argc, char** argv, const Options& options, const Side& 
         const auto live = [&application, &side] {
             return side.engineLive ? side.engineLive(application) : -1;
         };
+        // Once the loop runs, so that the scheduler it ticks is the one logged on.
+        QTimer::singleShot(0, [] { FrameLog::startIfAsked(); });
         measure(
             "zanth", options, engineFrames, [&application] { application.quitApp(); }, live);
     }
