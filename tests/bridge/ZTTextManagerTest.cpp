@@ -482,6 +482,14 @@ TEST(TextLabels, stylesDrawTheirColourAroundBelowOrAboveTheGlyphs)
     EXPECT_EQ(redRow(raised, raised.top()), 0);
     EXPECT_GT(redRow(sunken, sunken.top()), 4);
     EXPECT_EQ(redRow(sunken, sunken.bottom()), 0);
+    // Native glyphs lie on whole pixels, a texel each, and are read from the nearest texel; distance fields
+    // need the texels between.
+    ASSERT_FALSE(textOf(findItem(root, "sunken"))->atlases().empty());
+    ASSERT_FALSE(textOf(findItem(root, "outline"))->atlases().empty());
+    for (ZTGlyphAtlas* atlas : textOf(findItem(root, "sunken"))->atlases())
+        EXPECT_TRUE(atlas->samplesNearest()) << atlas->atlasName();
+    for (ZTGlyphAtlas* atlas : textOf(findItem(root, "outline"))->atlases())
+        EXPECT_FALSE(atlas->samplesNearest()) << atlas->atlasName();
 }
 
 TEST(TextLabels, richAndStyledTextShowTheirFormatsNotTheirTags)

@@ -193,6 +193,15 @@ bool ZTGlyphAtlas::grow(bool wider)
     return true;
 }
 
+void ZTGlyphAtlas::sampleNearest()
+{
+    if (!m_nearest) {
+        m_nearest = true;
+        // Applied as the texture is made: one made already is made anew.
+        m_textureStale = true;
+    }
+}
+
 GLuint ZTGlyphAtlas::getName()
 {
     uploadChanges();
@@ -218,6 +227,9 @@ void ZTGlyphAtlas::uploadChanges()
         renderer->deleteTextureAfterFrame(releaseName());
         initWithData(m_pixels.data(), kZTTexture2DPixelFormat_RGBA8888, unsigned(m_width), unsigned(m_height),
                      ZTSize(float(m_width), float(m_height)));
+        if (m_nearest) {
+            setAliasTexParameters();
+        }
         m_context = context;
         m_textureStale = false;
     } else {

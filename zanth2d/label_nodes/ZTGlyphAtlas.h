@@ -61,6 +61,12 @@ public:
     std::size_t pictureCount() const { return m_pictures.size(); }
     const std::vector<unsigned char>& pixels() const { return m_pixels; }
 
+    // Samples the texture at the nearest pixel rather than between four. For glyphs drawn on whole window
+    // pixels at the size they were drawn for (native ones), where both read the same pixels: a software
+    // rasteriser spends about a sixth less on them.
+    void sampleNearest();
+    bool samplesNearest() const { return m_nearest; }
+
     // Sends the pictures added since the last upload (the whole atlas after it grew) first.
     GLuint getName() override;
     bool getHasPremultipliedAlpha() override { return true; }
@@ -93,6 +99,7 @@ private:
     int m_dirtyTop = 0;
     int m_dirtyBottom = 0;
     bool m_textureStale = true;
+    bool m_nearest = false;
 };
 
 } // namespace zanth2d

@@ -120,6 +120,10 @@ ZTGlyphAtlas* ZTTextLayoutNode::atlasFor(const QRawFont& font, ZTGlyphSmoothing 
         if (!atlas) {
             return nullptr;
         }
+        // Native glyphs are placed on whole window pixels, one texel a pixel.
+        if (smoothing == ZTGlyphSmoothing::Native) {
+            atlas->sampleNearest();
+        }
         atlas->retain();
         m_atlasUses.push_back(AtlasUse{font, smoothing, layer, glyphAlpha, generation, atlas, false});
         use = &m_atlasUses.back();

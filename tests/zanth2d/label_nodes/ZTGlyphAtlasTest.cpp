@@ -101,6 +101,21 @@ TEST(GlyphAtlas, picturesAreFoundByTheirKeysAndKeptWhereverTheAtlasGrows)
     glBindTexture(GL_TEXTURE_2D, atlas->getName());
     glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, uploaded.data());
     EXPECT_TRUE(uploaded == atlas->pixels());
+    // Asked to sample the nearest texel, the texture GL has does from then on, made anew as it grows too.
+    const auto minFilter = [atlas] {
+        glBindTexture(GL_TEXTURE_2D, atlas->getName());
+        GLint filter = 0;
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &filter);
+        return filter;
+    };
+    EXPECT_EQ(minFilter(), GL_LINEAR);
+    atlas->sampleNearest();
+    EXPECT_EQ(minFilter(), GL_NEAREST);
+    const int height = atlas->height();
+    for (std::uint64_t key = 2000; atlas->height() == height; ++key) {
+        ASSERT_NE(atlas->add(key, late.data(), 9 * 4, 9, 9, 0, 0), nullptr);
+    }
+    EXPECT_EQ(minFilter(), GL_NEAREST);
     ZTGlyphAtlas::purgeAtlases();
 }
 
