@@ -35,7 +35,7 @@ const Tolerance kPictureTolerance{24, 0.01};
 // The corpus's scenes, compiled into the test, and one made here by a seeded generator ("generated").
 const char* const kScenes[] = {"title",     "hud",       "overlays", "highscores", "highscores-filled-later",
                                "scrolling", "imagefill", "text",     "chart",      "rows-beyond-a-list",
-                               "everyday",  "details",   "screens",  "generated"};
+                               "everyday",  "details",   "screens",  "generated", "stretched"};
 
 QString sceneFolder()
 {
