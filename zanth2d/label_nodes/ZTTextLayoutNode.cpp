@@ -104,28 +104,31 @@ ZTGlyphAtlas* ZTTextLayoutNode::atlasFor(const QRawFont& font, ZTGlyphSmoothing 
 {
     const QFontEngine* engine = QRawFontPrivate::get(font)->fontEngine;
     const unsigned generation = ZTGlyphAtlas::listGeneration();
+    // Squashed native glyphs skip texels when read from the nearest: they have an atlas of their own.
+    const bool shrunk = m_bShrunk && smoothing == ZTGlyphSmoothing::Native;
     AtlasUse* use = nullptr;
     for (AtlasUse& known : m_atlasUses) {
         // The name is made of the face, size and hinting, which one engine and hinting fix.
         if (QRawFontPrivate::get(known.font)->fontEngine == engine &&
             known.font.hintingPreference() == font.hintingPreference() && known.smoothing == smoothing &&
-            known.layer == layer && known.glyphAlpha == glyphAlpha && known.listGeneration == generation) {
+            known.layer == layer && known.glyphAlpha == glyphAlpha && known.listGeneration == generation &&
+            known.shrunk == shrunk) {
             use = &known;
             break;
         }
     }
     if (!use) {
-        ZTGlyphAtlas* atlas =
-            ZTGlyphAtlas::atlasNamed(ZTGlyphRasterizer::atlasName(font, smoothing, layer, glyphAlpha));
+        ZTGlyphAtlas* atlas = ZTGlyphAtlas::atlasNamed(
+            ZTGlyphRasterizer::atlasName(font, smoothing, layer, glyphAlpha) + (shrunk ? "|shrunk" : ""));
         if (!atlas) {
             return nullptr;
         }
-        // Native glyphs are placed on whole window pixels, one texel a pixel.
-        if (smoothing == ZTGlyphSmoothing::Native) {
+        // Native glyphs are placed on whole window pixels, one texel a pixel (or more, enlarged or turned).
+        if (smoothing == ZTGlyphSmoothing::Native && !shrunk) {
             atlas->sampleNearest();
         }
         atlas->retain();
-        m_atlasUses.push_back(AtlasUse{font, smoothing, layer, glyphAlpha, generation, atlas, false});
+        m_atlasUses.push_back(AtlasUse{font, smoothing, layer, glyphAlpha, generation, atlas, false, shrunk});
         use = &m_atlasUses.back();
     }
     if (!use->used) {
@@ -309,13 +312,22 @@ void ZTTextLayoutNode::followPixelOffset()
         glGetFloatv(GL_MODELVIEW_MATRIX, read);
         matrix = read;
     }
+    ZTDirector* director = ZTDirector::sharedDirector();
+    const double scale = double(director->getContentScaleFactor());
+    // Glyphs drawn larger than the text's size and squashed back on an axis (stretched on the other).
+    constexpr double kShrunk = 1.0 - 1.0 / 64;
+    const bool shrunk = (getScaleX() < 1.0f || getScaleY() < 1.0f) &&
+                        (std::hypot(double(matrix[0]), double(matrix[1])) * scale < kShrunk ||
+                         std::hypot(double(matrix[4]), double(matrix[5])) * scale < kShrunk);
+    if (shrunk != m_bShrunk) {
+        m_bShrunk = shrunk;
+        m_bBuilt = false;
+    }
     // Turned, or in perspective: the glyphs stay placed as they were filled.
     if (matrix[1] != 0.0f || matrix[4] != 0.0f || matrix[3] != 0.0f || matrix[7] != 0.0f ||
         matrix[15] != 1.0f) {
         return;
     }
-    ZTDirector* director = ZTDirector::sharedDirector();
-    const double scale = double(director->getContentScaleFactor());
     const double x = double(matrix[12]) * scale;
     const double y = double(director->getWinSizeInPixels().height) - double(matrix[13]) * scale;
     const QPointF offset(x - std::floor(x), y - std::floor(y));

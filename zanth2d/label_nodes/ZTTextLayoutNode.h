@@ -121,6 +121,7 @@ private:
         unsigned listGeneration;
         ZTGlyphAtlas* atlas;
         bool used;
+        bool shrunk;
     };
 
     // Adds the quads of one layer of a run's glyphs in one colour; false when a picture could not be made.
@@ -139,6 +140,8 @@ private:
     // The atlases the glyphs use (held in m_atlasUses).
     std::vector<ZTGlyphAtlas*> m_atlases;
     QPointF m_pixelOffset;
+    // Drawn smaller than a texel a pixel on an axis (squashed): native glyphs are then read between texels.
+    bool m_bShrunk = false;
     GLubyte m_cOpacity = 255;
     unsigned long m_picturesDrawn = 0;
     unsigned long m_layoutsTaken = 0;
