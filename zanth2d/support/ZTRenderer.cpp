@@ -549,9 +549,12 @@ bool ZTRenderer::uploadVertices(unsigned firstQuad, unsigned quads)
         return false;
     }
     // A context made elsewhere is named by its address, which a new one may reuse: GL then knows none of
-    // the ended one's buffers.
+    // the ended one's buffers, and the names may be another owner's there.
     bool sendAll = false;
     if (context != m_uBufferContext || !glIsBuffer(m_uVertexBuffer)) {
+        if (context != m_uBufferContext) {
+            releaseBuffers();
+        }
         GLuint buffers[2] = {};
         glGenBuffers(2, buffers);
         m_uBufferContext = context;
@@ -610,6 +613,25 @@ bool ZTRenderer::uploadVertices(unsigned firstQuad, unsigned quads)
                      GL_STATIC_DRAW);
     }
     return true;
+}
+
+void ZTRenderer::releaseBuffers()
+{
+    if (m_uVertexBuffer) {
+        GLuint buffers[2] = {m_uVertexBuffer, m_uIndexBuffer};
+        const auto deleteBuffers = [](void* names) { glDeleteBuffers(2, static_cast<const GLuint*>(names)); };
+        if (m_uBufferContext == DesktopWindow::currentContext()) {
+            deleteBuffers(buffers);
+        } else {
+            DesktopWindow::runInContext(m_uBufferContext, deleteBuffers, buffers);
+        }
+    }
+    m_uBufferContext = 0;
+    m_uVertexBuffer = 0;
+    m_uIndexBuffer = 0;
+    m_uVertexCapacity = 0;
+    m_uIndexedQuads = 0;
+    m_uBufferSerial = 0;
 }
 
 void ZTRenderer::flush()

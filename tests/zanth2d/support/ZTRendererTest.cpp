@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "DirectorWindow.h"
+#include "GLDeleteWatch.h"
 #include "SelfDrawnSquare.h"
 #include "layers_scenes_transitions_nodes/ZTLayerColor.h"
 #include "layers_scenes_transitions_nodes/ZTScene.h"
+#include "platform/linux/DesktopWindow.h"
 #include "sprite_nodes/ZTSprite.h"
 #include "sprite_nodes/ZTSpriteBatchNode.h"
 #include "support/ZTRenderer.h"
@@ -295,4 +297,35 @@ TEST_F(RendererTest, aFrameThatChangedLittleSendsLittleAndDrawsAllItsQuads)
     frame(true, &sent);
     frame(false, &alone);
     EXPECT_EQ(sent, alone);
+}
+
+TEST_F(RendererTest, vertexBuffersMovingToAnotherOpenContextAreDeletedInTheOneTheyWereMadeIn)
+{
+    layerAt(kRed, 10, 10);
+    frame(true);
+    DesktopWindow other;
+    ASSERT_TRUE(other.initWithFrame("Zanth second renderer context", 32, 32));
+    // Each move deletes the two buffers of the context left, in that context, and makes two anew.
+    for (int move = 0; move < 3; ++move) {
+        SCOPED_TRACE(move);
+        GLDeleteWatch::reset();
+        if (move % 2) {
+            other.makeContextCurrent();
+        } else {
+            m_window.director()->getOpenGLView()->makeContextCurrent();
+        }
+        frame(true);
+        EXPECT_EQ(GLDeleteWatch::withContext, move ? 2 : 0);
+        EXPECT_EQ(GLDeleteWatch::withoutContext, 0);
+    }
+    EXPECT_EQ(DirectorWindow::pixel(14, 14), kRed);
+    // Let go from another context, they are deleted in their own.
+    GLDeleteWatch::reset();
+    other.makeContextCurrent();
+    ZTRenderer::sharedRenderer()->releaseBuffers();
+    EXPECT_EQ(GLDeleteWatch::withContext, 2);
+    GLDeleteWatch::reset();
+    ZTRenderer::sharedRenderer()->releaseBuffers();
+    EXPECT_EQ(GLDeleteWatch::withContext, 0) << "nothing left to delete";
+    m_window.director()->getOpenGLView()->makeContextCurrent();
 }
