@@ -37,6 +37,17 @@ bool sameColor(const ztColor4B& a, const ztColor4B& b)
 // How far back a run looks for a batch of its kind.
 constexpr int kBatchesLookedAt = 16;
 
+// The corners of a box placed at the given edges, in the order queueQuad takes them: the one layout of a
+// box's quad, whether given back whole or written straight into the frame's vertices.
+inline void writeBoxCorners(ztV3F_C4B_T2F& tl, ztV3F_C4B_T2F& bl, ztV3F_C4B_T2F& tr, ztV3F_C4B_T2F& br,
+                            const ztTexturedBox& box, GLfloat left, GLfloat top, GLfloat right, GLfloat bottom)
+{
+    tl = ztV3F_C4B_T2F{{left, top, 0}, box.color, box.leftTop};
+    bl = ztV3F_C4B_T2F{{left, bottom, 0}, box.color, {box.leftTop.u, box.rightBottom.v}};
+    tr = ztV3F_C4B_T2F{{right, top, 0}, box.color, {box.rightBottom.u, box.leftTop.v}};
+    br = ztV3F_C4B_T2F{{right, bottom, 0}, box.color, box.rightBottom};
+}
+
 } // namespace
 
 unsigned ZTRenderer::s_uMovedNodes = 0;
@@ -186,10 +197,7 @@ bool ZTRenderer::queueQuads(const ztV3F_C4B_T2F_Quad* quads, unsigned count, GLu
 ztV3F_C4B_T2F_Quad ZTRenderer::quadOf(const ztTexturedBox& box)
 {
     ztV3F_C4B_T2F_Quad quad;
-    quad.tl = ztV3F_C4B_T2F{{box.left, box.top, 0}, box.color, box.leftTop};
-    quad.bl = ztV3F_C4B_T2F{{box.left, box.bottom, 0}, box.color, {box.leftTop.u, box.rightBottom.v}};
-    quad.tr = ztV3F_C4B_T2F{{box.right, box.top, 0}, box.color, {box.rightBottom.u, box.leftTop.v}};
-    quad.br = ztV3F_C4B_T2F{{box.right, box.bottom, 0}, box.color, box.rightBottom};
+    writeBoxCorners(quad.tl, quad.bl, quad.tr, quad.br, box, box.left, box.top, box.right, box.bottom);
     return quad;
 }
 
@@ -223,10 +231,7 @@ bool ZTRenderer::queueBoxes(const ztTexturedBox* boxes, unsigned count, GLuint t
         const GLfloat bottom = m[5] * box.bottom + m[13];
         run = Box{std::min({run.minX, left, right}), std::min({run.minY, top, bottom}),
                   std::max({run.maxX, left, right}), std::max({run.maxY, top, bottom})};
-        out[0] = ztV3F_C4B_T2F{{left, top, 0}, box.color, box.leftTop};
-        out[1] = ztV3F_C4B_T2F{{left, bottom, 0}, box.color, {box.leftTop.u, box.rightBottom.v}};
-        out[2] = ztV3F_C4B_T2F{{right, top, 0}, box.color, {box.rightBottom.u, box.leftTop.v}};
-        out[3] = ztV3F_C4B_T2F{{right, bottom, 0}, box.color, box.rightBottom};
+        writeBoxCorners(out[0], out[1], out[2], out[3], box, left, top, right, bottom);
     }
     appendRun(texturedKind(texture, blend, blendColor), count, run);
     return true;
