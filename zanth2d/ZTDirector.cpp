@@ -536,6 +536,7 @@ void ZTDirector::purgeDirector()
     ZTScriptEngineManager::purgeSharedManager();
     ZTPoolManager::purgePoolManager();
     m_bOwnsPool = false;
+    ZTRenderer::sharedRenderer()->releaseBuffers();
 
     if (m_pobOpenGLView) {
         m_pobOpenGLView->release();

@@ -196,6 +196,11 @@ public:
     }
 
 private:
+    static bool sizedByContent(Kind kind)
+    {
+        return kind == Kind::Column || kind == Kind::Row || kind == Kind::Grid || kind == Kind::Flow ||
+               kind == Kind::Anchored;
+    }
     int pick(int range) { return int(m_random() % unsigned(std::max(1, range))); }
     std::string number(int low, int high) { return std::to_string(low + pick(high - low + 1)); }
     std::string colour()
@@ -252,9 +257,11 @@ private:
             break;
         case Kind::Anchored: {
             // Follows a sibling that moves or its parent's edge; in a positioner, which forbids anchors,
-            // takes its size from the sibling instead.
+            // takes its size from the sibling instead, unless the sibling's size comes from what it holds:
+            // moved into that sibling by a change, the item would grow it at every layout, and polish
+            // would never settle (nor does Qt Quick's).
             const std::string to = sibling >= 0 ? "n" + std::to_string(sibling) : "parent";
-            if (placed && sibling >= 0)
+            if (placed && sibling >= 0 && !sizedByContent(m_items[size_t(sibling)].kind))
                 text = "Rectangle { " + head + "; width: " + to + ".width / 2 + " + number(2, 10) +
                        "; height: " + to + ".height + " + number(-4, 4) + "; color: \"" + colour() + "\" }\n";
             else if (placed)

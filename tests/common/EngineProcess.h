@@ -26,8 +26,9 @@ inline QByteArray pngFileContent(const QImage& image)
     return png;
 }
 
-// The folder a game runs in: qml/config.json with the title and a test stage (so log lines are kept),
-// qml/main.qml when one is given, and any other files the game reads (paths relative to the folder).
+// The folder a game runs in: qml/config.json with the title and a test stage (a publish stage would keep
+// log lines off whatever the program asks), qml/main.qml when one is given, and any other files the game
+// reads (paths relative to the folder).
 class GameFolder
 {
 public:

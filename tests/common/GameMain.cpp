@@ -13,6 +13,9 @@ int main(int argc, char** argv)
     int status = 0;
     {
         ZanthApplication app(argc, argv);
+        // A release build keeps a game's log lines quiet unless the game turns them on; the tests read
+        // them in every build.
+        app.setLogMessagesEnabled(true);
         app.setQmlRendererEnabled(false);
         status = app.startApplication();
     }

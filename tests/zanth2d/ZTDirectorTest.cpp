@@ -21,6 +21,7 @@
 #include "RecordingNode.h"
 #include "ZTDirector.h"
 #include "cocoa/ZTAutoreleasePool.h"
+#include "layers_scenes_transitions_nodes/ZTLayerColor.h"
 #include "layers_scenes_transitions_nodes/ZTScene.h"
 #include "layers_scenes_transitions_nodes/ZTTransitionScene.h"
 #include "platform/linux/ZTEGLView.h"
@@ -190,7 +191,9 @@ TEST_F(DirectorTest, endedDirectorRunsHooksInTheirFixedOrder)
 
 TEST_F(DirectorTest, glObjectsHeldByThePoolsAreDeletedWhileTheirContextIsCurrent)
 {
-    director->runWithScene(RecordingScene::create(&log, "s"));
+    RecordingScene* scene = RecordingScene::create(&log, "s");
+    scene->addChild(ZTLayerColor::layerWithColorWidthHeight(ztColor4B{255, 0, 0, 255}, 8, 8));
+    director->runWithScene(scene);
     frame(0.1);
     autoreleasedTexture();
     ASSERT_NE(ZTTextureAtlas::textureAtlasWithTexture(autoreleasedTexture(), 4), nullptr);
@@ -200,7 +203,7 @@ TEST_F(DirectorTest, glObjectsHeldByThePoolsAreDeletedWhileTheirContextIsCurrent
     director->end();
     director->mainLoop();
     EXPECT_EQ(director->getOpenGLView(), nullptr);
-    EXPECT_EQ(GLDeleteWatch::withContext, 4) << "two textures and the atlas's two buffers";
+    EXPECT_EQ(GLDeleteWatch::withContext, 6) << "two textures, the atlas's two buffers and the renderer's two";
     EXPECT_EQ(GLDeleteWatch::withoutContext, 0);
 }
 

@@ -193,10 +193,18 @@ void ZTActionManager::deleteHashElement(_hashElement* pElement)
     target->release();
 }
 
-void ZTActionManager::addAction(ZTAction* pAction, ZTNode* pTarget, bool paused)
+ZTAction* ZTActionManager::addAction(ZTAction* pAction, ZTNode* pTarget, bool paused)
 {
     ZTAssert(pAction != nullptr, "pAction != __null");
     ZTAssert(pTarget != nullptr, "pTarget != __null");
+
+    // An action holds the state of one run (target, time, start values): bound to a second node, the
+    // first would be stepped on the second's state and, once one run stops it, without a target.
+    ZTAction* pCopy = nullptr;
+    if (pAction->getTarget() && pAction->getOriginalTarget() != pTarget && isRunning(pAction)) {
+        pCopy = static_cast<ZTAction*>(pAction->copy());
+        pAction = pCopy;
+    }
 
     _hashElement* pElement = findElement(pTarget);
     if (!pElement) {
@@ -219,9 +227,18 @@ void ZTActionManager::addAction(ZTAction* pAction, ZTNode* pTarget, bool paused)
     ZTAssert(arrayIndexOf(pElement->actions, pAction) == ZTArray::kNotFound,
              "! ztArrayContainsObject(pElement->actions, pAction)");
     pElement->actions->arr[pElement->actions->num++] = pAction;
-    pAction->retain();
+    if (!pCopy) {
+        pAction->retain();
+    }
 
     pAction->startWithTarget(pTarget);
+    return pAction;
+}
+
+bool ZTActionManager::isRunning(ZTAction* pAction) const
+{
+    const _hashElement* pElement = findElement(pAction->getOriginalTarget());
+    return pElement && pElement->actions && arrayIndexOf(pElement->actions, pAction) != ZTArray::kNotFound;
 }
 
 void ZTActionManager::removeAllActions()

@@ -28,8 +28,9 @@ public:
     bool init();
 
     // Retains the action and the target and starts the action on it at once. A new target's entry
-    // takes paused from the argument; an existing entry keeps its own paused flag.
-    void addAction(ZTAction* pAction, ZTNode* pTarget, bool paused);
+    // takes paused from the argument; an existing entry keeps its own paused flag. An action running on
+    // another node runs here as a copy. Returns the action that runs on the target.
+    ZTAction* addAction(ZTAction* pAction, ZTNode* pTarget, bool paused);
     void removeAllActions();
     // None of the remove operations calls the action's stop().
     void removeAllActionsFromTarget(ZTObject* pTarget);
@@ -47,6 +48,8 @@ public:
 
 protected:
     _hashElement* findElement(ZTObject* pTarget) const;
+    // Whether the action is in the entry of the node it last started on.
+    bool isRunning(ZTAction* pAction) const;
     void removeActionAtIndex(unsigned int uIndex, _hashElement* pElement);
     _hashElement* newHashElement();
     void deleteHashElement(_hashElement* pElement);

@@ -122,7 +122,8 @@ void ZTAnimate::update(float t)
     }
     ZTSpriteFrame* pFrame = pFrames->getObjectAtIndex(index);
     auto* pSprite = static_cast<ZTSprite*>(m_pTarget);
-    if (!pSprite->isFrameDisplayed(pFrame)) {
+    // Stopped, as other actions, it changes nothing.
+    if (pSprite && !pSprite->isFrameDisplayed(pFrame)) {
         pSprite->setDisplayFrame(pFrame);
     }
 }

@@ -689,9 +689,8 @@ ZTAction* ZTNode::runAction(ZTAction* action)
 {
     ZTAssert(action != nullptr, "action != __null");
     // Paused by its owner, it stays paused for what it is given until resumed, whatever was left of it.
-    ZTDirector::sharedDirector()->getActionManager()->addAction(action, this,
-                                                                !m_bIsRunning || m_bIsPausedByCaller);
-    return action;
+    return ZTDirector::sharedDirector()->getActionManager()->addAction(action, this,
+                                                                       !m_bIsRunning || m_bIsPausedByCaller);
 }
 
 void ZTNode::stopAllActions()

@@ -199,7 +199,8 @@ public:
     // The first child with the tag, or null.
     ZTNode* getChildByTag(int tag) const;
 
-    // Runs the action on this node (paused while the node is not running); returns it.
+    // Runs the action on this node (paused while the node is not running); returns the action that runs:
+    // a copy of one already running on another node.
     ZTAction* runAction(ZTAction* action);
     void stopAllActions();
     void stopAction(ZTAction* action);

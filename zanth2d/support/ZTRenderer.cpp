@@ -37,6 +37,17 @@ bool sameColor(const ztColor4B& a, const ztColor4B& b)
 // How far back a run looks for a batch of its kind.
 constexpr int kBatchesLookedAt = 16;
 
+// The corners of a box placed at the given edges, in the order queueQuad takes them: the one layout of a
+// box's quad, whether given back whole or written straight into the frame's vertices.
+inline void writeBoxCorners(ztV3F_C4B_T2F& tl, ztV3F_C4B_T2F& bl, ztV3F_C4B_T2F& tr, ztV3F_C4B_T2F& br,
+                            const ztTexturedBox& box, GLfloat left, GLfloat top, GLfloat right, GLfloat bottom)
+{
+    tl = ztV3F_C4B_T2F{{left, top, 0}, box.color, box.leftTop};
+    bl = ztV3F_C4B_T2F{{left, bottom, 0}, box.color, {box.leftTop.u, box.rightBottom.v}};
+    tr = ztV3F_C4B_T2F{{right, top, 0}, box.color, {box.rightBottom.u, box.leftTop.v}};
+    br = ztV3F_C4B_T2F{{right, bottom, 0}, box.color, box.rightBottom};
+}
+
 } // namespace
 
 unsigned ZTRenderer::s_uMovedNodes = 0;
@@ -186,10 +197,7 @@ bool ZTRenderer::queueQuads(const ztV3F_C4B_T2F_Quad* quads, unsigned count, GLu
 ztV3F_C4B_T2F_Quad ZTRenderer::quadOf(const ztTexturedBox& box)
 {
     ztV3F_C4B_T2F_Quad quad;
-    quad.tl = ztV3F_C4B_T2F{{box.left, box.top, 0}, box.color, box.leftTop};
-    quad.bl = ztV3F_C4B_T2F{{box.left, box.bottom, 0}, box.color, {box.leftTop.u, box.rightBottom.v}};
-    quad.tr = ztV3F_C4B_T2F{{box.right, box.top, 0}, box.color, {box.rightBottom.u, box.leftTop.v}};
-    quad.br = ztV3F_C4B_T2F{{box.right, box.bottom, 0}, box.color, box.rightBottom};
+    writeBoxCorners(quad.tl, quad.bl, quad.tr, quad.br, box, box.left, box.top, box.right, box.bottom);
     return quad;
 }
 
@@ -223,10 +231,7 @@ bool ZTRenderer::queueBoxes(const ztTexturedBox* boxes, unsigned count, GLuint t
         const GLfloat bottom = m[5] * box.bottom + m[13];
         run = Box{std::min({run.minX, left, right}), std::min({run.minY, top, bottom}),
                   std::max({run.maxX, left, right}), std::max({run.maxY, top, bottom})};
-        out[0] = ztV3F_C4B_T2F{{left, top, 0}, box.color, box.leftTop};
-        out[1] = ztV3F_C4B_T2F{{left, bottom, 0}, box.color, {box.leftTop.u, box.rightBottom.v}};
-        out[2] = ztV3F_C4B_T2F{{right, top, 0}, box.color, {box.rightBottom.u, box.leftTop.v}};
-        out[3] = ztV3F_C4B_T2F{{right, bottom, 0}, box.color, box.rightBottom};
+        writeBoxCorners(out[0], out[1], out[2], out[3], box, left, top, right, bottom);
     }
     appendRun(texturedKind(texture, blend, blendColor), count, run);
     return true;
@@ -549,9 +554,12 @@ bool ZTRenderer::uploadVertices(unsigned firstQuad, unsigned quads)
         return false;
     }
     // A context made elsewhere is named by its address, which a new one may reuse: GL then knows none of
-    // the ended one's buffers.
+    // the ended one's buffers, and the names may be another owner's there.
     bool sendAll = false;
     if (context != m_uBufferContext || !glIsBuffer(m_uVertexBuffer)) {
+        if (context != m_uBufferContext) {
+            releaseBuffers();
+        }
         GLuint buffers[2] = {};
         glGenBuffers(2, buffers);
         m_uBufferContext = context;
@@ -610,6 +618,25 @@ bool ZTRenderer::uploadVertices(unsigned firstQuad, unsigned quads)
                      GL_STATIC_DRAW);
     }
     return true;
+}
+
+void ZTRenderer::releaseBuffers()
+{
+    if (m_uVertexBuffer) {
+        GLuint buffers[2] = {m_uVertexBuffer, m_uIndexBuffer};
+        const auto deleteBuffers = [](void* names) { glDeleteBuffers(2, static_cast<const GLuint*>(names)); };
+        if (m_uBufferContext == DesktopWindow::currentContext()) {
+            deleteBuffers(buffers);
+        } else {
+            DesktopWindow::runInContext(m_uBufferContext, deleteBuffers, buffers);
+        }
+    }
+    m_uBufferContext = 0;
+    m_uVertexBuffer = 0;
+    m_uIndexBuffer = 0;
+    m_uVertexCapacity = 0;
+    m_uIndexedQuads = 0;
+    m_uBufferSerial = 0;
 }
 
 void ZTRenderer::flush()

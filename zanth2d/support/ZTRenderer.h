@@ -90,6 +90,10 @@ public:
     // default GL state, and ends with everything drawn and that state restored.
     void beginFrame();
     void endFrame();
+    // Deletes the vertex and index buffers in the context they were made in, when it is current or is a
+    // window's that is still open (an ended context took them along); the next frame makes new ones in
+    // the context current then. Outside a frame.
+    void releaseBuffers();
     // Deletes the texture once the frame is drawn (at once outside a frame): quads copied later in the
     // frame from what was kept may still name it.
     void deleteTextureAfterFrame(GLuint name);

@@ -208,3 +208,49 @@ TEST_F(ZTAnimateTest, flipActionsFlipTheSpriteAndReverseToTheOpposite)
     static_cast<ZTFlipY*>(flipY->reverse())->startWithTarget(m_sprite);
     EXPECT_FALSE(m_sprite->isFlipY());
 }
+
+// An action holds one run's target, time and original frame: run on a second sprite, it runs there as a
+// copy, so either sprite may lose its actions (or finish) while the other goes on animating.
+TEST_F(ZTAnimateTest, oneActionRunOnTwoSpritesAnimatesEachAfterTheOtherLosesIt)
+{
+    struct Row
+    {
+        const char* name;
+        bool endless;
+        int cleared;
+    };
+    ZTActionManager* manager = ZTActionManager::sharedManager();
+    m_animation->retain();
+    for (const Row& row : {Row{"animate, first cleared", false, 0}, Row{"animate, second cleared", false, 1},
+                           Row{"repeat forever, first cleared", true, 0},
+                           Row{"repeat forever, second cleared", true, 1}}) {
+        SCOPED_TRACE(row.name);
+        ZTSprite* sprites[2] = {ZTSprite::spriteWithTexture(m_texture, ZTRect(0, 0, 32, 32)),
+                                ZTSprite::spriteWithTexture(m_texture, ZTRect(0, 0, 32, 32))};
+        ZTAnimate* animate = ZTAnimate::actionWithAnimation(m_animation);
+        ZTAction* action = row.endless ? static_cast<ZTAction*>(ZTRepeatForever::actionWithAction(animate))
+                                       : static_cast<ZTAction*>(animate);
+        for (ZTSprite* sprite : sprites) {
+            sprite->retain();
+            manager->addAction(action, sprite, false);
+        }
+        manager->update(0);
+        manager->update(0.06f);
+        sprites[row.cleared]->stopAllActions();
+        ZTPoolManager::getInstance()->getCurReleasePool()->clear();
+        m_sprite = sprites[1 - row.cleared];
+        std::set<int> shown;
+        for (int step = 0; step < 8; ++step) {
+            manager->update(0.06f);
+            shown.insert(shownFrame());
+        }
+        // The finite one ends on the frame from before it.
+        EXPECT_EQ(shown, row.endless ? (std::set<int>{0, 1, 2, 3}) : (std::set<int>{-1, 1, 2, 3}));
+        for (ZTSprite* sprite : sprites) {
+            sprite->stopAllActions();
+            sprite->release();
+        }
+    }
+    m_sprite = nullptr;
+    m_animation->release();
+}

@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "DirectorWindow.h"
+#include "GLDeleteWatch.h"
 #include "SelfDrawnSquare.h"
 #include "layers_scenes_transitions_nodes/ZTLayerColor.h"
 #include "layers_scenes_transitions_nodes/ZTScene.h"
+#include "platform/linux/DesktopWindow.h"
 #include "sprite_nodes/ZTSprite.h"
 #include "sprite_nodes/ZTSpriteBatchNode.h"
 #include "support/ZTRenderer.h"
@@ -39,6 +41,37 @@ ZTTexture2D* solidTexture(const RGB& colour)
     texture->autorelease();
     return texture;
 }
+
+// A box of glyph-like form at its origin, queued as boxes are, or as the quad of it.
+class BoxNode : public ZTNode
+{
+public:
+    // Autoreleased.
+    static BoxNode* box(ZTTexture2D* texture, const ztTexturedBox& box, bool asQuad)
+    {
+        auto* node = new BoxNode();
+        node->m_texture = texture;
+        node->m_box = box;
+        node->m_asQuad = asQuad;
+        node->autorelease();
+        return node;
+    }
+
+    void draw() override
+    {
+        const ztBlendFunc blend{GL_ONE, GL_ONE_MINUS_SRC_ALPHA};
+        ZTRenderer* renderer = ZTRenderer::sharedRenderer();
+        if (m_asQuad)
+            renderer->queueQuad(ZTRenderer::quadOf(m_box), m_texture->getName(), blend);
+        else
+            renderer->queueBoxes(&m_box, 1, m_texture->getName(), blend, ztColor4B{0, 0, 0, 0});
+    }
+
+private:
+    ZTTexture2D* m_texture = nullptr;
+    ztTexturedBox m_box{};
+    bool m_asQuad = false;
+};
 
 class RendererTest : public ::testing::Test
 {
@@ -295,4 +328,57 @@ TEST_F(RendererTest, aFrameThatChangedLittleSendsLittleAndDrawsAllItsQuads)
     frame(true, &sent);
     frame(false, &alone);
     EXPECT_EQ(sent, alone);
+}
+
+TEST_F(RendererTest, vertexBuffersMovingToAnotherOpenContextAreDeletedInTheOneTheyWereMadeIn)
+{
+    layerAt(kRed, 10, 10);
+    frame(true);
+    DesktopWindow other;
+    ASSERT_TRUE(other.initWithFrame("Zanth second renderer context", 32, 32));
+    // Each move deletes the two buffers of the context left, in that context, and makes two anew.
+    for (int move = 0; move < 3; ++move) {
+        SCOPED_TRACE(move);
+        GLDeleteWatch::reset();
+        if (move % 2) {
+            other.makeContextCurrent();
+        } else {
+            m_window.director()->getOpenGLView()->makeContextCurrent();
+        }
+        frame(true);
+        EXPECT_EQ(GLDeleteWatch::withContext, move ? 2 : 0);
+        EXPECT_EQ(GLDeleteWatch::withoutContext, 0);
+    }
+    EXPECT_EQ(DirectorWindow::pixel(14, 14), kRed);
+    // Let go from another context, they are deleted in their own.
+    GLDeleteWatch::reset();
+    other.makeContextCurrent();
+    ZTRenderer::sharedRenderer()->releaseBuffers();
+    EXPECT_EQ(GLDeleteWatch::withContext, 2);
+    GLDeleteWatch::reset();
+    ZTRenderer::sharedRenderer()->releaseBuffers();
+    EXPECT_EQ(GLDeleteWatch::withContext, 0) << "nothing left to delete";
+    m_window.director()->getOpenGLView()->makeContextCurrent();
+}
+
+TEST_F(RendererTest, aBoxQueuedAsBoxesOrAsItsQuadShowsItsTextureAsASpriteDoes)
+{
+    // Four texels of four colours, drawn 20 x 20 by a sprite and by two boxes over the whole texture.
+    const unsigned char texels[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    auto* texture = new ZTTexture2D();
+    texture->initWithData(texels, kZTTexture2DPixelFormat_RGBA8888, 2, 2, ZTSize(2, 2));
+    texture->setAliasTexParameters();
+    texture->autorelease();
+    ZTSprite* sprite = spriteAt(texture, 0, 20);
+    sprite->setScale(10);
+    const ztTexturedBox box{0, 20, 20, 0, ztColor4B{255, 255, 255, 255}, {0, 0}, {1, 1}};
+    holder(30, 20)->addChild(BoxNode::box(texture, box, false));
+    holder(60, 20)->addChild(BoxNode::box(texture, box, true));
+    frame(true);
+    for (const auto& [x, y] : {std::pair{3, 23}, {16, 23}, {3, 36}, {16, 36}}) {
+        SCOPED_TRACE(testing::Message() << "sprite pixel " << x << ", " << y);
+        EXPECT_EQ(DirectorWindow::pixel(x + 30, y), DirectorWindow::pixel(x, y));
+        EXPECT_EQ(DirectorWindow::pixel(x + 60, y), DirectorWindow::pixel(x, y));
+    }
+    EXPECT_NE(DirectorWindow::pixel(3, 23), DirectorWindow::pixel(16, 36)) << "the corners tell apart";
 }

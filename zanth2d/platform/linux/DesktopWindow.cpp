@@ -232,6 +232,28 @@ std::uintptr_t DesktopWindow::currentContext()
     return found != s_contextNames.end() ? found->second : reinterpret_cast<std::uintptr_t>(current);
 }
 
+bool DesktopWindow::runInContext(std::uintptr_t name, void (*work)(void* data), void* data)
+{
+    waitForPreparedWindow();
+    GLFWwindow* named = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(s_namesMutex);
+        for (const auto& [window, windowName] : s_contextNames) {
+            if (windowName == name) {
+                named = window;
+            }
+        }
+    }
+    if (!named) {
+        return false;
+    }
+    GLFWwindow* current = glfwGetCurrentContext();
+    glfwMakeContextCurrent(named);
+    work(data);
+    glfwMakeContextCurrent(current);
+    return true;
+}
+
 DesktopWindow::~DesktopWindow()
 {
     if (!m_pWindow) {

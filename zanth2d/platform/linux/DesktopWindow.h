@@ -42,6 +42,10 @@ public:
     // address of one that closed; a context not made here (a test's own GLFW window) is named by its
     // address.
     static std::uintptr_t currentContext();
+    // Runs `work` with the named context current, then makes the calling thread's context current again.
+    // False, without running it, when no open window has a context of that name (it ended, or was not
+    // made here).
+    static bool runInContext(std::uintptr_t name, void (*work)(void* data), void* data);
 
     // Waits up to `seconds` for the window system's events without reading them: true when some may
     // have come (glfwPollEvents reads them), false when the time passed without any. A quiet pause then
