@@ -268,7 +268,11 @@ QUrl ZanthFileUtils::getPathUrl(const QString& urlString, QObject* sourceObject)
 
 QUrl ZanthFileUtils::getPathUrl(const QString& urlString, const QUrl& sourcePath)
 {
-    return getUrlByAddingSchemeToFilename(getAbsolutePathFromUrlString(sourcePath.toString()) + urlString);
+    QString folder = getAbsolutePathFromUrlString(sourcePath.toString());
+    // A folder's own path comes without the separator that a file's folder ends in.
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return getUrlByAddingSchemeToFilename(folder + urlString);
 }
 
 QString ZanthFileUtils::getBasePath(QObject* sourceObject)

@@ -366,6 +366,15 @@ bool ParticleEffectImport::read(const QUrl& file, const QUrl& textureFolder, Eff
         *problem = QStringLiteral("It is neither an effect file nor a particle property list.");
     if (!read)
         return false;
+    // The texture is written beside the saved effect under its file name: a name that has none (a folder's,
+    // "." or "..") would write a copy without a name, or nothing.
+    const QString textureFile = QFileInfo(effect->textureName).fileName();
+    if (!effect->textureName.isEmpty() &&
+        (textureFile.isEmpty() || textureFile == QLatin1String(".") || textureFile == QLatin1String(".."))) {
+        *problem = QStringLiteral("It is damaged: ") + quoted(QStringLiteral("textureFileName")) +
+                   QStringLiteral(" is not a file name.");
+        return false;
+    }
     if (effect->textureImage.isEmpty()) {
         *problem =
             effect->textureName.isEmpty()

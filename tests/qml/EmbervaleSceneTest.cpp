@@ -385,6 +385,7 @@ TEST(EmbervaleScene, aBrokenOrVanishedFileOpenedIsToldOnceWithWhatIsWrongAndChan
         {"Latin", "\xff\xfe{\"a\": \"\xe9t\xe9\"}"},
         {"WrongType", "{\"WrongType\": {\"textureFileName\": \"particleFire.png\", \"speed\": \"fast\"}}"},
         {"NoTexture", "{\"NoTexture\": {\"textureFileName\": \"nowhere.png\"}}"},
+        {"FolderTexture", "{\"FolderTexture\": {\"textureFileName\": \"particleFire.png/\"}}"},
         {"List", "[1, 2]"},
         {"HalfList", "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>maxParticles</key>"},
         {"Folder", QByteArray()},

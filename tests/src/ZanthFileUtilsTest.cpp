@@ -119,6 +119,10 @@ TEST(ZanthFileUtilsNames, schemesAndCropping)
     EXPECT_EQ(ZanthFileUtils::getAbsolutePathFromUrlString(QStringLiteral("file:///a/b")), QStringLiteral("/a/b"));
     EXPECT_EQ(ZanthFileUtils::getPathUrl(QStringLiteral("fire.png"), QUrl(QStringLiteral("file:///fx/Fire.json"))),
               QUrl(QStringLiteral("file:///fx/fire.png")));
+    for (const char* folder : {"file:///fx", "file:///fx/"})
+        EXPECT_EQ(ZanthFileUtils::getPathUrl(QStringLiteral("fire.png"), QUrl(QString::fromLatin1(folder))),
+                  QUrl(QStringLiteral("file:///fx/fire.png")))
+            << folder;
 }
 
 TEST(ZanthFileUtilsNames, writablePathsAndStorage)

@@ -336,6 +336,12 @@ Damaged damagedFile(std::mt19937& random, const QByteArray& texture)
         return {"huge texture", "big.plist", propertyList(entries)};
     }
     default: {
+        // Embedded under a name that names no file: written there, it would be a folder or a nameless copy.
+        if (pick(3) == 0) {
+            const QString name = QStringList{"sub/", ".", ".."}[pick(3)];
+            set("textureFileName", "<string>" + name + "</string>");
+            return {"texture named " + name, "n.plist", propertyList(entries)};
+        }
         // Texture named but nowhere, or named beside the file but no image.
         set("textureImageData", "<string></string>");
         set("textureFileName", pick(2) ? "<string>nowhere.png</string>" : "<string>t.plist</string>");
