@@ -7,6 +7,7 @@
 #include "ztparticleproperty.h"
 
 #include <QColor>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QtDebug>
@@ -91,7 +92,9 @@ QString placeImage(const QString& name, const QByteArray& image, const QString& 
 // The texture's name in folder: the texture is copied there (placeImage).
 QString placeTexture(const QUrl& url, const QString& folder, const QObject* item, QStringList& created)
 {
-    const QString path = SceneGraphWrapper::getPlatformUrlString(ZTParticleProperty::resolvedUrl(item, url));
+    // Cleaned: a name ending in a slash still finds its image, and must not leave the copy without a name.
+    const QString path = QDir::cleanPath(
+        SceneGraphWrapper::getPlatformUrlString(ZTParticleProperty::resolvedUrl(item, url)));
     const QString name = QFileInfo(path).fileName();
     const QString source = ZanthFileUtils::findFileOrDirectoryIncludingResources(path);
     const QByteArray image = source.isEmpty() ? QByteArray() : fileBytes(source);

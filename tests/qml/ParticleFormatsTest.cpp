@@ -362,6 +362,19 @@ TEST(ParticleEffectFiles, builtInEffectsWrittenBackAreTheirOwnFiles)
     }
 }
 
+// A name edited by hand to end in a slash, saved again, names the image: not nothing, nor a made-up "-2".
+TEST(ParticleEffectFiles, aTextureNameEndingInASlashIsSavedAsTheImagesName)
+{
+    const QString folder = engine->folder() + "/slashed";
+    writeTestFile(folder + "/in/Slashed.json",
+                  R"({ "Slashed" : { "maxParticles" : 5, "textureFileName" : "dot.png/" } })");
+    ParticleItem* item = loadEffect(folder + "/in/Slashed.json", false);
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(item->saveAsEffect(QUrl::fromLocalFile(folder + "/out/Slashed.json"), "Slashed"));
+    EXPECT_EQ(parsed(readAll(folder + "/out/Slashed.json")).first().toMap().value("textureFileName").toString(),
+              "dot.png");
+}
+
 TEST(ParticleEffectFiles, aSavedEffectAndItsTextureLoadInAnyFolderWithTheSameLook)
 {
     // The application's own effect, its texture inside the resources.
