@@ -70,6 +70,20 @@ void ageAndFade(Length length, float dt, float* __restrict timeToLive, float* __
     }
 }
 
+// Gravity alone: a pull that adds the same to every velocity needs no particle's direction. pullX and pullY
+// are gravity * dt, as the full step rounds it.
+template <typename Length>
+void fall(Length length, float dt, float pullX, float pullY, float* __restrict posX, float* __restrict posY,
+          float* __restrict dirX, float* __restrict dirY)
+{
+    for (unsigned int i = 0; i < length; ++i) {
+        dirX[i] += pullX;
+        dirY[i] += pullY;
+        posX[i] += dirX[i] * dt;
+        posY[i] += dirY[i] * dt;
+    }
+}
+
 float contentScaleFactor()
 {
     return ZTDirector::sharedDirector()->getContentScaleFactor();
@@ -134,6 +148,7 @@ bool ZTParticleSystem::initWithTotalParticles(unsigned int numberOfParticles)
     m_uTotalParticles = 0;
     m_bAnyGrows = false;
     m_bAnySpins = false;
+    m_bAnyAccelerates = false;
     if (numberOfParticles > kMaxTotalParticles) {
         m_tPool.allocate(0);
         ZTLog("ZTParticleSystem: ERROR: a pool of %u particles is above the largest of %u\n",
@@ -229,6 +244,7 @@ bool ZTParticleSystem::addParticle()
     // NaN changes count as changes.
     m_bAnyGrows |= !(particle.deltaSize == 0.0f);
     m_bAnySpins |= !(particle.deltaRotation == 0.0f);
+    m_bAnyAccelerates |= !(particle.radialAccel == 0.0f && particle.tangentialAccel == 0.0f);
     m_tPool.store(m_uParticleCount, particle);
     ++m_uParticleCount;
     return true;
@@ -426,7 +442,20 @@ void ZTParticleSystem::moveParticles(unsigned int from, unsigned int to, float d
 {
     using Pool = ZTParticlePool;
     const Pool& pool = m_tPool;
-    if (m_nEmitterMode == kZTParticleModeGravity) {
+    if (m_nEmitterMode == kZTParticleModeGravity && !m_bAnyAccelerates) {
+        // Radial and tangential terms of zero add zeros: gravity * dt is the whole change of velocity.
+        float* posX = pool.field(Pool::kPosX) + from;
+        float* posY = pool.field(Pool::kPosY) + from;
+        float* dirX = pool.field(Pool::kDirX) + from;
+        float* dirY = pool.field(Pool::kDirY) + from;
+        const float pullX = m_tGravity.x * dt;
+        const float pullY = m_tGravity.y * dt;
+        if (to - from == kBlockSize) {
+            fall(FullBlock(), dt, pullX, pullY, posX, posY, dirX, dirY);
+        } else {
+            fall(to - from, dt, pullX, pullY, posX, posY, dirX, dirY);
+        }
+    } else if (m_nEmitterMode == kZTParticleModeGravity) {
         float* __restrict posX = pool.field(Pool::kPosX);
         float* __restrict posY = pool.field(Pool::kPosY);
         float* __restrict dirX = pool.field(Pool::kDirX);

@@ -270,6 +270,8 @@ private:
     // Whether a particle born since the pool was made changes its size or its spin.
     bool m_bAnyGrows = false;
     bool m_bAnySpins = false;
+    // Whether a particle born since the pool was made has a radial or tangential acceleration.
+    bool m_bAnyAccelerates = false;
 
     float m_fDuration = 0.0f;
     ZTPoint m_tSourcePosition;
