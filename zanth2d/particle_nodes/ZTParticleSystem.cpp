@@ -245,6 +245,12 @@ bool ZTParticleSystem::addParticle()
     m_bAnyGrows |= !(particle.deltaSize == 0.0f);
     m_bAnySpins |= !(particle.deltaRotation == 0.0f);
     m_bAnyAccelerates |= !(particle.radialAccel == 0.0f && particle.tangentialAccel == 0.0f);
+    if (m_uParticleCount == 0) {
+        m_bStartsShared = true;
+        m_tSharedStart = particle.startPos;
+    } else if (!(particle.startPos.x == m_tSharedStart.x && particle.startPos.y == m_tSharedStart.y)) {
+        m_bStartsShared = false;
+    }
     m_tPool.store(m_uParticleCount, particle);
     ++m_uParticleCount;
     return true;
@@ -569,6 +575,19 @@ ZTParticleSystem::DrawOffset ZTParticleSystem::drawOffset() const
     // The free type counts the emitter's movement since birth only 1 / the engine's scale factor.
     if (m_ePositionType == kZTPositionTypeFree) {
         offset.divisor = ZTDirector::sharedDirector()->getZanthContentScaleFactor();
+    }
+    // Particles that all started where the emitter still is would each move by +0: drawn where they are,
+    // with the same bits and a pass over their start positions fewer.
+    if (m_bStartsShared && m_uParticleCount > 0) {
+        const auto shift = [&](float reference, float start) {
+            const float moved = reference - start;
+            return offset.divisor == 1.0f ? moved : moved / offset.divisor;
+        };
+        const float shiftX = shift(offset.referenceX, m_tSharedStart.x);
+        const float shiftY = shift(offset.referenceY, m_tSharedStart.y);
+        if (shiftX == 0.0f && shiftY == 0.0f && !std::signbit(shiftX) && !std::signbit(shiftY)) {
+            offset.fromStart = false;
+        }
     }
     return offset;
 }

@@ -272,6 +272,9 @@ private:
     bool m_bAnySpins = false;
     // Whether a particle born since the pool was made has a radial or tangential acceleration.
     bool m_bAnyAccelerates = false;
+    // Whether every particle born since the pool last emptied started from m_tSharedStart (pixels).
+    bool m_bStartsShared = false;
+    ZTPoint m_tSharedStart;
 
     float m_fDuration = 0.0f;
     ZTPoint m_tSourcePosition;
