@@ -235,12 +235,17 @@ bool ZTParticleSystem::isFull() const
 
 bool ZTParticleSystem::addParticle()
 {
+    return m_uParticleCount < m_uTotalParticles && emitParticle(referencePoint());
+}
+
+bool ZTParticleSystem::emitParticle(const ZTPoint& reference)
+{
     if (m_uParticleCount >= m_uTotalParticles) {
         return false;
     }
     // Fields the particle's mode or position type doesn't set keep what the slot held.
     sZTParticle particle = m_tPool.load(m_uParticleCount);
-    initParticle(&particle);
+    initParticleFrom(&particle, reference);
     // NaN changes count as changes.
     m_bAnyGrows |= !(particle.deltaSize == 0.0f);
     m_bAnySpins |= !(particle.deltaRotation == 0.0f);
@@ -258,6 +263,11 @@ bool ZTParticleSystem::addParticle()
 
 void ZTParticleSystem::initParticle(sZTParticle* particle)
 {
+    initParticleFrom(particle, referencePoint());
+}
+
+void ZTParticleSystem::initParticleFrom(sZTParticle* particle, const ZTPoint& reference)
+{
     const float csf = contentScaleFactor();
     particle->timeToLive = atLeastZero(m_fLife + m_fLifeVar * randomMinus1To1());
     const float life = particle->timeToLive;
@@ -266,7 +276,9 @@ void ZTParticleSystem::initParticle(sZTParticle* particle)
     particle->pos.y = (m_tSourcePosition.y + m_tPosVar.y * randomMinus1To1()) * csf;
 
     auto colorComponent = [](float value, float variance) {
-        return clampf(value + variance * randomMinus1To1(), 0.0f, 1.0f);
+        // As clampf(drawn, 0, 1) takes it (NaN gives 1), without its call.
+        const float drawn = value + variance * randomMinus1To1();
+        return drawn < 0.0f ? 0.0f : (drawn < 1.0f ? drawn : 1.0f);
     };
     ztColor4F start;
     start.r = colorComponent(m_tStartColor.r, m_tStartColorVar.r);
@@ -297,7 +309,7 @@ void ZTParticleSystem::initParticle(sZTParticle* particle)
     particle->deltaRotation = (endSpin - startSpin) / life;
 
     if (m_ePositionType == kZTPositionTypeFree || m_ePositionType == kZTPositionTypeRelative) {
-        particle->startPos = referencePoint();
+        particle->startPos = reference;
     }
 
     const float angle = (baseAngle() + m_fAngleVar * randomMinus1To1()) * kDegreesToRadians;
@@ -376,9 +388,11 @@ void ZTParticleSystem::updateParticles()
         m_fEmitCounter += dt;
         if (m_uParticleCount < m_uTotalParticles) {
             const float rate = 1.0f / m_fEmissionRate;
+            // Births don't move the emitter: one reference point serves them all.
+            const ZTPoint reference = referencePoint();
             // The counter goes on growing while the pool is full, so freed slots refill at once.
             while (m_uParticleCount < m_uTotalParticles && m_fEmitCounter > rate) {
-                addParticle();
+                emitParticle(reference);
                 m_fEmitCounter -= rate;
             }
         }

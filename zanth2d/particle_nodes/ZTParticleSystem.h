@@ -239,6 +239,9 @@ private:
     bool loadTexture(ZTMutableDictionary<std::string, ZTObject*>* dictionary);
     // Where particles are born and measured from this step, in pixels (see tZTPositionType).
     ZTPoint referencePoint();
+    // addParticle and initParticle with the reference point of the birth already known.
+    bool emitParticle(const ZTPoint& reference);
+    void initParticleFrom(sZTParticle* particle, const ZTPoint& reference);
     // Removes the particles that don't outlive dt; true when the emitter just finished and removes itself.
     bool retireDeadParticles(float dt);
     void moveParticles(unsigned int from, unsigned int to, float dt);
