@@ -427,13 +427,19 @@ bool ZTParticleSystem::retireDeadParticles(float dt)
     unsigned int index = 0;
     while (index < m_uParticleCount) {
 #if defined(__SSE2__)
-        // Few die in a frame: the survivors are passed over four at a time, judged as below (NaN dies).
+        // Few die in a frame: the survivors are passed over eight, then four at a time, judged as below
+        // (NaN dies).
         if (s_fourAtATimeAllowed) {
             const __m128 zero = _mm_setzero_ps();
             const __m128 step = _mm_set1_ps(dt);
-            while (index + 4 <= m_uParticleCount &&
-                   _mm_movemask_ps(_mm_cmpgt_ps(_mm_sub_ps(_mm_loadu_ps(timeToLive + index), step), zero)) ==
-                       0xf) {
+            const auto survive = [&](unsigned int at) {
+                return _mm_cmpgt_ps(_mm_sub_ps(_mm_loadu_ps(timeToLive + at), step), zero);
+            };
+            while (index + 8 <= m_uParticleCount &&
+                   _mm_movemask_ps(_mm_and_ps(survive(index), survive(index + 4))) == 0xf) {
+                index += 8;
+            }
+            while (index + 4 <= m_uParticleCount && _mm_movemask_ps(survive(index)) == 0xf) {
                 index += 4;
             }
         }
