@@ -70,6 +70,20 @@ void ageAndFade(Length length, float dt, float* __restrict timeToLive, float* __
     }
 }
 
+// Gravity alone: a pull that adds the same to every velocity needs no particle's direction. pullX and pullY
+// are gravity * dt, as the full step rounds it.
+template <typename Length>
+void fall(Length length, float dt, float pullX, float pullY, float* __restrict posX, float* __restrict posY,
+          float* __restrict dirX, float* __restrict dirY)
+{
+    for (unsigned int i = 0; i < length; ++i) {
+        dirX[i] += pullX;
+        dirY[i] += pullY;
+        posX[i] += dirX[i] * dt;
+        posY[i] += dirY[i] * dt;
+    }
+}
+
 float contentScaleFactor()
 {
     return ZTDirector::sharedDirector()->getContentScaleFactor();
@@ -134,6 +148,7 @@ bool ZTParticleSystem::initWithTotalParticles(unsigned int numberOfParticles)
     m_uTotalParticles = 0;
     m_bAnyGrows = false;
     m_bAnySpins = false;
+    m_bAnyAccelerates = false;
     if (numberOfParticles > kMaxTotalParticles) {
         m_tPool.allocate(0);
         ZTLog("ZTParticleSystem: ERROR: a pool of %u particles is above the largest of %u\n",
@@ -220,21 +235,38 @@ bool ZTParticleSystem::isFull() const
 
 bool ZTParticleSystem::addParticle()
 {
+    return m_uParticleCount < m_uTotalParticles && emitParticle(referencePoint());
+}
+
+bool ZTParticleSystem::emitParticle(const ZTPoint& reference)
+{
     if (m_uParticleCount >= m_uTotalParticles) {
         return false;
     }
     // Fields the particle's mode or position type doesn't set keep what the slot held.
     sZTParticle particle = m_tPool.load(m_uParticleCount);
-    initParticle(&particle);
+    initParticleFrom(&particle, reference);
     // NaN changes count as changes.
     m_bAnyGrows |= !(particle.deltaSize == 0.0f);
     m_bAnySpins |= !(particle.deltaRotation == 0.0f);
+    m_bAnyAccelerates |= !(particle.radialAccel == 0.0f && particle.tangentialAccel == 0.0f);
+    if (m_uParticleCount == 0) {
+        m_bStartsShared = true;
+        m_tSharedStart = particle.startPos;
+    } else if (!(particle.startPos.x == m_tSharedStart.x && particle.startPos.y == m_tSharedStart.y)) {
+        m_bStartsShared = false;
+    }
     m_tPool.store(m_uParticleCount, particle);
     ++m_uParticleCount;
     return true;
 }
 
 void ZTParticleSystem::initParticle(sZTParticle* particle)
+{
+    initParticleFrom(particle, referencePoint());
+}
+
+void ZTParticleSystem::initParticleFrom(sZTParticle* particle, const ZTPoint& reference)
 {
     const float csf = contentScaleFactor();
     particle->timeToLive = atLeastZero(m_fLife + m_fLifeVar * randomMinus1To1());
@@ -244,7 +276,9 @@ void ZTParticleSystem::initParticle(sZTParticle* particle)
     particle->pos.y = (m_tSourcePosition.y + m_tPosVar.y * randomMinus1To1()) * csf;
 
     auto colorComponent = [](float value, float variance) {
-        return clampf(value + variance * randomMinus1To1(), 0.0f, 1.0f);
+        // As clampf(drawn, 0, 1) takes it (NaN gives 1), without its call.
+        const float drawn = value + variance * randomMinus1To1();
+        return drawn < 0.0f ? 0.0f : (drawn < 1.0f ? drawn : 1.0f);
     };
     ztColor4F start;
     start.r = colorComponent(m_tStartColor.r, m_tStartColorVar.r);
@@ -275,7 +309,7 @@ void ZTParticleSystem::initParticle(sZTParticle* particle)
     particle->deltaRotation = (endSpin - startSpin) / life;
 
     if (m_ePositionType == kZTPositionTypeFree || m_ePositionType == kZTPositionTypeRelative) {
-        particle->startPos = referencePoint();
+        particle->startPos = reference;
     }
 
     const float angle = (baseAngle() + m_fAngleVar * randomMinus1To1()) * kDegreesToRadians;
@@ -354,9 +388,11 @@ void ZTParticleSystem::updateParticles()
         m_fEmitCounter += dt;
         if (m_uParticleCount < m_uTotalParticles) {
             const float rate = 1.0f / m_fEmissionRate;
+            // Births don't move the emitter: one reference point serves them all.
+            const ZTPoint reference = referencePoint();
             // The counter goes on growing while the pool is full, so freed slots refill at once.
             while (m_uParticleCount < m_uTotalParticles && m_fEmitCounter > rate) {
-                addParticle();
+                emitParticle(reference);
                 m_fEmitCounter -= rate;
             }
         }
@@ -391,13 +427,19 @@ bool ZTParticleSystem::retireDeadParticles(float dt)
     unsigned int index = 0;
     while (index < m_uParticleCount) {
 #if defined(__SSE2__)
-        // Few die in a frame: the survivors are passed over four at a time, judged as below (NaN dies).
+        // Few die in a frame: the survivors are passed over eight, then four at a time, judged as below
+        // (NaN dies).
         if (s_fourAtATimeAllowed) {
             const __m128 zero = _mm_setzero_ps();
             const __m128 step = _mm_set1_ps(dt);
-            while (index + 4 <= m_uParticleCount &&
-                   _mm_movemask_ps(_mm_cmpgt_ps(_mm_sub_ps(_mm_loadu_ps(timeToLive + index), step), zero)) ==
-                       0xf) {
+            const auto survive = [&](unsigned int at) {
+                return _mm_cmpgt_ps(_mm_sub_ps(_mm_loadu_ps(timeToLive + at), step), zero);
+            };
+            while (index + 8 <= m_uParticleCount &&
+                   _mm_movemask_ps(_mm_and_ps(survive(index), survive(index + 4))) == 0xf) {
+                index += 8;
+            }
+            while (index + 4 <= m_uParticleCount && _mm_movemask_ps(survive(index)) == 0xf) {
                 index += 4;
             }
         }
@@ -426,7 +468,20 @@ void ZTParticleSystem::moveParticles(unsigned int from, unsigned int to, float d
 {
     using Pool = ZTParticlePool;
     const Pool& pool = m_tPool;
-    if (m_nEmitterMode == kZTParticleModeGravity) {
+    if (m_nEmitterMode == kZTParticleModeGravity && !m_bAnyAccelerates) {
+        // Radial and tangential terms of zero add zeros: gravity * dt is the whole change of velocity.
+        float* posX = pool.field(Pool::kPosX) + from;
+        float* posY = pool.field(Pool::kPosY) + from;
+        float* dirX = pool.field(Pool::kDirX) + from;
+        float* dirY = pool.field(Pool::kDirY) + from;
+        const float pullX = m_tGravity.x * dt;
+        const float pullY = m_tGravity.y * dt;
+        if (to - from == kBlockSize) {
+            fall(FullBlock(), dt, pullX, pullY, posX, posY, dirX, dirY);
+        } else {
+            fall(to - from, dt, pullX, pullY, posX, posY, dirX, dirY);
+        }
+    } else if (m_nEmitterMode == kZTParticleModeGravity) {
         float* __restrict posX = pool.field(Pool::kPosX);
         float* __restrict posY = pool.field(Pool::kPosY);
         float* __restrict dirX = pool.field(Pool::kDirX);
@@ -540,6 +595,19 @@ ZTParticleSystem::DrawOffset ZTParticleSystem::drawOffset() const
     // The free type counts the emitter's movement since birth only 1 / the engine's scale factor.
     if (m_ePositionType == kZTPositionTypeFree) {
         offset.divisor = ZTDirector::sharedDirector()->getZanthContentScaleFactor();
+    }
+    // Particles that all started where the emitter still is would each move by +0: drawn where they are,
+    // with the same bits and a pass over their start positions fewer.
+    if (m_bStartsShared && m_uParticleCount > 0) {
+        const auto shift = [&](float reference, float start) {
+            const float moved = reference - start;
+            return offset.divisor == 1.0f ? moved : moved / offset.divisor;
+        };
+        const float shiftX = shift(offset.referenceX, m_tSharedStart.x);
+        const float shiftY = shift(offset.referenceY, m_tSharedStart.y);
+        if (shiftX == 0.0f && shiftY == 0.0f && !std::signbit(shiftX) && !std::signbit(shiftY)) {
+            offset.fromStart = false;
+        }
     }
     return offset;
 }

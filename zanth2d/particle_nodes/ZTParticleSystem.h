@@ -239,6 +239,9 @@ private:
     bool loadTexture(ZTMutableDictionary<std::string, ZTObject*>* dictionary);
     // Where particles are born and measured from this step, in pixels (see tZTPositionType).
     ZTPoint referencePoint();
+    // addParticle and initParticle with the reference point of the birth already known.
+    bool emitParticle(const ZTPoint& reference);
+    void initParticleFrom(sZTParticle* particle, const ZTPoint& reference);
     // Removes the particles that don't outlive dt; true when the emitter just finished and removes itself.
     bool retireDeadParticles(float dt);
     void moveParticles(unsigned int from, unsigned int to, float dt);
@@ -270,6 +273,11 @@ private:
     // Whether a particle born since the pool was made changes its size or its spin.
     bool m_bAnyGrows = false;
     bool m_bAnySpins = false;
+    // Whether a particle born since the pool was made has a radial or tangential acceleration.
+    bool m_bAnyAccelerates = false;
+    // Whether every particle born since the pool last emptied started from m_tSharedStart (pixels).
+    bool m_bStartsShared = false;
+    ZTPoint m_tSharedStart;
 
     float m_fDuration = 0.0f;
     ZTPoint m_tSourcePosition;

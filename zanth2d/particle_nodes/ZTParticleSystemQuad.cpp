@@ -30,10 +30,9 @@ constexpr size_t kIndexBytesPerQuad = 6 * sizeof(GLuint);
 
 static_assert(sizeof(ztV2F_C4B_T2F) == 20, "a vertex is uploaded as 20 packed bytes");
 static_assert(kQuadBytes == 80, "a quad is uploaded as 80 packed bytes");
-static_assert(sizeof(ztParticleSprite) == 16, "a sprite is uploaded as 16 packed bytes");
-static_assert(offsetof(ztParticleSprite, position) == 0 && offsetof(ztParticleSprite, color) == 8 &&
-                  offsetof(ztParticleSprite, size) == 12,
-              "a sprite is written as the four floats x, y, colour bytes, size");
+static_assert(sizeof(ztVertex2F) == 8 && sizeof(ztColor4B) == 4,
+              "a sprite's centre is uploaded as two packed floats, its colour as four bytes");
+constexpr size_t kSpriteBytes = sizeof(ztVertex2F) + sizeof(ztColor4B) + sizeof(GLfloat);
 
 bool s_pointSpritesAllowed = true;
 
@@ -75,10 +74,12 @@ void ZTParticleSystemQuad::releaseStorage()
 {
     std::free(m_pQuads);
     std::free(m_pIndices);
-    std::free(m_pSprites);
+    std::free(m_pSpritePositions);
     m_pQuads = nullptr;
     m_pIndices = nullptr;
-    m_pSprites = nullptr;
+    m_pSpritePositions = nullptr;
+    m_pSpriteColors = nullptr;
+    m_pSpriteSizes = nullptr;
     m_uQuadCount = 0;
     if ((m_uQuadsVBO || m_uIndicesVBO || m_uSpritesVBO) && DesktopWindow::hasCurrentContext()) {
         const GLuint buffers[3] = {m_uQuadsVBO, m_uIndicesVBO, m_uSpritesVBO};
@@ -103,8 +104,14 @@ bool ZTParticleSystemQuad::initWithTotalParticles(unsigned int numberOfParticles
     if (numberOfParticles > 0) {
         // Zeroed pages cost nothing until written: the quads are written only when drawn as quads.
         m_pQuads = static_cast<ztV2F_C4B_T2F_Quad*>(std::calloc(numberOfParticles, kQuadBytes));
-        m_pSprites = static_cast<ztParticleSprite*>(std::calloc(numberOfParticles, sizeof(ztParticleSprite)));
-        if (!m_pQuads || !m_pSprites) {
+        auto* sprites = static_cast<unsigned char*>(std::calloc(numberOfParticles, kSpriteBytes));
+        if (sprites) {
+            m_pSpritePositions = reinterpret_cast<ztVertex2F*>(sprites);
+            m_pSpriteColors = reinterpret_cast<ztColor4B*>(sprites + numberOfParticles * sizeof(ztVertex2F));
+            m_pSpriteSizes = reinterpret_cast<GLfloat*>(
+                sprites + numberOfParticles * (sizeof(ztVertex2F) + sizeof(ztColor4B)));
+        }
+        if (!m_pQuads || !sprites) {
             releaseStorage();
             ZTParticleSystem::initWithTotalParticles(0);
             ZTLog("ZTParticleSystemQuad: ERROR: no memory for the quads of %u particles\n",
@@ -126,7 +133,7 @@ bool ZTParticleSystemQuad::initWithTotalParticles(unsigned int numberOfParticles
     // buffer and the indices wait for the first draw as quads: most emitters only ever draw sprites.
     glGenBuffers(1, &m_uSpritesVBO);
     glBindBuffer(GL_ARRAY_BUFFER, m_uSpritesVBO);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_uQuadCount * sizeof(ztParticleSprite)), nullptr,
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_uQuadCount * kSpriteBytes), nullptr,
                  GL_DYNAMIC_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     return true;
@@ -286,7 +293,9 @@ void ZTParticleSystemQuad::writeSprites(unsigned int from, unsigned int to, cons
     const float* __restrict colorA = pool.field(Pool::kColorA);
     const float* __restrict size = pool.field(Pool::kSize);
     const float* __restrict rotation = pool.field(Pool::kRotation);
-    ztParticleSprite* __restrict sprites = m_pSprites;
+    ztVertex2F* __restrict positions = m_pSpritePositions;
+    ztColor4B* __restrict colors = m_pSpriteColors;
+    GLfloat* __restrict sizes = m_pSpriteSizes;
     const auto draw = [&](float position, float start, float reference) {
         if constexpr (kDraw == kDrawOffset) {
             return position - (reference - start);
@@ -306,8 +315,8 @@ void ZTParticleSystemQuad::writeSprites(unsigned int from, unsigned int to, cons
     unsigned int i = from;
 #if defined(__SSE2__)
     if (i + 4 <= to && fourAtATimeAllowed()) {
-        // Four sprites at a time, each written whole: colours clamped and truncated as colorByte does
-        // (max first, so that NaN gives 0), then the four rows turned into four sprites.
+        // Four sprites at a time: colours clamped and truncated as colorByte does (max first, so that NaN
+        // gives 0), the xs and ys paired into centres.
         const __m128 zero = _mm_setzero_ps();
         const __m128 full = _mm_set1_ps(255.0f);
         const __m128 referenceX = _mm_set1_ps(offset.referenceX);
@@ -334,20 +343,18 @@ void ZTParticleSystemQuad::writeSprites(unsigned int from, unsigned int to, cons
                 _mm_or_si128(_mm_or_si128(channel(colorR + i), _mm_slli_epi32(channel(colorG + i), 8)),
                              _mm_or_si128(_mm_slli_epi32(channel(colorB + i), 16),
                                           _mm_slli_epi32(channel(colorA + i), 24)));
-            __m128 x = drawFour(posX + i, startX + i, referenceX);
-            __m128 y = drawFour(posY + i, startY + i, referenceY);
-            __m128 packed = _mm_castsi128_ps(color);
-            __m128 edge = _mm_loadu_ps(size + i);
+            const __m128 x = drawFour(posX + i, startX + i, referenceX);
+            const __m128 y = drawFour(posY + i, startY + i, referenceY);
+            const __m128 edge = _mm_loadu_ps(size + i);
             // As std::min(smallest, size) and std::max(largest, size) take them.
             smallestLanes = _mm_min_ps(edge, smallestLanes);
             largestLanes = _mm_max_ps(edge, largestLanes);
             turnedLanes = _mm_or_ps(turnedLanes, _mm_cmpneq_ps(_mm_loadu_ps(rotation + i), zero));
-            _MM_TRANSPOSE4_PS(x, y, packed, edge);
-            auto* out = reinterpret_cast<float*>(sprites + i);
-            _mm_storeu_ps(out, x);
-            _mm_storeu_ps(out + 4, y);
-            _mm_storeu_ps(out + 8, packed);
-            _mm_storeu_ps(out + 12, edge);
+            auto* centres = reinterpret_cast<float*>(positions + i);
+            _mm_storeu_ps(centres, _mm_unpacklo_ps(x, y));
+            _mm_storeu_ps(centres + 4, _mm_unpackhi_ps(x, y));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(colors + i), color);
+            _mm_storeu_ps(sizes + i, edge);
         }
         alignas(16) float lanes[4];
         _mm_store_ps(lanes, smallestLanes);
@@ -362,11 +369,10 @@ void ZTParticleSystemQuad::writeSprites(unsigned int from, unsigned int to, cons
     }
 #endif
     for (; i < to; ++i) {
-        sprites[i].position = {draw(posX[i], startX[i], offset.referenceX),
-                               draw(posY[i], startY[i], offset.referenceY)};
-        sprites[i].color = {colorByte(colorR[i]), colorByte(colorG[i]), colorByte(colorB[i]),
-                            colorByte(colorA[i])};
-        sprites[i].size = size[i];
+        positions[i] = {draw(posX[i], startX[i], offset.referenceX),
+                        draw(posY[i], startY[i], offset.referenceY)};
+        colors[i] = {colorByte(colorR[i]), colorByte(colorG[i]), colorByte(colorB[i]), colorByte(colorA[i])};
+        sizes[i] = size[i];
         turned |= rotation[i] != 0.0f;
         smallest = std::min(smallest, size[i]);
         largest = std::max(largest, size[i]);
@@ -388,15 +394,17 @@ void ZTParticleSystemQuad::buildQuads()
     using Pool = ZTParticlePool;
     const Pool& pool = getPool();
     const float* __restrict rotation = pool.field(Pool::kRotation);
-    const ztParticleSprite* __restrict sprites = m_pSprites;
+    const ztVertex2F* __restrict positions = m_pSpritePositions;
+    const ztColor4B* __restrict colors = m_pSpriteColors;
+    const GLfloat* __restrict sizes = m_pSpriteSizes;
     ztV2F_C4B_T2F_Quad* __restrict quads = m_pQuads;
 
     for (unsigned int i = 0; i < count; ++i) {
         ztV2F_C4B_T2F_Quad& quad = quads[i];
-        const ztColor4B color = sprites[i].color;
-        const float half = sprites[i].size * 0.5f;
-        const float x = sprites[i].position.x;
-        const float y = sprites[i].position.y;
+        const ztColor4B color = colors[i];
+        const float half = sizes[i] * 0.5f;
+        const float x = positions[i].x;
+        const float y = positions[i].y;
         if (rotation[i] == 0.0f) {
             setCorner(quad.bl, x - half, y - half, color);
             setCorner(quad.br, x + half, y - half, color);
@@ -580,21 +588,25 @@ void ZTParticleSystemQuad::drawSprites(unsigned int count)
 {
     using Program = ZTParticleSpriteProgram;
     glBindBuffer(GL_ARRAY_BUFFER, m_uSpritesVBO);
+    // The buffer holds the block as it is: centres, colours and sizes, each array m_uQuadCount long.
+    const size_t colorsAt = m_uQuadCount * sizeof(ztVertex2F);
+    const size_t sizesAt = colorsAt + m_uQuadCount * sizeof(ztColor4B);
     if (!m_bSpritesUploaded) {
-        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(count * sizeof(ztParticleSprite)),
-                        m_pSprites);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(count * sizeof(ztVertex2F)),
+                        m_pSpritePositions);
+        glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(colorsAt),
+                        static_cast<GLsizeiptr>(count * sizeof(ztColor4B)), m_pSpriteColors);
+        glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(sizesAt),
+                        static_cast<GLsizeiptr>(count * sizeof(GLfloat)), m_pSpriteSizes);
         m_bSpritesUploaded = true;
     }
-    constexpr GLsizei kStride = sizeof(ztParticleSprite);
     glEnableVertexAttribArray(Program::kPosition);
     glEnableVertexAttribArray(Program::kColor);
     glEnableVertexAttribArray(Program::kSize);
-    glVertexAttribPointer(Program::kPosition, 2, GL_FLOAT, GL_FALSE, kStride,
-                          reinterpret_cast<const GLvoid*>(offsetof(ztParticleSprite, position)));
-    glVertexAttribPointer(Program::kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, kStride,
-                          reinterpret_cast<const GLvoid*>(offsetof(ztParticleSprite, color)));
-    glVertexAttribPointer(Program::kSize, 1, GL_FLOAT, GL_FALSE, kStride,
-                          reinterpret_cast<const GLvoid*>(offsetof(ztParticleSprite, size)));
+    glVertexAttribPointer(Program::kPosition, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glVertexAttribPointer(Program::kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, 0,
+                          reinterpret_cast<const GLvoid*>(colorsAt));
+    glVertexAttribPointer(Program::kSize, 1, GL_FLOAT, GL_FALSE, 0, reinterpret_cast<const GLvoid*>(sizesAt));
     glEnable(GL_VERTEX_PROGRAM_POINT_SIZE);
     glEnable(GL_POINT_SPRITE);
     glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(count));

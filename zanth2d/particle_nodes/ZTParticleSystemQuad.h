@@ -26,14 +26,6 @@ struct ztV2F_C4B_T2F_Quad
     ztV2F_C4B_T2F tr;
 };
 
-// One particle as point sprites draw it (16 bytes): its centre, colour and size.
-struct ztParticleSprite
-{
-    ztVertex2F position;
-    ztColor4B color;
-    GLfloat size;
-};
-
 // The emitter that draws: every live particle is a coloured, textured square turned by its spin, drawn
 // in one call from one buffer upload a frame. While no particle is turned and the node's transform keeps
 // squares upright (turns by right angles, flips and even scales), each particle is one GL point sprite;
@@ -114,7 +106,11 @@ private:
 
     ztV2F_C4B_T2F_Quad* m_pQuads = nullptr;
     GLuint* m_pIndices = nullptr;
-    ztParticleSprite* m_pSprites = nullptr;
+    // The sprites as they are uploaded, in one block of 16 bytes a particle: every centre, then every
+    // colour, then every size (m_uQuadCount of each).
+    ztVertex2F* m_pSpritePositions = nullptr;
+    ztColor4B* m_pSpriteColors = nullptr;
+    GLfloat* m_pSpriteSizes = nullptr;
     unsigned int m_uQuadCount = 0;
     GLuint m_uQuadsVBO = 0;
     GLuint m_uIndicesVBO = 0;

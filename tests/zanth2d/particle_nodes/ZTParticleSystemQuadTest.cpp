@@ -185,16 +185,23 @@ sZTParticle steppedAlone(sZTParticle p, const ZTPoint& gravity, float dt)
     return p;
 }
 
+// Sets the radial and tangential accelerations of the next particle, without variance.
+void acceleration(ZTParticleSystemQuad* e, float radial, float tangential)
+{
+    e->setRadialAccel(radial);
+    e->setRadialAccelVar(0.0f);
+    e->setTangentialAccel(tangential);
+    e->setTangentialAccelVar(0.0f);
+}
+
 int byteOf(float component)
 {
     return static_cast<int>(std::min(255.0f, std::max(0.0f, component * 255.0f)));
 }
 
-} // namespace
-
-TEST_F(ParticleQuads, everyParticleOfALargePoolStepsAndIsWrittenAsIfItWereAlone)
+// Steps the pool once and expects each particle where its step alone takes it.
+void expectStepsAsIfAlone(ZTParticleSystemQuad* e)
 {
-    ZTParticleSystemQuad* e = largeEmitter([](ZTParticleSystemQuad*, unsigned int) {});
     std::vector<sZTParticle> before;
     for (unsigned int i = 0; i < kLargePool; ++i) {
         before.push_back(e->getParticle(i));
@@ -218,6 +225,28 @@ TEST_F(ParticleQuads, everyParticleOfALargePoolStepsAndIsWrittenAsIfItWereAlone)
                                          << ") instead of (" << want.pos.x << ", " << want.pos.y << ")";
     }
     EXPECT_EQ(wrong, 0) << "particles differ from their steps alone";
+}
+
+} // namespace
+
+TEST_F(ParticleQuads, everyParticleOfALargePoolStepsAndIsWrittenAsIfItWereAlone)
+{
+    // Gravity alone moves a pool none of whose particles accelerates otherwise; one that does, anywhere,
+    // moves by the whole step.
+    const std::pair<const char*, std::function<void(ZTParticleSystemQuad*, unsigned int)>> cases[] = {
+        {"all accelerate", [](ZTParticleSystemQuad*, unsigned int) {}},
+        {"none accelerates", [](ZTParticleSystemQuad* e, unsigned int) { acceleration(e, 0.0f, 0.0f); }},
+        {"the last one pulls outwards",
+         [](ZTParticleSystemQuad* e, unsigned int i) {
+             acceleration(e, i + 1 == kLargePool ? 40.0f : 0.0f, 0.0f);
+         }},
+        {"a few scattered ones turn",
+         [](ZTParticleSystemQuad* e, unsigned int i) { acceleration(e, 0.0f, i % 97 == 5 ? -25.0f : 0.0f); }},
+    };
+    for (const auto& [name, beforeBirth] : cases) {
+        SCOPED_TRACE(name);
+        expectStepsAsIfAlone(largeEmitter(beforeBirth));
+    }
 }
 
 TEST_F(ParticleQuads, oneSpinningTinyOrHugeParticleAnywhereInALargePoolIsDrawnWithQuads)

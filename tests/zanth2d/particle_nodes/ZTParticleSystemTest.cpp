@@ -302,6 +302,16 @@ TEST_F(ParticleEmitter, freeParticlesStayBehindAsTheEmitterMoves)
     e->setPosition(ZTPoint(10, 0));
     frame(e, 0.01f);
     EXPECT_NEAR(drawnAt(e, 0).x, -10.0f, 1e-4);
+    // One born where the emitter now is stays where it is, and the first still stays behind.
+    e->addParticle();
+    frame(e, 0.01f);
+    EXPECT_NEAR(drawnAt(e, 0).x, -10.0f, 1e-4);
+    EXPECT_NEAR(drawnAt(e, 1).x, 0.0f, 1e-4);
+    // Back where the first was born: the second, born elsewhere, still stays behind.
+    e->setPosition(ZTPoint(0, 0));
+    frame(e, 0.01f);
+    EXPECT_NEAR(drawnAt(e, 0).x, 0.0f, 1e-4);
+    EXPECT_NEAR(drawnAt(e, 1).x, 10.0f, 1e-4);
 
     ZTDirector::sharedDirector()->setZanthContentScaleFactor(2.0f);
     e->setPosition(ZTPoint(20, 0));
