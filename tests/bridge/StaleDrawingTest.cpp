@@ -936,9 +936,11 @@ GameWindow { id: win; width: 100; height: 80; displayFpsEnabled: false
     }
 }
 
-// The engine's own moving items (sprite sequences, Qt Quick's animated sprites, particles) paused, stopped,
-// hidden, faded, moved and clipped through their ancestors while they run: a frame drawn retained right
-// after shows what every node visited shows.
+// The engine's own moving items (sprite sequences, Qt Quick's animated sprites, particles, bodies of a
+// physics world) and what games run beside them (animations that take time, canvases and lines drawn anew,
+// counters, shots that end themselves, the game paused) paused, stopped, hidden, faded, moved and clipped
+// through their ancestors while they run: a frame drawn retained right after shows what every node visited
+// shows. Both in one run: bodies and animations started mid-game need not repeat alike across loads.
 TEST(StaleDrawing, runningSpritesAndParticlesChangedAtRandomLookTheSameRetainedAsVisited)
 {
     const QString folder = engine->folder() + "/qml";
@@ -947,7 +949,7 @@ TEST(StaleDrawing, runningSpritesAndParticlesChangedAtRandomLookTheSameRetainedA
     const RetentionBackOn backOn;
     QQuickItem* root = engine->load(R"(import QtQuick 2.15
 import Zanth 1.0
-GameWindow { width: 240; height: 180; displayFpsEnabled: false
+GameWindow { id: win; width: 240; height: 180; displayFpsEnabled: false
     Rectangle { anchors.fill: parent; color: "#202040" }
     Item { id: group; x: 20; y: 20; width: 120; height: 100
         SpriteSequence { id: s1; translateToCenterAnchor: false; running: true
@@ -963,6 +965,31 @@ GameWindow { width: 240; height: 180; displayFpsEnabled: false
         SpriteSequence { id: s2; x: 40; translateToCenterAnchor: false; running: true
             Sprite { name: "spin"; source: "sheet.png"; frameCount: 8; frameWidth: 24; frameHeight: 24
                 frameRate: 8 } } }
+    property bool paused: false
+    EntityManager { id: entityManager }
+    PhysicsWorld { id: world; gravity: Qt.point(0, -10) }
+    EntityBase { entityType: "ground"; y: 170; width: 240; height: 10
+        Rectangle { anchors.fill: parent; color: "green" } BoxCollider { bodyType: Body.Static } }
+    EntityBase { id: ball; entityType: "ball"; x: 150; width: 12; height: 12
+        Rectangle { anchors.fill: parent; radius: 6; color: "gold" }
+        CircleCollider { radius: 6; density: 1 } }
+    Rectangle { id: glide; y: 150; width: 20; height: 10; color: "cyan"
+        Behavior on x { NumberAnimation { duration: 300 } }
+        Behavior on opacity { NumberAnimation { duration: 200 } } }
+    Rectangle { id: box; x: 200; y: 10; width: 16; height: 16; color: "pink"
+        states: State { name: "big"
+            PropertyChanges { target: box; width: 30; rotation: 45; color: "purple" } }
+        transitions: Transition { NumberAnimation { properties: "width,rotation"; duration: 300 }
+            ColorAnimation { duration: 300 } } }
+    Clipping { id: clip; x: 150; y: 120; width: 40; height: 30 }
+    Canvas { id: canvas; x: 10; y: 130; width: 40; height: 20; property int k: 0
+        onPaint: { const c = getContext("2d"); c.fillStyle = "#604020"; c.fillRect(0, 0, width, height)
+            c.fillStyle = "white"; c.fillRect(k % 32, 4, 8, 8) } }
+    LineItem { id: line; x: 60; y: 130; color: "red"; lineWidth: 2
+        points: [Qt.point(0, 0), Qt.point(30, 10)] }
+    Text { id: score; x: 4; y: 4; text: "Score"; color: "white"; font.pixelSize: 10 }
+    Component { id: shot; Rectangle { id: s; width: 6; height: 3; color: "white"
+        NumberAnimation on x { to: 240; duration: 400; onStopped: s.destroy() } } }
 })");
     ASSERT_NE(root, nullptr);
     static const char* const kChanges[] = {"s1.running = !s1.running",
@@ -982,15 +1009,29 @@ GameWindow { width: 240; height: 180; displayFpsEnabled: false
                                            "s1.z = 2 - s1.z",
                                            "r1.z = 1 - r1.z",
                                            "s2.x = (s2.x + 13) % 70",
-                                           "other.rotation = (other.rotation + 30) % 90"};
+                                           "other.rotation = (other.rotation + 30) % 90",
+                                           "world.running = !world.running",
+                                           "ball.y = 0",
+                                           "glide.x = (glide.x + 70) % 200",
+                                           "glide.opacity = glide.opacity > 0.5 ? 0.3 : 1",
+                                           "box.state = box.state ? '' : 'big'",
+                                           "paused ? system.resumeGameForObject(win) : "
+                                           "system.pauseGameForObject(win); paused = !paused",
+                                           "p1.parent = p1.parent === clip ? group : clip",
+                                           "canvas.k += 5; canvas.requestPaint()",
+                                           "line.points = [Qt.point(0, group.x % 20), Qt.point(30, 10)]",
+                                           "score.text = 'Score ' + group.x",
+                                           "shot.createObject(group, {y: group.x % 90})"};
     std::mt19937 random(7);
     std::string last = "nothing";
-    for (int step = 0; step < 60; ++step) {
+    for (int step = 0; step < 90; ++step) {
         for (int i = 0, count = int(random() % 3); i < count; ++i) {
             last = kChanges[random() % (sizeof kChanges / sizeof *kChanges)];
             QQmlExpression(qmlContext(root), root, QString::fromStdString(last)).evaluate();
         }
         ZTRenderer::sharedRenderer()->setRetentionEnabled(true);
+        // Game time for the bodies and the animations that take it.
+        ZTScheduler::sharedScheduler()->tick(0.05f);
         engine->stepFrames(1 + int(random() % 2));
         ZTDirector::sharedDirector()->setNextDeltaTimeZero(true);
         engine->stepFrames(1);
