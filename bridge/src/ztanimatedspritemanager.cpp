@@ -315,7 +315,8 @@ ZTSprite* ZTAnimatedSpriteManager::createSprite(QObject* spriteItem, ZTNode* seq
         if (!m_containerNode)
             batch->setPosition(ZTPoint(0, -ZTDirector::sharedDirector()->getWinSize().height));
         m_batchNodes.insert(texturePath, batch);
-    } else if (!m_containerNode) {
+    } else if (!m_containerNode || batch->getParent() != m_containerNode) {
+        // A batch made before the container stays the scene's, and is placed as the scene's batches are.
         placeBatchAfterItems(batch);
     }
 

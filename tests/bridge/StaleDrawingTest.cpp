@@ -1089,7 +1089,7 @@ GameWindow { id: win; width: 200; height: 150; displayFpsEnabled: false
 
 // A change made while the game runs (a text or text input scaled from elsewhere: by an ancestor's scale or
 // transform, a scene's content scaling, a new parent; a sprite's sheet cell or frame) shows as the same scene
-// loaded with it from the start shows it.
+// loaded with it from the start shows it; so does a sprite in or beside a sprite batch container.
 struct ChangedAsLoadedCase
 {
     const char* name;
@@ -1099,6 +1099,9 @@ struct ChangedAsLoadedCase
 };
 
 #define ZT_EMBER "Text { id: label; text: \"Ember\"; font.pixelSize: 10; color: \"white\" }"
+#define ZT_BATCHED(sheet)                                                                                    \
+    "SpriteSequence { x: 100; y: 80; translateToCenterAnchor: false; running: false\n"                       \
+    "    Sprite { source: \"" sheet "\"; frameWidth: 24; frameHeight: 24; frameCount: 8 } }"
 const ChangedAsLoadedCase kChangedAsLoaded[] = {
     {"an ancestor scaled up", "Item { id: holder; transformOrigin: Item.TopLeft; " ZT_EMBER " }",
      "holder.scale = 3", "Item { transformOrigin: Item.TopLeft; scale: 3; " ZT_EMBER " }"},
@@ -1157,6 +1160,12 @@ const ChangedAsLoadedCase kChangedAsLoaded[] = {
      "cell.startFrameColumn = 5",
      "SingleSpriteFromSpriteSheet { translateToCenterAnchor: false; spriteSheetSource: \"sheet.png\"; "
      "frameWidth: 24; frameHeight: 24; startFrameColumn: 5 }"},
+    // Loaded after the scene with the batch of its sheet, which stays the scene's: drawn before the items
+    // loaded since, it was hidden under them.
+    {"a sprite beside a batch container, loaded after a scene with its sheet",
+     "SpriteBatchContainer { }\nSpriteSequence { id: seq; x: 60; y: 80; translateToCenterAnchor: false\n"
+     "    running: false; Sprite { source: \"sheet.png\"; frameWidth: 24; frameHeight: 24; frameCount: 8 } }",
+     "seq.x = 100", ZT_BATCHED("sheet.png")},
     {"a sprite's frame, declared or picked",
      "SpriteSequence { translateToCenterAnchor: false; running: false\n"
      "    Sprite { id: cell; source: \"sheet.png\"; frameWidth: 24; frameHeight: 24; frameCount: 8 } }",
@@ -1166,6 +1175,7 @@ const ChangedAsLoadedCase kChangedAsLoaded[] = {
      "}"},
 };
 #undef ZT_EMBER
+#undef ZT_BATCHED
 
 TEST(StaleDrawing, aChangeMadeWhileTheGameRunsLooksAsTheSceneLoadedWithIt)
 {
