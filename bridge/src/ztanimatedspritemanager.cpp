@@ -921,9 +921,13 @@ void ZTAnimatedSpriteManager::updateSpriteBatchContainerDimensions()
         return;
     const QPointF position = parent->mapToScene(QPointF(0, 0));
     const float windowHeight = ZTDirector::sharedDirector()->getWinSize().height;
-    m_containerNode->setScale(float(1 / factor));
-    m_containerNode->setPosition(
-        ZTPoint(float(-position.x() / factor), float(-(windowHeight - position.y()) / factor)));
+    const float scale = float(1 / factor);
+    const ZTPoint offset(float(-position.x() / factor), float(-(windowHeight - position.y()) / factor));
+    // Asked every frame: a node set to what it has would be drawn anew for nothing.
+    if (m_containerNode->getScaleX() != scale || m_containerNode->getScaleY() != scale)
+        m_containerNode->setScale(scale);
+    if (!ZTPoint::ZTPointEqualToPoint(m_containerNode->getPosition(), offset))
+        m_containerNode->setPosition(offset);
 }
 
 void ZTAnimatedSpriteManager::updateSpriteBatchNodePositionsForWindowSize()

@@ -83,6 +83,8 @@ public:
     void updateCurrentAnimationForSpriteImage(QObject* sequence);
     void updateSpriteOpacityFromItem(QObject* spriteItem);
     void resumeSpriteAnimationOrRestart(QObject* spriteItem, zanth2d::ZTNode* node, bool run);
+    // The container's node cancels where its parent shows in the window, which moves without a signal
+    // of the container's own (a scene's scale transform, an ancestor's move): asked every frame.
     void updateSpriteBatchContainerDimensions();
     void updateSpriteBatchNodePositionsForWindowSize();
     // Drops the batch nodes that no sprite uses any more.

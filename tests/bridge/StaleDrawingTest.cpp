@@ -26,6 +26,7 @@
 
 #include <GLFW/glfw3.h>
 
+#include <QFile>
 #include <QImage>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -1160,6 +1161,12 @@ const ChangedAsLoadedCase kChangedAsLoaded[] = {
      "cell.startFrameColumn = 5",
      "SingleSpriteFromSpriteSheet { translateToCenterAnchor: false; spriteSheetSource: \"sheet.png\"; "
      "frameWidth: 24; frameHeight: 24; startFrameColumn: 5 }"},
+    // The container's node cancels where the scene shows, which the new size moved; without a container
+    // the sprite shows where it belongs. A sheet of its own: a batch the scene has already is not the
+    // container's.
+    {"a sprite in a batch container, its scene resized",
+     "Scene { id: holder; width: 200; height: 150; SpriteBatchContainer { }\n" ZT_BATCHED("held.png") " }",
+     "holder.width = 160", "Scene { width: 160; height: 150\n" ZT_BATCHED("sheet.png") " }"},
     // Loaded after the scene with the batch of its sheet, which stays the scene's: drawn before the items
     // loaded since, it was hidden under them.
     {"a sprite beside a batch container, loaded after a scene with its sheet",
@@ -1180,6 +1187,7 @@ const ChangedAsLoadedCase kChangedAsLoaded[] = {
 TEST(StaleDrawing, aChangeMadeWhileTheGameRunsLooksAsTheSceneLoadedWithIt)
 {
     benchmarkscenes::writeSpriteSheet(engine->folder() + "/qml");
+    QFile::copy(engine->folder() + "/qml/sheet.png", engine->folder() + "/qml/held.png");
     const RetentionBackOn backOn;
     for (const ChangedAsLoadedCase& row : kChangedAsLoaded) {
         auto scene = [](const char* body) {
