@@ -313,6 +313,7 @@ bool SceneGraphWrapper::applyChangesLeftByEnds()
     if (changed) {
         m_mirror.polishItems();
         m_batch.apply();
+        m_managers.placeSpriteBatchContainers();
     }
     const bool lateItems = !m_completedNodeItems.isEmpty();
     setUpLateNodeItems();

@@ -928,6 +928,17 @@ void ZTAnimatedSpriteManager::updateSpriteBatchContainerDimensions()
         m_containerNode->setScale(scale);
     if (!ZTPoint::ZTPointEqualToPoint(m_containerNode->getPosition(), offset))
         m_containerNode->setPosition(offset);
+    // Batched quads are built from the sprites' cached world transforms: a container that stands before
+    // its sprites has its batches drawn before the sprites are visited, which would show their places of
+    // the frame before.
+    for (ZTSpriteBatchNode* batch : std::as_const(m_batchNodeList)) {
+        ZTArray* descendants = batch->getParent() == m_containerNode ? batch->getDescendants() : nullptr;
+        for (unsigned int i = 0; descendants && i < descendants->count(); ++i) {
+            auto* sprite = static_cast<ZTSprite*>(descendants->objectAtIndex(i));
+            if (sprite->getParent() != batch)
+                sprite->refreshCachedWorldTransforms();
+        }
+    }
 }
 
 void ZTAnimatedSpriteManager::updateSpriteBatchNodePositionsForWindowSize()

@@ -860,7 +860,8 @@ TEST(StaleDrawing, randomScenesChangedFromHandlersLookTheSameRetainedAsVisitedIn
     }
 }
 
-// Scenes the generator once found drawn stale, each small and with its changes frame by frame.
+// Scenes once found drawn stale, by the generator or in a game, each small and with its changes frame by
+// frame.
 struct FixedScene
 {
     const char* name;
@@ -875,6 +876,13 @@ const char* const kFixedHead =
     "    Rectangle { anchors.fill: parent; color: \"#203040\" }\n";
 
 const FixedScene kFixedScenes[] = {
+    // The container's batch is drawn before the sprite's node is visited: its quad came from the sprite's
+    // place in the frame before.
+    {"a sprite moved after the batch container declared before it",
+     "SpriteBatchContainer { }\n"
+     "SpriteSequence { id: seq; x: 40; y: 40; translateToCenterAnchor: false; running: false\n"
+     "    Sprite { source: \"sheet.png\"; frameWidth: 24; frameHeight: 24; frameCount: 8 } }\n",
+     {{}, {"seq.x = 100"}, {"seq.y = 90"}, {}}},
     // The column's move makes the view lay itself out again, which puts back a scroll beyond its end.
     {"a list view scrolled past its end, moved by the column it is in",
      "Column { x: 43; y: 7\n"

@@ -184,6 +184,9 @@ public:
     void setRotationInversionNode(ZTNode* pNode);
 
     const ZTAffineTransform& getCachedNodeToWorldTransform() const { return m_tCachedNodeToWorldTransform; }
+    // The cached world transforms of this subtree, from its ancestors' places as they are now: a node
+    // moved to another parent, or batched and drawn before its visit, is at its new place at once.
+    void refreshCachedWorldTransforms();
     const ZTAffineTransform& getCachedNodeToParentTransform() const { return m_tTransform; }
     // Whether this node or an ancestor changed its transform since the previous visit.
     bool isAncestorDirty() const { return m_bIsAncestorDirty; }
@@ -254,9 +257,6 @@ protected:
     void detachChild(ZTNode* child, bool doCleanup);
     void markTransformDirty();
     void updateAnchorPointInPixels();
-    // The cached world transforms of this subtree, from its ancestors' places as they are now: a node
-    // moved to another parent is at its new place before the next visit.
-    void refreshCachedWorldTransforms();
     // The same from the parent's world transform.
     void refreshCachedWorldTransformsBelow(const ZTAffineTransform& parentToWorld);
     // How a visit's frame was opened, for the matching end call.
