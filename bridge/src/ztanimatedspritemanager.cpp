@@ -930,7 +930,11 @@ void ZTAnimatedSpriteManager::updateSpriteBatchContainerDimensions()
         m_containerNode->setPosition(offset);
     // Batched quads are built from the sprites' cached world transforms: a container that stands before
     // its sprites has its batches drawn before the sprites are visited, which would show their places of
-    // the frame before.
+    // the frame before. Nothing moved since they last took them, they hold: a still scene rewrites none.
+    if (m_refreshed && m_refreshedAtMarks == ZTNode::s_uTransformMarks)
+        return;
+    m_refreshed = true;
+    m_refreshedAtMarks = ZTNode::s_uTransformMarks;
     for (ZTSpriteBatchNode* batch : std::as_const(m_batchNodeList)) {
         ZTArray* descendants = batch->getParent() == m_containerNode ? batch->getDescendants() : nullptr;
         for (unsigned int i = 0; descendants && i < descendants->count(); ++i) {

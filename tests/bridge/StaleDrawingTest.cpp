@@ -20,6 +20,8 @@
 
 #include "ZTDirector.h"
 #include "ZTScheduler.h"
+#include "base_nodes/ZTNode.h"
+#include "cocoa/ZTArray.h"
 #include "platform/linux/DesktopGLView.h"
 #include "platform/linux/DesktopWindow.h"
 #include "support/ZTRenderer.h"
@@ -1215,4 +1217,27 @@ TEST(StaleDrawing, aChangeMadeWhileTheGameRunsLooksAsTheSceneLoadedWithIt)
         engine->stepFrames(2);
         EXPECT_TRUE(samePicture(loaded, engine->grabWindow())) << row.name;
     }
+}
+
+// A still scene leaves a container's sprites unmarked: a sprite marked as moved has its batch rewrite and
+// upload its quad at every draw, every sprite of every batch in every frame.
+TEST(StaleDrawing, aStillBatchContainerRewritesNoQuadOfItsSprites)
+{
+    benchmarkscenes::writeSpriteSheet(engine->folder() + "/qml");
+    const RetentionBackOn backOn;
+    QQuickItem* root = engine->load(R"(import QtQuick 2.15
+import Zanth 1.0
+GameWindow { width: 100; height: 80; displayFpsEnabled: false
+    SpriteBatchContainer { }
+    SpriteSequence { objectName: "seq"; x: 30; y: 20; translateToCenterAnchor: false; running: false
+        Sprite { source: "sheet.png"; frameWidth: 24; frameHeight: 24; frameCount: 8 } }
+})");
+    ASSERT_NE(root, nullptr);
+    auto* seq = root->findChild<QQuickItem*>("seq");
+    ASSERT_NE(seq, nullptr);
+    engine->stepFrames(3);
+    ZTNode* node = engine->wrapper().getNodeFromObject(seq);
+    ASSERT_TRUE(node && node->getChildrenCount() == 1);
+    auto* sprite = static_cast<ZTNode*>(node->getChildren()->objectAtIndex(0));
+    EXPECT_FALSE(sprite->isAncestorDirty());
 }

@@ -173,6 +173,9 @@ public:
     // Grows with each frame (the renderer's beginFrame); a change is stamped with it, which tells it from
     // what was recorded before it (ztRetainedQuads::stamp).
     static unsigned s_uDrawingStamp;
+    // Grows with every node whose transform is marked changed: unchanged, no cached world transform
+    // can have gone stale.
+    static unsigned s_uTransformMarks;
     // Whether some ancestor is hidden; kept up to date by setIsVisible and addChild.
     bool getIsAnyAncestorInvisible() const { return m_bIsAnyAncestorInvisible; }
     void setIsAnyAncestorInvisible(bool bInvisible);
