@@ -49,3 +49,11 @@ void NodeManagerList::removeUnusedSpriteBatchNodes()
             sprites->removeUnusedSpriteBatchNodes();
     }
 }
+
+void NodeManagerList::placeSpriteBatchContainers()
+{
+    for (AbstractZTNodeManager* manager : m_managers) {
+        if (auto* sprites = qobject_cast<ZTAnimatedSpriteManager*>(manager))
+            sprites->updateSpriteBatchContainerDimensions();
+    }
+}

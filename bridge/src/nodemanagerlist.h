@@ -33,6 +33,8 @@ public:
     void windowSizeChanged();
     // Drops the sprite batch nodes that no animated sprite uses any more.
     void removeUnusedSpriteBatchNodes();
+    // Places the sprite batch container's node where its parent shows now; once a frame.
+    void placeSpriteBatchContainers();
 
 private:
     QList<AbstractZTNodeManager*> m_managers;

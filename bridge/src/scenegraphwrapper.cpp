@@ -303,6 +303,7 @@ void SceneGraphWrapper::updateModifiedItemsForSceneGraph(float dt)
     // Texts and canvases are drawn after the pass by the scheduler's tick.
     m_mirror.polishItems();
     m_batch.apply();
+    m_managers.placeSpriteBatchContainers();
     setUpLateNodeItems();
 }
 
@@ -312,6 +313,7 @@ bool SceneGraphWrapper::applyChangesLeftByEnds()
     if (changed) {
         m_mirror.polishItems();
         m_batch.apply();
+        m_managers.placeSpriteBatchContainers();
     }
     const bool lateItems = !m_completedNodeItems.isEmpty();
     setUpLateNodeItems();

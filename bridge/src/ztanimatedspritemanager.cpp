@@ -315,7 +315,8 @@ ZTSprite* ZTAnimatedSpriteManager::createSprite(QObject* spriteItem, ZTNode* seq
         if (!m_containerNode)
             batch->setPosition(ZTPoint(0, -ZTDirector::sharedDirector()->getWinSize().height));
         m_batchNodes.insert(texturePath, batch);
-    } else if (!m_containerNode) {
+    } else if (!m_containerNode || batch->getParent() != m_containerNode) {
+        // A batch made before the container stays the scene's, and is placed as the scene's batches are.
         placeBatchAfterItems(batch);
     }
 
@@ -920,9 +921,28 @@ void ZTAnimatedSpriteManager::updateSpriteBatchContainerDimensions()
         return;
     const QPointF position = parent->mapToScene(QPointF(0, 0));
     const float windowHeight = ZTDirector::sharedDirector()->getWinSize().height;
-    m_containerNode->setScale(float(1 / factor));
-    m_containerNode->setPosition(
-        ZTPoint(float(-position.x() / factor), float(-(windowHeight - position.y()) / factor)));
+    const float scale = float(1 / factor);
+    const ZTPoint offset(float(-position.x() / factor), float(-(windowHeight - position.y()) / factor));
+    // Asked every frame: a node set to what it has would be drawn anew for nothing.
+    if (m_containerNode->getScaleX() != scale || m_containerNode->getScaleY() != scale)
+        m_containerNode->setScale(scale);
+    if (!ZTPoint::ZTPointEqualToPoint(m_containerNode->getPosition(), offset))
+        m_containerNode->setPosition(offset);
+    // Batched quads are built from the sprites' cached world transforms: a container that stands before
+    // its sprites has its batches drawn before the sprites are visited, which would show their places of
+    // the frame before. Nothing moved since they last took them, they hold: a still scene rewrites none.
+    if (m_refreshed && m_refreshedAtMarks == ZTNode::s_uTransformMarks)
+        return;
+    m_refreshed = true;
+    m_refreshedAtMarks = ZTNode::s_uTransformMarks;
+    for (ZTSpriteBatchNode* batch : std::as_const(m_batchNodeList)) {
+        ZTArray* descendants = batch->getParent() == m_containerNode ? batch->getDescendants() : nullptr;
+        for (unsigned int i = 0; descendants && i < descendants->count(); ++i) {
+            auto* sprite = static_cast<ZTSprite*>(descendants->objectAtIndex(i));
+            if (sprite->getParent() != batch)
+                sprite->refreshCachedWorldTransforms();
+        }
+    }
 }
 
 void ZTAnimatedSpriteManager::updateSpriteBatchNodePositionsForWindowSize()

@@ -83,6 +83,8 @@ public:
     void updateCurrentAnimationForSpriteImage(QObject* sequence);
     void updateSpriteOpacityFromItem(QObject* spriteItem);
     void resumeSpriteAnimationOrRestart(QObject* spriteItem, zanth2d::ZTNode* node, bool run);
+    // The container's node cancels where its parent shows in the window, which moves without a signal
+    // of the container's own (a scene's scale transform, an ancestor's move): asked every frame.
     void updateSpriteBatchContainerDimensions();
     void updateSpriteBatchNodePositionsForWindowSize();
     // Drops the batch nodes that no sprite uses any more.
@@ -138,6 +140,9 @@ private:
     QHash<QObject*, zanth2d::ZTAction*> m_actions;
     zanth2d::ZTNode* m_containerNode = nullptr;
     QObject* m_containerItem = nullptr;
+    // ZTNode::s_uTransformMarks when the container's sprites last took their world transforms.
+    unsigned m_refreshedAtMarks = 0;
+    bool m_refreshed = false;
     // Each retained: at the end the scene goes before the items, whose sprites still leave their batch.
     QList<zanth2d::ZTSpriteBatchNode*> m_batchNodeList;
     QHash<QUrl, QVariantMap> m_jsonCache;

@@ -20,12 +20,15 @@
 
 #include "ZTDirector.h"
 #include "ZTScheduler.h"
+#include "base_nodes/ZTNode.h"
+#include "cocoa/ZTArray.h"
 #include "platform/linux/DesktopGLView.h"
 #include "platform/linux/DesktopWindow.h"
 #include "support/ZTRenderer.h"
 
 #include <GLFW/glfw3.h>
 
+#include <QFile>
 #include <QImage>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -866,7 +869,8 @@ TEST(StaleDrawing, randomScenesChangedFromHandlersLookTheSameRetainedAsVisitedIn
     }
 }
 
-// Scenes the generator once found drawn stale, each small and with its changes frame by frame.
+// Scenes once found drawn stale, by the generator or in a game, each small and with its changes frame by
+// frame.
 struct FixedScene
 {
     const char* name;
@@ -881,6 +885,13 @@ const char* const kFixedHead =
     "    Rectangle { anchors.fill: parent; color: \"#203040\" }\n";
 
 const FixedScene kFixedScenes[] = {
+    // The container's batch is drawn before the sprite's node is visited: its quad came from the sprite's
+    // place in the frame before.
+    {"a sprite moved after the batch container declared before it",
+     "SpriteBatchContainer { }\n"
+     "SpriteSequence { id: seq; x: 40; y: 40; translateToCenterAnchor: false; running: false\n"
+     "    Sprite { source: \"sheet.png\"; frameWidth: 24; frameHeight: 24; frameCount: 8 } }\n",
+     {{}, {"seq.x = 100"}, {"seq.y = 90"}, {}}},
     // The column's move makes the view lay itself out again, which puts back a scroll beyond its end.
     {"a list view scrolled past its end, moved by the column it is in",
      "Column { x: 43; y: 7\n"
@@ -943,9 +954,11 @@ GameWindow { id: win; width: 100; height: 80; displayFpsEnabled: false
     }
 }
 
-// The engine's own moving items (sprite sequences, Qt Quick's animated sprites, particles) paused, stopped,
-// hidden, faded, moved and clipped through their ancestors while they run: a frame drawn retained right
-// after shows what every node visited shows.
+// The engine's own moving items (sprite sequences, Qt Quick's animated sprites, particles, bodies of a
+// physics world) and what games run beside them (animations that take time, canvases and lines drawn anew,
+// counters, shots that end themselves, the game paused) paused, stopped, hidden, faded, moved and clipped
+// through their ancestors while they run: a frame drawn retained right after shows what every node visited
+// shows. Both in one run: bodies and animations started mid-game need not repeat alike across loads.
 TEST(StaleDrawing, runningSpritesAndParticlesChangedAtRandomLookTheSameRetainedAsVisited)
 {
     const QString folder = engine->folder() + "/qml";
@@ -954,7 +967,7 @@ TEST(StaleDrawing, runningSpritesAndParticlesChangedAtRandomLookTheSameRetainedA
     const RetentionBackOn backOn;
     QQuickItem* root = engine->load(R"(import QtQuick 2.15
 import Zanth 1.0
-GameWindow { width: 240; height: 180; displayFpsEnabled: false
+GameWindow { id: win; width: 240; height: 180; displayFpsEnabled: false
     Rectangle { anchors.fill: parent; color: "#202040" }
     Item { id: group; x: 20; y: 20; width: 120; height: 100
         SpriteSequence { id: s1; translateToCenterAnchor: false; running: true
@@ -970,6 +983,31 @@ GameWindow { width: 240; height: 180; displayFpsEnabled: false
         SpriteSequence { id: s2; x: 40; translateToCenterAnchor: false; running: true
             Sprite { name: "spin"; source: "sheet.png"; frameCount: 8; frameWidth: 24; frameHeight: 24
                 frameRate: 8 } } }
+    property bool paused: false
+    EntityManager { id: entityManager }
+    PhysicsWorld { id: world; gravity: Qt.point(0, -10) }
+    EntityBase { entityType: "ground"; y: 170; width: 240; height: 10
+        Rectangle { anchors.fill: parent; color: "green" } BoxCollider { bodyType: Body.Static } }
+    EntityBase { id: ball; entityType: "ball"; x: 150; width: 12; height: 12
+        Rectangle { anchors.fill: parent; radius: 6; color: "gold" }
+        CircleCollider { radius: 6; density: 1 } }
+    Rectangle { id: glide; y: 150; width: 20; height: 10; color: "cyan"
+        Behavior on x { NumberAnimation { duration: 300 } }
+        Behavior on opacity { NumberAnimation { duration: 200 } } }
+    Rectangle { id: box; x: 200; y: 10; width: 16; height: 16; color: "pink"
+        states: State { name: "big"
+            PropertyChanges { target: box; width: 30; rotation: 45; color: "purple" } }
+        transitions: Transition { NumberAnimation { properties: "width,rotation"; duration: 300 }
+            ColorAnimation { duration: 300 } } }
+    Clipping { id: clip; x: 150; y: 120; width: 40; height: 30 }
+    Canvas { id: canvas; x: 10; y: 130; width: 40; height: 20; property int k: 0
+        onPaint: { const c = getContext("2d"); c.fillStyle = "#604020"; c.fillRect(0, 0, width, height)
+            c.fillStyle = "white"; c.fillRect(k % 32, 4, 8, 8) } }
+    LineItem { id: line; x: 60; y: 130; color: "red"; lineWidth: 2
+        points: [Qt.point(0, 0), Qt.point(30, 10)] }
+    Text { id: score; x: 4; y: 4; text: "Score"; color: "white"; font.pixelSize: 10 }
+    Component { id: shot; Rectangle { id: s; width: 6; height: 3; color: "white"
+        NumberAnimation on x { to: 240; duration: 400; onStopped: s.destroy() } } }
 })");
     ASSERT_NE(root, nullptr);
     static const char* const kChanges[] = {"s1.running = !s1.running",
@@ -989,15 +1027,29 @@ GameWindow { width: 240; height: 180; displayFpsEnabled: false
                                            "s1.z = 2 - s1.z",
                                            "r1.z = 1 - r1.z",
                                            "s2.x = (s2.x + 13) % 70",
-                                           "other.rotation = (other.rotation + 30) % 90"};
+                                           "other.rotation = (other.rotation + 30) % 90",
+                                           "world.running = !world.running",
+                                           "ball.y = 0",
+                                           "glide.x = (glide.x + 70) % 200",
+                                           "glide.opacity = glide.opacity > 0.5 ? 0.3 : 1",
+                                           "box.state = box.state ? '' : 'big'",
+                                           "paused ? system.resumeGameForObject(win) : "
+                                           "system.pauseGameForObject(win); paused = !paused",
+                                           "p1.parent = p1.parent === clip ? group : clip",
+                                           "canvas.k += 5; canvas.requestPaint()",
+                                           "line.points = [Qt.point(0, group.x % 20), Qt.point(30, 10)]",
+                                           "score.text = 'Score ' + group.x",
+                                           "shot.createObject(group, {y: group.x % 90})"};
     std::mt19937 random(7);
     std::string last = "nothing";
-    for (int step = 0; step < 60; ++step) {
+    for (int step = 0; step < 90; ++step) {
         for (int i = 0, count = int(random() % 3); i < count; ++i) {
             last = kChanges[random() % (sizeof kChanges / sizeof *kChanges)];
             QQmlExpression(qmlContext(root), root, QString::fromStdString(last)).evaluate();
         }
         ZTRenderer::sharedRenderer()->setRetentionEnabled(true);
+        // Game time for the bodies and the animations that take it.
+        ZTScheduler::sharedScheduler()->tick(0.05f);
         engine->stepFrames(1 + int(random() % 2));
         ZTDirector::sharedDirector()->setNextDeltaTimeZero(true);
         engine->stepFrames(1);
@@ -1055,7 +1107,7 @@ GameWindow { id: win; width: 200; height: 150; displayFpsEnabled: false
 
 // A change made while the game runs (a text or text input scaled from elsewhere: by an ancestor's scale or
 // transform, a scene's content scaling, a new parent; a sprite's sheet cell or frame) shows as the same scene
-// loaded with it from the start shows it.
+// loaded with it from the start shows it; so does a sprite in or beside a sprite batch container.
 struct ChangedAsLoadedCase
 {
     const char* name;
@@ -1065,6 +1117,9 @@ struct ChangedAsLoadedCase
 };
 
 #define ZT_EMBER "Text { id: label; text: \"Ember\"; font.pixelSize: 10; color: \"white\" }"
+#define ZT_BATCHED(sheet)                                                                                    \
+    "SpriteSequence { x: 100; y: 80; translateToCenterAnchor: false; running: false\n"                       \
+    "    Sprite { source: \"" sheet "\"; frameWidth: 24; frameHeight: 24; frameCount: 8 } }"
 const ChangedAsLoadedCase kChangedAsLoaded[] = {
     {"an ancestor scaled up", "Item { id: holder; transformOrigin: Item.TopLeft; " ZT_EMBER " }",
      "holder.scale = 3", "Item { transformOrigin: Item.TopLeft; scale: 3; " ZT_EMBER " }"},
@@ -1123,6 +1178,18 @@ const ChangedAsLoadedCase kChangedAsLoaded[] = {
      "cell.startFrameColumn = 5",
      "SingleSpriteFromSpriteSheet { translateToCenterAnchor: false; spriteSheetSource: \"sheet.png\"; "
      "frameWidth: 24; frameHeight: 24; startFrameColumn: 5 }"},
+    // The container's node cancels where the scene shows, which the new size moved; without a container
+    // the sprite shows where it belongs. A sheet of its own: a batch the scene has already is not the
+    // container's.
+    {"a sprite in a batch container, its scene resized",
+     "Scene { id: holder; width: 200; height: 150; SpriteBatchContainer { }\n" ZT_BATCHED("held.png") " }",
+     "holder.width = 160", "Scene { width: 160; height: 150\n" ZT_BATCHED("sheet.png") " }"},
+    // Loaded after the scene with the batch of its sheet, which stays the scene's: drawn before the items
+    // loaded since, it was hidden under them.
+    {"a sprite beside a batch container, loaded after a scene with its sheet",
+     "SpriteBatchContainer { }\nSpriteSequence { id: seq; x: 60; y: 80; translateToCenterAnchor: false\n"
+     "    running: false; Sprite { source: \"sheet.png\"; frameWidth: 24; frameHeight: 24; frameCount: 8 } }",
+     "seq.x = 100", ZT_BATCHED("sheet.png")},
     {"a sprite's frame, declared or picked",
      "SpriteSequence { translateToCenterAnchor: false; running: false\n"
      "    Sprite { id: cell; source: \"sheet.png\"; frameWidth: 24; frameHeight: 24; frameCount: 8 } }",
@@ -1132,10 +1199,12 @@ const ChangedAsLoadedCase kChangedAsLoaded[] = {
      "}"},
 };
 #undef ZT_EMBER
+#undef ZT_BATCHED
 
 TEST(StaleDrawing, aChangeMadeWhileTheGameRunsLooksAsTheSceneLoadedWithIt)
 {
     benchmarkscenes::writeSpriteSheet(engine->folder() + "/qml");
+    QFile::copy(engine->folder() + "/qml/sheet.png", engine->folder() + "/qml/held.png");
     const RetentionBackOn backOn;
     for (const ChangedAsLoadedCase& row : kChangedAsLoaded) {
         auto scene = [](const char* body) {
@@ -1155,4 +1224,27 @@ TEST(StaleDrawing, aChangeMadeWhileTheGameRunsLooksAsTheSceneLoadedWithIt)
         engine->stepFrames(2);
         EXPECT_TRUE(samePicture(loaded, engine->grabWindow())) << row.name;
     }
+}
+
+// A still scene leaves a container's sprites unmarked: a sprite marked as moved has its batch rewrite and
+// upload its quad at every draw, every sprite of every batch in every frame.
+TEST(StaleDrawing, aStillBatchContainerRewritesNoQuadOfItsSprites)
+{
+    benchmarkscenes::writeSpriteSheet(engine->folder() + "/qml");
+    const RetentionBackOn backOn;
+    QQuickItem* root = engine->load(R"(import QtQuick 2.15
+import Zanth 1.0
+GameWindow { width: 100; height: 80; displayFpsEnabled: false
+    SpriteBatchContainer { }
+    SpriteSequence { objectName: "seq"; x: 30; y: 20; translateToCenterAnchor: false; running: false
+        Sprite { source: "sheet.png"; frameWidth: 24; frameHeight: 24; frameCount: 8 } }
+})");
+    ASSERT_NE(root, nullptr);
+    auto* seq = root->findChild<QQuickItem*>("seq");
+    ASSERT_NE(seq, nullptr);
+    engine->stepFrames(3);
+    ZTNode* node = engine->wrapper().getNodeFromObject(seq);
+    ASSERT_TRUE(node && node->getChildrenCount() == 1);
+    auto* sprite = static_cast<ZTNode*>(node->getChildren()->objectAtIndex(0));
+    EXPECT_FALSE(sprite->isAncestorDirty());
 }

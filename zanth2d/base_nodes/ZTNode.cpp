@@ -59,6 +59,7 @@ inline ZTAffineTransform concatenated(const ZTAffineTransform& t1, const ZTAffin
 } // namespace
 
 unsigned ZTNode::s_uDrawingStamp = 1;
+unsigned ZTNode::s_uTransformMarks = 0;
 
 ZTNode::ZTNode() = default;
 
@@ -391,6 +392,7 @@ void ZTNode::updateAnchorPointInPixels()
 void ZTNode::markTransformDirty()
 {
     m_bIsTransformDirty = m_bIsInverseDirty = m_bIsTransformGLDirty = true;
+    ++s_uTransformMarks;
     markDrawingChanged();
 }
 

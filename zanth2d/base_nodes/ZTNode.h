@@ -173,6 +173,9 @@ public:
     // Grows with each frame (the renderer's beginFrame); a change is stamped with it, which tells it from
     // what was recorded before it (ztRetainedQuads::stamp).
     static unsigned s_uDrawingStamp;
+    // Grows with every node whose transform is marked changed: unchanged, no cached world transform
+    // can have gone stale.
+    static unsigned s_uTransformMarks;
     // Whether some ancestor is hidden; kept up to date by setIsVisible and addChild.
     bool getIsAnyAncestorInvisible() const { return m_bIsAnyAncestorInvisible; }
     void setIsAnyAncestorInvisible(bool bInvisible);
@@ -184,6 +187,9 @@ public:
     void setRotationInversionNode(ZTNode* pNode);
 
     const ZTAffineTransform& getCachedNodeToWorldTransform() const { return m_tCachedNodeToWorldTransform; }
+    // The cached world transforms of this subtree, from its ancestors' places as they are now: a node
+    // moved to another parent, or batched and drawn before its visit, is at its new place at once.
+    void refreshCachedWorldTransforms();
     const ZTAffineTransform& getCachedNodeToParentTransform() const { return m_tTransform; }
     // Whether this node or an ancestor changed its transform since the previous visit.
     bool isAncestorDirty() const { return m_bIsAncestorDirty; }
@@ -255,9 +261,6 @@ protected:
     void detachChild(ZTNode* child, bool doCleanup);
     void markTransformDirty();
     void updateAnchorPointInPixels();
-    // The cached world transforms of this subtree, from its ancestors' places as they are now: a node
-    // moved to another parent is at its new place before the next visit.
-    void refreshCachedWorldTransforms();
     // The same from the parent's world transform.
     void refreshCachedWorldTransformsBelow(const ZTAffineTransform& parentToWorld);
     // How a visit's frame was opened, for the matching end call.
