@@ -32,10 +32,10 @@ QList<QPointF> pointsOf(const QVariant& vertices)
 }
 
 // A scrolling background of the logical 100 x 50 image "strip.png" (red left half, blue right half) in a
-// 300 x 100 scene that the game window shows scaled by scale (1 or 2). Only file is written, with density
+// 300 x 100 scene that the game window shows scaled by scale (0.5, 1 or 2). Only the file is written, with density
 // times the logical pixels: "strip-sd.png" or "strip-hd.png" for the content scale, or the plain
 // "strip.png" of a game without resolution variants (in a folder of its own: the files stay between tests).
-QQuickItem* backgroundGame(int scale, const QString& file, int density, const QByteArray& properties)
+QQuickItem* backgroundGame(double scale, const QString& file, int density, const QByteArray& properties)
 {
     QImage strip(100 * density, 50 * density, QImage::Format_RGB32);
     strip.fill(Qt::blue);
@@ -106,7 +106,7 @@ TEST(ParallaxScrollingBackground, showsTheFileForTheContentScaleAtItsLogicalSize
 {
     // The window's scale, the one file the game ships, its pixels per point, the file shown.
     const struct {
-        int scale;
+        double scale;
         const char* file;
         int density;
     } games[] = {
@@ -114,6 +114,7 @@ TEST(ParallaxScrollingBackground, showsTheFileForTheContentScaleAtItsLogicalSize
         {2, "single2/strip.png", 1},
         {1, "single1/strip.png", 1},
         {2, "lowOnly/strip-sd.png", 1},
+        {0.5, "small/strip.png", 1},
     };
     for (const auto& game : games) {
         SCOPED_TRACE(game.file);
@@ -130,11 +131,11 @@ TEST(ParallaxScrollingBackground, showsTheFileForTheContentScaleAtItsLogicalSize
         EXPECT_EQ(first->size(), QSizeF(100, 50));
         engine->stepFrames(2);
         // Scene x 0 to 50 is red, then blue; the mirrored second copy from scene x 100.
-        const int s = game.scale;
-        EXPECT_TRUE(isRed(engine->pixel(25 * s, 25 * s)));
-        EXPECT_TRUE(isBlue(engine->pixel(75 * s, 25 * s)));
-        EXPECT_TRUE(isBlue(engine->pixel(125 * s, 25 * s)));
-        EXPECT_TRUE(isRed(engine->pixel(175 * s, 25 * s)));
-        EXPECT_TRUE(isRed(engine->pixel(225 * s, 25 * s)));
+        auto at = [&](int x) { return engine->pixel(int(x * game.scale), int(25 * game.scale)); };
+        EXPECT_TRUE(isRed(at(25)));
+        EXPECT_TRUE(isBlue(at(75)));
+        EXPECT_TRUE(isBlue(at(125)));
+        EXPECT_TRUE(isRed(at(175)));
+        EXPECT_TRUE(isRed(at(225)));
     }
 }
