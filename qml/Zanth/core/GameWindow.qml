@@ -77,10 +77,14 @@ GameWindowItem {
     function calculateScaleImageSuffixList() {
         var maxTextureSize = system.maxTextureSize
         var usable = []
+        var lowest = null
         for (var suffix in contentScalingFileSuffixes) {
             var entry = contentScalingFileSuffixes[suffix]
-            if (entry.scaleThreshold > xScaleForActiveScene)
+            if (entry.scaleThreshold > xScaleForActiveScene) {
+                if (!lowest || entry.scaleThreshold < lowest.scaleThreshold)
+                    lowest = { "suffix": suffix, "scaleThreshold": entry.scaleThreshold }
                 continue
+            }
             if (entry.requiredMaxTextureSize > maxTextureSize) {
                 console.log("GameWindow: the textures for this scalingFactor are not supported, because maxTextureSize is too low! maxTextureSize of device:",
                             maxTextureSize, ", required texSize for the contenScalingSuffix", suffix, ":",
@@ -89,6 +93,11 @@ GameWindowItem {
             }
             usable.push({ "suffix": suffix, "scaleThreshold": entry.scaleThreshold })
         }
+        // A window smaller than the scene still shows images: the smallest files, scaled down. Without a
+        // scene yet (scale 0) the list stays empty, so that the choosers wait for the real scale.
+        if (usable.length === 0 && xScaleForActiveScene > 0 && lowest
+                && contentScalingFileSuffixes[lowest.suffix].requiredMaxTextureSize <= maxTextureSize)
+            usable.push(lowest)
         usable.sort(sortSuffixesBasedOnScaleThreshold)
         __scaleImageSuffixList = usable.map(function(entry) { return entry.suffix })
     }

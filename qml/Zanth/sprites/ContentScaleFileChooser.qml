@@ -3,7 +3,9 @@ import Zanth 1.0
 
 // Picks the file for the current content scale: the file name with the game window's best image suffix
 // in place of any known suffix, and the factor that scales its larger texture back to the logical size.
-// The suffix is chosen once; a later file name gets the same suffix.
+// The usable suffixes are taken once; a later file name is picked from the same ones. With a reader, a
+// file that is not there is passed over for the next lower suffix, and last for the name as written, so
+// a game that ships one file without variants still shows it.
 ContentScaleFactorObject {
     id: chooser
 
@@ -12,17 +14,21 @@ ContentScaleFactorObject {
     property real internalScaleFactorForMultiResImages: 1
     property url filename
     property string modifiedFilename
-    property string __chosenSuffix
+    // An Image whose canRead tells whether a candidate exists; relative names are resolved against
+    // nameContext, the item declared in the file the names belong to.
+    property var reader: null
+    property var nameContext: null
+    property var __suffixes: []
 
     function modifyFilenameBasedOnSceneScale(name) {
-        if (__chosenSuffix === "") {
+        if (__suffixes.length === 0) {
             if (typeof contentScaleFactorValid === "undefined" || !contentScaleFactorValid)
                 return
             if (!scaleImageSuffixList || scaleImageSuffixList.length === 0)
                 return
         }
         var text = String(name)
-        if (text === "" && __chosenSuffix !== "") {
+        if (text === "" && __suffixes.length !== 0) {
             modifiedFilename = ""
             return
         }
@@ -35,22 +41,37 @@ ContentScaleFactorObject {
         var stem = dot > slash ? text.substring(0, dot) : text
         var ending = dot > slash ? text.substring(dot) : ""
         var known = rootGameWindow.contentScalingFileSuffixes
+        var written = ""
         for (var suffix in known) {
-            var at = stem.lastIndexOf(suffix)
-            if (at > slash) {
-                stem = stem.substring(0, at)
+            if (stem.endsWith(suffix) && stem.length - suffix.length > slash + 1) {
+                written = suffix
+                stem = stem.substring(0, stem.length - suffix.length)
                 break
             }
         }
-        if (__chosenSuffix === "") {
-            var chosen = scaleImageSuffixList[0]
-            internalScaleFactorForMultiResImages = 1 / known[chosen].internalContentScaleFactor
-            __chosenSuffix = chosen
+        if (__suffixes.length === 0)
+            __suffixes = scaleImageSuffixList.slice()
+        var candidates = __suffixes.map(function(each) {
+            return { "name": stem + each + ending, "factor": 1 / known[each].internalContentScaleFactor }
+        })
+        candidates.push({ "name": text, "factor": written !== "" ? 1 / known[written].internalContentScaleFactor : 1 })
+        var picked = candidates[0]
+        if (reader) {
+            var found = candidates.find(function(candidate) {
+                return reader.canRead(nameContext ? Qt.resolvedUrl(candidate.name, nameContext) : candidate.name)
+            })
+            if (found)
+                picked = found
+            else
+                console.log("ContentScaleFileChooser: no image file for", text, "- tried",
+                            candidates.map(function(candidate) { return candidate.name }).join(", "))
         }
-        modifiedFilename = stem + __chosenSuffix + ending
+        internalScaleFactorForMultiResImages = picked.factor
+        modifiedFilename = picked.name
     }
 
     onFilenameChanged: modifyFilenameBasedOnSceneScale(filename)
+    onReaderChanged: modifyFilenameBasedOnSceneScale(filename)
     onContentScaleFactorBecameValid: modifyFilenameBasedOnSceneScale(filename)
     onScaleImageSuffixListChanged: {
         if (String(filename) !== "" && typeof contentScaleFactorValid !== "undefined" && contentScaleFactorValid)

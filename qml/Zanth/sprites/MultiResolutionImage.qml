@@ -2,7 +2,8 @@ import QtQuick 2.15
 import Zanth 1.0
 
 // One image file in the resolution that suits the content scale: the file with the game window's image
-// suffix, scaled down by the suffix's factor so that the item keeps its logical size.
+// suffix, scaled down by the suffix's factor so that the item keeps its logical size; a file that is not
+// there falls back to a lower suffix, then to the name as written.
 Item {
     id: multiResImage
 
@@ -53,6 +54,8 @@ Item {
 
         objectName: "multiResImage_fileChooser"
         filename: multiResImage.source
+        reader: image
+        nameContext: multiResImage
         // Relative names belong to the file that declared this item, not to this library file.
         onModifiedFilenameChanged: image.source = Qt.resolvedUrl(modifiedFilename, multiResImage)
     }

@@ -70,7 +70,8 @@ TEST(GameWindowComponent, theImageSuffixesFollowTheScaleAndTheTextureLimit)
     };
     EXPECT_EQ(suffixesAt(2.6), QStringList({"-hd2", "-hd", "-sd"}));
     EXPECT_EQ(suffixesAt(1.5), QStringList({"-sd"}));
-    EXPECT_EQ(suffixesAt(0.5), QStringList());
+    EXPECT_EQ(suffixesAt(0.5), QStringList({"-sd"})) << "a window smaller than the scene";
+    EXPECT_EQ(suffixesAt(0), QStringList()) << "no scene yet";
 }
 
 TEST(SceneComponent, letterboxZoomEvenAndZoomStretchPlaceAndScaleTheScene)

@@ -7,6 +7,8 @@
 
 #include "zanthscheduler.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QPainter>
 
 namespace {
@@ -30,15 +32,17 @@ QList<QPointF> pointsOf(const QVariant& vertices)
 }
 
 // A scrolling background of the logical 100 x 50 image "strip.png" (red left half, blue right half) in a
-// 300 x 100 scene that the game window shows scaled by scale (1 or 2), which picks the "-sd" or "-hd"
-// file; the file has scale times the logical pixels.
-QQuickItem* backgroundGame(int scale, const QByteArray& properties)
+// 300 x 100 scene that the game window shows scaled by scale (0.5, 1 or 2). Only the file is written, with density
+// times the logical pixels: "strip-sd.png" or "strip-hd.png" for the content scale, or the plain
+// "strip.png" of a game without resolution variants (in a folder of its own: the files stay between tests).
+QQuickItem* backgroundGame(double scale, const QString& file, int density, const QByteArray& properties)
 {
-    QImage strip(100 * scale, 50 * scale, QImage::Format_RGB32);
+    QImage strip(100 * density, 50 * density, QImage::Format_RGB32);
     strip.fill(Qt::blue);
-    QPainter(&strip).fillRect(0, 0, 50 * scale, 50 * scale, Qt::red);
-    const QString file = scale == 1 ? "strip-sd.png" : "strip-hd.png";
+    QPainter(&strip).fillRect(0, 0, 50 * density, 50 * density, Qt::red);
+    EXPECT_TRUE(QDir().mkpath(engine->folder() + "/qml/" + QFileInfo(file).path()));
     EXPECT_TRUE(strip.save(engine->folder() + "/qml/" + file));
+    const QByteArray source = (QFileInfo(file).path() + "/strip.png").toUtf8();
     const QByteArray size = QByteArray::number(300 * scale) + "; height: " + QByteArray::number(100 * scale);
     return engine->load(
         "import QtQuick 2.15\nimport Zanth 1.0\n"
@@ -46,9 +50,8 @@ QQuickItem* backgroundGame(int scale, const QByteArray& properties)
         size +
         "; displayFpsEnabled: false\n"
         "  Scene { width: 300; height: 100\n"
-        "    ParallaxScrollingBackground { objectName: \"background\"; sourceImage: \"strip.png\"\n"
-        "      " +
-        properties + " } } }\n");
+        "    ParallaxScrollingBackground { objectName: \"background\"; sourceImage: \"" +
+        source + "\"\n      " + properties + " } } }\n");
 }
 
 } // namespace
@@ -77,7 +80,7 @@ Rectangle {
 
 TEST(ParallaxScrollingBackground, scrollsWithItsVelocityAndWrapsTheCopiesAroundWithTheSecondMirrored)
 {
-    QQuickItem* root = backgroundGame(1, "movementVelocity: Qt.point(-50, 0)");
+    QQuickItem* root = backgroundGame(1, "strip-sd.png", 1, "movementVelocity: Qt.point(-50, 0)");
     engine->stepFrames(2);
     // Copies: red|blue, mirrored blue|red, red|blue, ...
     EXPECT_TRUE(isRed(engine->pixel(25, 25)));
@@ -101,21 +104,38 @@ TEST(ParallaxScrollingBackground, scrollsWithItsVelocityAndWrapsTheCopiesAroundW
 
 TEST(ParallaxScrollingBackground, showsTheFileForTheContentScaleAtItsLogicalSize)
 {
-    QQuickItem* root = backgroundGame(2, "movementVelocity: Qt.point(-50, 0); running: false");
-    ASSERT_TRUE(engine->stepFramesUntil([&] { return findItem(root, "parallaxItem2")->x() == 100.0; }))
-        << "the second copy follows the first at its logical width";
-    QQuickItem* first = findItem(root, "image1");
-    EXPECT_TRUE(findItem(first, "multiResImage_image")
-                    ->property("source")
-                    .toUrl()
-                    .toString()
-                    .endsWith("strip-hd.png"));
-    EXPECT_EQ(first->size(), QSizeF(100, 50));
-    engine->stepFrames(2);
-    // Scene x 0 to 50 is window 0 to 100: red, then blue; the mirrored second copy from scene x 100.
-    EXPECT_TRUE(isRed(engine->pixel(50, 50)));
-    EXPECT_TRUE(isBlue(engine->pixel(150, 50)));
-    EXPECT_TRUE(isBlue(engine->pixel(250, 50)));
-    EXPECT_TRUE(isRed(engine->pixel(350, 50)));
-    EXPECT_TRUE(isRed(engine->pixel(450, 50)));
+    // The window's scale, the one file the game ships, its pixels per point, the file shown.
+    const struct {
+        double scale;
+        const char* file;
+        int density;
+    } games[] = {
+        {2, "strip-hd.png", 2},
+        {2, "single2/strip.png", 1},
+        {1, "single1/strip.png", 1},
+        {2, "lowOnly/strip-sd.png", 1},
+        {0.5, "small/strip.png", 1},
+    };
+    for (const auto& game : games) {
+        SCOPED_TRACE(game.file);
+        QQuickItem* root = backgroundGame(game.scale, game.file, game.density,
+                                          "movementVelocity: Qt.point(-50, 0); running: false");
+        ASSERT_TRUE(engine->stepFramesUntil([&] { return findItem(root, "parallaxItem2")->x() == 100.0; }))
+            << "the second copy follows the first at its logical width";
+        QQuickItem* first = findItem(root, "image1");
+        EXPECT_TRUE(findItem(first, "multiResImage_image")
+                        ->property("source")
+                        .toUrl()
+                        .toString()
+                        .endsWith(game.file));
+        EXPECT_EQ(first->size(), QSizeF(100, 50));
+        engine->stepFrames(2);
+        // Scene x 0 to 50 is red, then blue; the mirrored second copy from scene x 100.
+        auto at = [&](int x) { return engine->pixel(int(x * game.scale), int(25 * game.scale)); };
+        EXPECT_TRUE(isRed(at(25)));
+        EXPECT_TRUE(isBlue(at(75)));
+        EXPECT_TRUE(isBlue(at(125)));
+        EXPECT_TRUE(isRed(at(175)));
+        EXPECT_TRUE(isRed(at(225)));
+    }
 }
