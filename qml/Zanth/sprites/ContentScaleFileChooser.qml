@@ -78,8 +78,14 @@ ContentScaleFactorObject {
     onReaderChanged: modifyFilenameBasedOnSceneScale(filename)
     onContentScaleFactorBecameValid: modifyFilenameBasedOnSceneScale(filename)
     onScaleImageSuffixListChanged: {
-        if (__suffixesForSmallWindow && scaleImageSuffixList && scaleImageSuffixList.length !== 0)
+        // Each resize brings a new list: the file checks (and the log line of a missing file) run again
+        // only when the suffixes taken for a small window no longer match.
+        if (__suffixes.length !== 0) {
+            if (!__suffixesForSmallWindow || !scaleImageSuffixList || scaleImageSuffixList.length === 0
+                    || String(scaleImageSuffixList) === String(__suffixes))
+                return
             __suffixes = []
+        }
         if (String(filename) !== "" && typeof contentScaleFactorValid !== "undefined" && contentScaleFactorValid)
             modifyFilenameBasedOnSceneScale(filename)
     }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "InProcessEngineEnvironment.h"
+#include "MessageLog.h"
 
 #include "zanthscheduler.h"
 
@@ -157,4 +158,16 @@ TEST(ParallaxScrollingBackground, aWindowThatGrowsPastTheSceneTakesTheLargerFile
     EXPECT_TRUE(engine->stepFramesUntil([&] { return shown().endsWith("grow/strip-hd.png"); }))
         << shown().toStdString();
     EXPECT_EQ(findItem(root, "image1")->size(), QSizeF(100, 50));
+}
+
+TEST(MultiResolutionImage, aMissingFileIsLoggedOnceThroughWindowResizes)
+{
+    MessageLog log;
+    QQuickItem* root = engine->load("import QtQuick 2.15\nimport Zanth 1.0\nGameWindow { width: 600; height: 200\n"
+                                    "  Scene { width: 300; height: 100; MultiResolutionImage { source: \"none.png\" } } }\n");
+    for (int width : {610, 620, 150, 160, 630}) {
+        root->setSize(QSizeF(width, width / 3));
+        engine->stepFrames(1);
+    }
+    EXPECT_EQ(log.lines().filter("no image file for none.png").size(), 1) << log.lines().join("\n").toStdString();
 }
