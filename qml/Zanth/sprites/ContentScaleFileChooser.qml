@@ -19,6 +19,8 @@ ContentScaleFactorObject {
     property var reader: null
     property var nameContext: null
     property var __suffixes: []
+    // Taken while the window was smaller than the scene: a larger window picks again.
+    property bool __suffixesForSmallWindow: false
 
     function modifyFilenameBasedOnSceneScale(name) {
         if (__suffixes.length === 0) {
@@ -49,8 +51,10 @@ ContentScaleFactorObject {
                 break
             }
         }
-        if (__suffixes.length === 0)
+        if (__suffixes.length === 0) {
             __suffixes = scaleImageSuffixList.slice()
+            __suffixesForSmallWindow = rootGameWindow.xScaleForActiveScene < 1
+        }
         var candidates = __suffixes.map(function(each) {
             return { "name": stem + each + ending, "factor": 1 / known[each].internalContentScaleFactor }
         })
@@ -74,6 +78,14 @@ ContentScaleFactorObject {
     onReaderChanged: modifyFilenameBasedOnSceneScale(filename)
     onContentScaleFactorBecameValid: modifyFilenameBasedOnSceneScale(filename)
     onScaleImageSuffixListChanged: {
+        // Each resize brings a new list: the file checks (and the log line of a missing file) run again
+        // only when the suffixes taken for a small window no longer match.
+        if (__suffixes.length !== 0) {
+            if (!__suffixesForSmallWindow || !scaleImageSuffixList || scaleImageSuffixList.length === 0
+                    || String(scaleImageSuffixList) === String(__suffixes))
+                return
+            __suffixes = []
+        }
         if (String(filename) !== "" && typeof contentScaleFactorValid !== "undefined" && contentScaleFactorValid)
             modifyFilenameBasedOnSceneScale(filename)
     }

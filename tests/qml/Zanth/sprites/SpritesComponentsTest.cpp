@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "InProcessEngineEnvironment.h"
+#include "MessageLog.h"
 
 #include "zanthscheduler.h"
 
@@ -115,6 +116,7 @@ TEST(ParallaxScrollingBackground, showsTheFileForTheContentScaleAtItsLogicalSize
         {1, "single1/strip.png", 1},
         {2, "lowOnly/strip-sd.png", 1},
         {0.5, "small/strip.png", 1},
+        {2.6, "hd2/strip-hd2.png", 4},
     };
     for (const auto& game : games) {
         SCOPED_TRACE(game.file);
@@ -138,4 +140,34 @@ TEST(ParallaxScrollingBackground, showsTheFileForTheContentScaleAtItsLogicalSize
         EXPECT_TRUE(isRed(at(175)));
         EXPECT_TRUE(isRed(at(225)));
     }
+}
+
+TEST(ParallaxScrollingBackground, aWindowThatGrowsPastTheSceneTakesTheLargerFiles)
+{
+    // Small at the start: the "-sd" file scaled down; then larger than the scene: the "-hd" file.
+    QImage large(200, 100, QImage::Format_RGB32);
+    large.fill(Qt::blue);
+    QPainter(&large).fillRect(0, 0, 100, 100, Qt::red);
+    ASSERT_TRUE(QDir().mkpath(engine->folder() + "/qml/grow"));
+    ASSERT_TRUE(large.save(engine->folder() + "/qml/grow/strip-hd.png"));
+    QQuickItem* root = backgroundGame(0.5, "grow/strip-sd.png", 1, "running: false");
+    QQuickItem* image = findItem(findItem(root, "image1"), "multiResImage_image");
+    auto shown = [&] { return image->property("source").toUrl().toString(); };
+    ASSERT_TRUE(engine->stepFramesUntil([&] { return shown().endsWith("grow/strip-sd.png"); }));
+    root->setSize(QSizeF(600, 200));
+    EXPECT_TRUE(engine->stepFramesUntil([&] { return shown().endsWith("grow/strip-hd.png"); }))
+        << shown().toStdString();
+    EXPECT_EQ(findItem(root, "image1")->size(), QSizeF(100, 50));
+}
+
+TEST(MultiResolutionImage, aMissingFileIsLoggedOnceThroughWindowResizes)
+{
+    MessageLog log;
+    QQuickItem* root = engine->load("import QtQuick 2.15\nimport Zanth 1.0\nGameWindow { width: 600; height: 200\n"
+                                    "  Scene { width: 300; height: 100; MultiResolutionImage { source: \"none.png\" } } }\n");
+    for (int width : {610, 620, 150, 160, 630}) {
+        root->setSize(QSizeF(width, width / 3));
+        engine->stepFrames(1);
+    }
+    EXPECT_EQ(log.lines().filter("no image file for none.png").size(), 1) << log.lines().join("\n").toStdString();
 }
